@@ -1,0 +1,121 @@
+// The director: runs scenes and the frame loop on a clock.
+//
+// One frame: dispatch pending input -> step actions -> fire timers -> perform a pending scene
+// replacement -> release detached nodes -> draw.
+#pragma once
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Events.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class Node;
+class Scene;
+class Renderer;
+class ActionManager;
+class Scheduler;
+
+// How the design area is fitted to the window. Exact fit stretches x and y independently.
+enum class ResolutionPolicy { ExactFit };
+
+// The view: window size in pixels and the design resolution fitted into it.
+class GLView {
+public:
+    explicit GLView(std::string name) : name_(std::move(name)) {}
+    const std::string& getViewName() const { return name_; }
+    void setFrameSize(float w, float h) { frame_ = Size(w, h); }
+    Size getFrameSize() const { return frame_; }
+    void setDesignResolutionSize(float w, float h, ResolutionPolicy p) { design_ = Size(w, h); policy_ = p; }
+    Size getDesignResolutionSize() const { return design_; }
+    // Window pixels (origin top left) <-> design points (origin bottom left).
+    Vec2 viewToDesign(Vec2 view) const;
+    Vec2 designToView(Vec2 design) const;
+
+private:
+    std::string name_;
+    Size frame_{768, 1024};
+    Size design_{768, 1024};
+    ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
+};
+
+class Director {
+public:
+    static Director& getInstance();
+
+    void setOpenGLView(std::unique_ptr<GLView> view) { view_ = std::move(view); }
+    GLView* getOpenGLView() const { return view_.get(); }
+    void setDisplayStats(bool on) { displayStats_ = on; }
+    bool isDisplayStats() const { return displayStats_; }
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double getAnimationInterval() const { return interval_; }
+    Size getWinSize() const;  // the design size, 768 × 1024
+    Vec2 convertToGL(Vec2 viewPoint) const;
+    Vec2 convertToUI(Vec2 glPoint) const;
+
+    void runWithScene(std::unique_ptr<Scene> scene);
+    // Performed at the safe point of the frame; a second request in the same frame wins.
+    void replaceScene(std::unique_ptr<Scene> scene);
+    Scene* getRunningScene() const { return running_.get(); }
+
+    // The frame loop: stopped in the background, restarted in the foreground.
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    // Ends the app: the host leaves its loop and the process exits with status 0.
+    void end() { ended_ = true; }
+    bool hasEnded() const { return ended_; }
+
+    // Runs one frame of `dt` seconds (the host calls it; a stopped loop skips the frame
+    // except for input, which is dropped).
+    void mainLoop(float dt);
+    double getTotalTime() const { return totalTime_; }
+    uint64_t getTotalFrames() const { return frames_; }
+
+    // Input from the host, queued and dispatched at the start of the next frame.
+    void queueTouchBegan(Vec2 view);
+    void queueTouchMoved(Vec2 view);
+    void queueTouchEnded(Vec2 view);
+    void queueTouchCancelled(Vec2 view);
+    void queueKeyReleased(KeyCode key);
+
+    // Drawing: null when running without a renderer (pure logic tests).
+    void setRenderer(std::unique_ptr<Renderer> renderer);
+    Renderer* getRenderer() const { return renderer_.get(); }
+
+    // Screen capture of the next drawn frame into `fileName` in the writable directory;
+    // `done(ok, fullPath)` runs on the main thread after that frame.
+    void captureScreen(const std::string& fileName, std::function<void(bool, const std::string&)> done);
+
+    // Node destruction is deferred to the end of the frame (see Node::removeChild).
+    void releaseLater(std::unique_ptr<Node> node);
+
+    // Drops the scene, actions, timers, listeners and clock (between tests).
+    void reset();
+
+private:
+    struct PendingInput {
+        enum Kind { Began, Moved, Ended, Cancelled, KeyReleased } kind;
+        Vec2 view;
+        KeyCode key;
+    };
+    void drawFrame();
+
+    std::unique_ptr<GLView> view_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Scene> running_;
+    std::unique_ptr<Scene> next_;
+    std::vector<std::unique_ptr<Node>> released_;
+    std::deque<PendingInput> input_;
+    std::vector<std::pair<std::string, std::function<void(bool, const std::string&)>>> captures_;
+    bool displayStats_ = false, animating_ = true, ended_ = false;
+    double interval_ = 1.0 / 60.0;
+    double totalTime_ = 0;
+    uint64_t frames_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+// Touch and key input: one touch at a time, listeners bound to nodes, no swallowing.
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+class Node;
+
+// A touch; locations are kept both in view space (window pixels, origin top left) and in
+// design space (GL space, origin bottom left).
+class Touch {
+public:
+    Vec2 getLocationInView() const { return viewLocation_; }
+    Vec2 getLocation() const { return location_; }  // design space
+    Vec2 getPreviousLocation() const { return previous_; }
+    Vec2 getStartLocation() const { return start_; }
+    int getId() const { return 0; }
+
+    Vec2 viewLocation_, location_, previous_, start_;
+};
+
+enum class KeyCode { None, Back, Escape, Backspace, Enter, Space, F11, Other };
+
+struct TouchListener {
+    std::function<bool(Touch*)> onTouchBegan;  // returning true claims the touch
+    std::function<void(Touch*)> onTouchMoved;
+    std::function<void(Touch*)> onTouchEnded;
+    std::function<void(Touch*)> onTouchCancelled;
+};
+
+struct KeyListener {
+    std::function<void(KeyCode)> onKeyPressed;
+    std::function<void(KeyCode)> onKeyReleased;  // Escape, Backspace and the platform back button arrive as KeyCode::Back
+};
+
+class EventDispatcher {
+public:
+    static EventDispatcher& getInstance();
+
+    // Listeners belong to `owner` and go when it is destroyed. A listener is asked only while
+    // its owner runs (is in the running scene). Listeners are asked in reverse drawing order
+    // of their owners (top-most first); within one owner, in order of registration.
+    void addTouchListener(Node* owner, TouchListener listener);
+    void addKeyListener(Node* owner, KeyListener listener);
+    void removeListenersFor(Node* owner);
+
+    // The global switch: while off, every event is dropped.
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+
+    // Called by the director when it dispatches the frame's input. Only one touch at a time:
+    // a began while another touch is down is ignored.
+    void dispatchTouchBegan(Vec2 viewLocation);
+    void dispatchTouchMoved(Vec2 viewLocation);
+    void dispatchTouchEnded(Vec2 viewLocation);
+    void dispatchTouchCancelled(Vec2 viewLocation);
+    void dispatchKeyPressed(KeyCode key);
+    void dispatchKeyReleased(KeyCode key);
+
+    void reset();  // drops every listener and switches dispatch on (between tests)
+
+private:
+    struct Entry;
+    std::vector<std::shared_ptr<Entry>> touchListeners_, keyListeners_;
+    bool enabled_ = true;
+    bool touchDown_ = false;
+    Touch touch_;
+    std::vector<std::shared_ptr<Entry>> claimants_;
+};
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+// The pattern every screen and overlay follows: a layer built by a static factory, made
+// interactive a moment after creation, squeezed vertically on tall screens, with an input gate.
+#pragma once
+#include <memory>
+
+#include "engine/Events.h"
+#include "engine/Layer.h"
+#include "engine/Math.h"
+
+namespace kit {
+
+// Per-class values of the skeleton.
+struct ScreenTraits {
+    float touchRegisterDelay = 0;  // seconds after creation; 0: next frame; AT_ONCE: during creation
+    float tallYOffset = 0;         // yOffset when isIphone5 is set
+    float tallYScale = 1;          // the layer's Y scale when isIphone5 is set (1: none)
+    bool keyListener = true;       // PhotoView registers none
+    bool enableDispatchOnRegister = false;  // PhotoView, SettingPanel, SleepView
+    static constexpr float AT_ONCE = -1;
+};
+
+class Screen : public engine::Layer {
+public:
+    explicit Screen(ScreenTraits traits) : traits_(traits) {}
+
+    // Common creation: yOffset, buildContent(), tall-screen squeeze, setTouchRegister timer.
+    bool init() final;
+
+    // Registers the one-touch listener (this layer's four touch handlers) and the key listener.
+    void setTouchRegister();
+    void HoldTouchOFF(float delay);
+    void EnableTouch();
+    void DisableTouch();
+
+    // Default handlers: update touchPoint; began claims; cancelled is handled as ended.
+    bool onTouchBegan(engine::Touch* touch) override;
+    void onTouchMoved(engine::Touch* touch) override;
+    void onTouchEnded(engine::Touch* touch) override;
+    void onTouchCancelled(engine::Touch* touch) override { onTouchEnded(touch); }
+
+    engine::Vec2 touchPoint;
+    float yOffset = 0;
+
+protected:
+    virtual bool buildContent() = 0;
+    // view -> GL -> this layer's own space (undoes the tall-screen squeeze)
+    void updateTouchPoint(engine::Touch* touch);
+    const ScreenTraits& traits() const { return traits_; }
+
+private:
+    ScreenTraits traits_;
+};
+
+// A screen's createScene: an empty scene with one T, or nothing when T fails
+// to initialise. `sceneAnchor` is (0.5, 1.0) for the main screen and the level map.
+template <class T>
+std::unique_ptr<engine::Scene> makeScene(engine::Vec2 sceneAnchor = {0.5f, 0.5f}) {
+    auto scene = engine::Scene::create();
+    auto layer = std::make_unique<T>();
+    if (layer->init()) scene->addChild(std::move(layer));
+    scene->setAnchorPoint(sceneAnchor);
+    return scene;
+}
+
+}  // namespace kit
