@@ -1,0 +1,55 @@
+// The drawing seam: nodes draw through this; the SDL backend sits behind it.
+// Everything is drawn in design space (768 × 1024, origin bottom left) into the current
+// target: the frame target, or a render texture between RenderTexture::begin and end.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Node.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+
+namespace engine {
+
+class Texture2D;
+
+struct WindowOptions {
+    std::string title = "Orvandel";
+    int width = 576, height = 768;
+    bool fullscreen = false;
+    bool resizable = true;
+};
+
+class Renderer {
+public:
+    // A window (desktop) or SDL's offscreen video driver (headless): the same renderer.
+    static std::unique_ptr<Renderer> createWindowed(const WindowOptions& options);
+    static std::unique_ptr<Renderer> createHeadless();
+    ~Renderer();
+
+    SDL_Renderer* sdl() const { return renderer_; }
+    SDL_Window* window() const { return window_; }
+
+    void beginFrame();  // targets the 768 × 1024 frame, cleared to black
+    void endFrame();    // stretches the frame to the window (exact fit) and presents it
+
+    // Corners in design space of the current target, in order bottom-left, bottom-right,
+    // top-left, top-right. `texRect` in texture pixels (origin top left). `color` is the
+    // vertex colour, already premultiplied by opacity.
+    void drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color, BlendFunc blend);
+
+    // Pixels of the last drawn frame (RGBA8, rows top to bottom, 768 × 1024).
+    std::vector<uint8_t> readFramePixels();
+    bool saveFramePNG(const std::string& fullPath);
+
+private:
+    Renderer() = default;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+}  // namespace engine
