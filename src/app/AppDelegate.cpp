@@ -1,0 +1,54 @@
+#include "app/AppDelegate.h"
+
+#include "app/GameState.h"
+#include "app/PersistedKeys.h"
+#include "app/SplashScene.h"
+#include "engine/Director.h"
+#include "engine/Store.h"
+#include "platform/bridge/AdsBridge.h"
+
+void AppDelegate::initGLContextAttrs() {
+    engine::GLContextAttrs attrs;
+    attrs.red = 8;
+    attrs.green = 8;
+    attrs.blue = 8;
+    attrs.alpha = 8;
+    attrs.depth = 24;
+    attrs.stencil = 8;
+    attrs.multisamplingCount = 0;
+    engine::Application::setGLContextAttrs(attrs);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    auto& director = engine::Director::getInstance();
+    if (!director.getOpenGLView()) director.setOpenGLView(std::make_unique<engine::GLView>("Orvandel"));
+    director.setDisplayStats(false);
+    director.setAnimationInterval(1.0f / 60);
+
+    auto& store = engine::Store::getInstance();
+    store.setBoolForKey(app::keys::IS_REQUESTED_HINT, false);  // flushed with "adScaleRatio" below
+    app::keys::seedFirstRun(store);
+
+    director.getOpenGLView()->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
+    checkDevice();
+
+    store.setFloatForKey(app::keys::AD_SCALE_RATIO, 1.0f);
+    store.flush();
+    platform::bridge().setScreenName("Zantoria:AppStart");
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    engine::Director::getInstance().stopAnimation();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    engine::Director::getInstance().startAnimation();
+}
+
+void AppDelegate::checkDevice() {
+    isIphone5 = true;
+    auto scene = SplashScene::createScene();
+    scene->setAnchorPoint({0.5f, 1.0f});
+    engine::Director::getInstance().runWithScene(std::move(scene));
+}

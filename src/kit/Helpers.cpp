@@ -1,0 +1,56 @@
+#include "kit/Helpers.h"
+
+#include "app/PersistedKeys.h"
+#include "engine/Action.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Sprite.h"
+#include "engine/Store.h"
+
+namespace kit {
+
+engine::Sprite* createSprite(bool fromFrameCache, engine::Node* parent, const std::string& file, engine::Vec2 position,
+                             float scale, int z) {
+    auto sprite = fromFrameCache ? engine::Sprite::createWithSpriteFrameName(file) : engine::Sprite::create(file);
+    sprite->setPosition(position);
+    sprite->setScale(scale);
+    return parent->addChild(std::move(sprite), z);
+}
+
+engine::ParticleSystem* addParticle(const std::string& file, engine::Node* parent, engine::Vec2 position, int z) {
+    auto particles = engine::ParticleSystem::create(file);
+    particles->setPosition(position);
+    particles->setPositionType(engine::ParticleSystem::PositionType::Free);
+    return parent->addChild(std::move(particles), z);
+}
+
+unsigned TapSound() {
+    return engine::Audio::getInstance().playEffect("click_btn.mp3", false, 1.0f, 0.0f, 1.0f);
+}
+
+void scaleInOutEffect(engine::Node* node, float delay, int times) {
+    using namespace engine;
+    const float sx = node->getScaleX();
+    const float sy = node->getScaleY();
+    if (times <= 0) {
+        node->runAction(DelayTime::create(delay));
+        return;
+    }
+    auto pulse = Sequence::make(ScaleTo::create(0.3f, sx + 0.1f, sy + 0.1f), ScaleTo::create(0.3f, sx, sy));
+    node->runAction(Sequence::make(DelayTime::create(delay), Repeat::create(std::move(pulse), unsigned(times))));
+}
+
+void replace(std::unique_ptr<engine::Scene> scene) {
+    const float ratio = engine::Store::getInstance().getFloatForKey(app::keys::AD_SCALE_RATIO);
+    scene->setScaleY(ratio);
+    engine::Director::getInstance().replaceScene(std::move(scene));
+}
+
+void unlockLevel(int n) {
+    auto& store = engine::Store::getInstance();
+    store.setBoolForKey(app::keys::levelLockedKey(n), false);
+    store.flush();
+}
+
+}  // namespace kit

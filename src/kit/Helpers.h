@@ -1,0 +1,47 @@
+// Small routines every screen shares: sprites and particles in one call, the tap sound, the
+// pick pulse, the scene change that honours the banner's scale ratio, and level unlocking.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/Layer.h"
+#include "engine/Math.h"
+
+namespace engine {
+class ParticleSystem;
+class Sprite;
+}  // namespace engine
+
+namespace kit {
+
+// A sprite from `file` (a sprite-sheet frame name when `fromFrameCache`), placed, scaled and
+// added to `parent` at z-order `z`. A missing image still gives an (empty) sprite, so callers
+// can keep using the pointer.
+engine::Sprite* createSprite(bool fromFrameCache, engine::Node* parent, const std::string& file, engine::Vec2 position,
+                             float scale, int z);
+
+// A particle system from a ".plist" description, positioned, free position type, added to
+// `parent` at z-order `z`; it emits at once.
+engine::ParticleSystem* addParticle(const std::string& file, engine::Node* parent, engine::Vec2 position, int z);
+
+// The standard tap: "click_btn.mp3" once. Returns the effect id.
+unsigned TapSound();
+
+// After `delay`, `times` pulses of +0.1 scale over 0.3 s and back over 0.3 s. The base scale is
+// read when it is called.
+void scaleInOutEffect(engine::Node* node, float delay, int times);
+
+// Replaces the running scene with `scene`, squeezed vertically by the stored "adScaleRatio".
+void replace(std::unique_ptr<engine::Scene> scene);
+
+// Stores "isLevel<n>Locked" = false and flushes.
+void unlockLevel(int n);
+
+}  // namespace kit
+
+using kit::addParticle;
+using kit::createSprite;
+using kit::replace;
+using kit::scaleInOutEffect;
+using kit::TapSound;
+using kit::unlockLevel;

@@ -1,0 +1,240 @@
+#include "screens/menus/Main_screen.h"
+
+#include "app/GameState.h"
+#include "engine/Action.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Platform.h"
+#include "kit/Helpers.h"
+#include "platform/bridge/AdsBridge.h"
+#include "screens/menus/Level_screen.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float MUSIC_VOLUME = 0.5f;
+
+kit::ScreenTraits mainScreenTraits() {
+    kit::ScreenTraits traits;
+    traits.touchRegisterDelay = 0.1f;
+    traits.tallYOffset = 130;
+    traits.tallYScale = 0.85f;
+    return traits;
+}
+
+bool isWide() {
+    const Size win = Director::getInstance().getWinSize();
+    return win.width > win.height;
+}
+
+Vec2 screenCentre() {
+    return isWide() ? Vec2(512, 384) : Vec2(384, 512);
+}
+
+// The idle squash of the three visible buttons; the start delay is part of every round.
+std::unique_ptr<Action> wobbleLoop(float startDelay) {
+    return RepeatForever::create(Sequence::make(DelayTime::create(startDelay), ScaleTo::create(0.2f, 0.8f, 1.0f),
+                                                ScaleTo::create(0.2f, 1.0f, 1.0f), ScaleTo::create(0.2f, 1.1f, 1.0f),
+                                                ScaleTo::create(0.3f, 1.0f, 1.0f)));
+}
+
+ActionPtr pressBounce() {
+    return Sequence::make(ScaleTo::create(0.3f, 0.8f), ScaleTo::create(0.3f, 1.0f));
+}
+
+// A move there and back again, for ever.
+std::unique_ptr<Action> swayForever(Vec2 delta) {
+    auto there = MoveBy::create(1.0f, delta);
+    auto back = there->reverse();
+    return RepeatForever::create(Sequence::make(std::move(there), std::move(back)));
+}
+
+ActionPtr popInAfterOneSecond() {
+    return Sequence::make(DelayTime::create(1.0f), ScaleTo::create(0.0f, 1.0f));
+}
+
+}  // namespace
+
+Main_screen::Main_screen() : kit::Screen(mainScreenTraits()) {}
+
+std::unique_ptr<Scene> Main_screen::createScene() {
+    return kit::makeScene<Main_screen>({0.5f, 1.0f});
+}
+
+Sprite* Main_screen::addSprite(Node* parent, const char* file, Vec2 at, float scale, int z, const char* name) {
+    Sprite* sprite = kit::createSprite(false, parent, file, at, scale, z);
+    sprite->setName(name);
+    return sprite;
+}
+
+ParticleSystem* Main_screen::addParticles(const char* file, Vec2 at, int z, const char* name) {
+    auto particles = ParticleSystem::create(file);
+    particles->setScale(1.0f);
+    particles->setPosition(at);
+    particles->setName(name);
+    return addChild(std::move(particles), z);
+}
+
+bool Main_screen::buildContent() {
+    // yOffset (130 on tall screens) is already set by kit::Screen.
+    const Vec2 centre = screenCentre();
+    const bool wide = isWide();
+
+    auto& audio = Audio::getInstance();
+    audio.playBackgroundMusic("bg.mp3", true);
+    audio.setBackgroundMusicVolume(MUSIC_VOLUME);
+
+    backdropSprite = addSprite(this, "MS_BG.png", centre, 1, 0, "backdropSprite");
+    faceSprite = addSprite(this, "ms_shave_before.png", centre, 1, 1, "faceSprite");
+    faceOverlay = addSprite(this, "ms_Face_1.png", centre, 1, 1, "faceOverlay");
+
+    playButton = addSprite(this, "MS_play.png", {382, -500}, 1, 1, "playButton");
+    playButton->runAction(Sequence::make(DelayTime::create(0.0f),
+                                         EaseBackInOut::create(MoveTo::create(0.0f, {600, 600})),
+                                         JumpBy::create(1.0f, {0, 0}, 20, 3)));
+    playButton->runAction(wobbleLoop(0.4f));
+
+    soundButton = addSprite(this, "MS_sound-on.png", {71.73f, 1200}, 1, 1, "soundButton");
+    soundButton->runAction(
+        Sequence::make(DelayTime::create(1.0f), EaseBackOut::create(MoveTo::create(0.4f, {600, 380}))));
+    soundButton->runAction(wobbleLoop(0.6f));
+
+    moreGamesButton = addSprite(this, "MS_More1.png", {2100, 230}, 1, 1, "moreGamesButton");
+    moreGamesButton->runAction(
+        Sequence::make(DelayTime::create(1.0f), EaseBackOut::create(MoveTo::create(0.5f, {600, 230}))));
+    moreGamesButton->runAction(wobbleLoop(0.8f));
+
+    smokeParticle = addParticles("SmokeParticle.plist", {342.6f, 135.01f}, 20, "smokeParticle");
+
+    scissorsSprite = addSprite(this, "ms_scis_0.png", {240, 705}, 0, 1, "scissorsSprite");
+    hairFallParticle = addParticles("ElectricShaversFallBread.plist", {179.25f, 677.35f}, 100, "hairFallParticle");
+    scissorsSprite->runAction(popInAfterOneSecond());
+    scissorsSprite->runAction(swayForever({10, 10}));
+    scissorsSprite->runAction(
+        RepeatForever::create(Animate::createWithFiles({"ms_scis_0.png", "ms_scis_1.png", "ms_scis_2.png"}, 0.2f)));
+
+    spraySprite = addSprite(this, "spray.png", {281, 552}, 0, 1, "spraySprite");
+    spraySprite->runAction(popInAfterOneSecond());
+
+    razorSprite = addSprite(this, "razor.png", {176, 523}, 0, 1, "razorSprite");
+    razorSprite->runAction(popInAfterOneSecond());
+    razorSprite->runAction(swayForever({0, -20}));
+
+    titleSprite = addSprite(this, "title.png", {392.98f, 1500}, 1, 1, "titleSprite");
+    titleSprite->setSkewX(10);
+    Sprite* title = titleSprite;
+    auto flourish = Sequence::make(
+        DelayTime::create(4.0f), Hide::create(), CallFunc::create([title] {
+            title->setScale(1.2f);
+            title->setRotation3D({-20, 10, -30});
+        }),
+        Show::create(),
+        EaseBackOut::create(Spawn::make(ScaleTo::create(1.0f, 1.0f), RotateTo::create(1.0f, Vec3{0, 0, 0}))));
+    titleSprite->runAction(Sequence::make(EaseExponentialOut::create(MoveTo::create(0.5f, {507.4f, 820})),
+                                          SkewBy::create(0.1f, 10, 0)->reverse(),
+                                          Repeat::create(std::move(flourish), 4294967294u)));
+
+    privacyButton = addSprite(this, "privacy.png", {107.52f, 81 - yOffset}, 1, 1, "privacyButton");
+
+    exitPopupShown = false;
+    auto popup = Layer::create();
+    popup->setName("exitPopupLayer");
+    exitPopupLayer = addChild(std::move(popup), 100);
+    exitPopupLayer->setPosition(PARKED);
+    exitDimmer = addSprite(exitPopupLayer, "MS_BG.png", centre, 1, 0, "exitDimmer");
+    exitDimmer->setColor(Color3B::BLACK);
+    exitDimmer->setOpacity(150);
+    exitPopupFrame = addSprite(exitPopupLayer, "Exit_Popup.png", centre, 1, 0, "exitPopupFrame");
+    exitYesButton =
+        addSprite(exitPopupLayer, "Exit_Yes.png", wide ? Vec2(402, 344) : Vec2(274, 472), 1, 0, "exitYesButton");
+    exitNoButton =
+        addSprite(exitPopupLayer, "Exit_No.png", wide ? Vec2(622, 344) : Vec2(494, 472), 1, 0, "exitNoButton");
+
+    if (sound == 0) showMusicState();
+
+    // The squeeze of tall screens is applied by kit::Screen once this returns.
+
+    // While this plain delay runs, Spray_Call stays quiet.
+    backdropSprite->runAction(DelayTime::create(2.0f));
+
+    schedule(
+        "Spray_Call", [this](float) { Spray_Call(); }, 4.0f, Node::REPEAT_FOREVER, 4.0f);
+    scheduleOnce(
+        "addCall", [this](float) { addCall(); }, 1.0f);
+    // setTouchRegister (0.1 s) is scheduled by kit::Screen.
+
+    faceSprite->runAction(Sequence::make(DelayTime::create(4.0f), CallFunc::create([this] { shaveChangeOver(); })));
+    return true;
+}
+
+void Main_screen::shaveChangeOver() {
+    faceSprite->setTexture("ms_shave_after.png");
+    unschedule("Spray_Call");
+    razorSprite->setScale(0);
+    spraySprite->setScale(0);
+}
+
+void Main_screen::showMusicState() {
+    const bool on = sound != 0;
+    soundButton->setTexture(on ? "MS_sound-on.png" : "MS_sound-off.png");
+    Audio::getInstance().setBackgroundMusicVolume(on ? MUSIC_VOLUME : 0.0f);
+}
+
+void Main_screen::Spray_Call() {
+    if (backdropSprite->getNumberOfRunningActions() != 0) return;
+    sprayParticle = addParticles("spray.plist", {253, 581}, 20, "sprayParticle");
+}
+
+void Main_screen::addCall() {
+    platform::bridge().showBanner(1);
+}
+
+void Main_screen::Redirect() {
+    kit::replace(Level_screen::createScene());
+}
+
+bool Main_screen::onTouchBegan(Touch* touch) {
+    updateTouchPoint(touch);
+    if (exitPopupShown) {
+        if (exitYesButton->getBoundingBox().containsPoint(touchPoint)) {
+            kit::TapSound();
+            // The host leaves its loop and the process exits with status 0.
+            Director::getInstance().end();
+        } else if (exitNoButton->getBoundingBox().containsPoint(touchPoint)) {
+            exitPopupShown = false;
+            exitPopupLayer->setPosition(PARKED);
+        }
+        return true;
+    }
+
+    auto& audio = Audio::getInstance();
+    if (playButton->getBoundingBox().containsPoint(touchPoint)) {
+        playButton->runAction(pressBounce());
+        audio.playEffect("particle sound dress.mp3", false, 1.0f, 0.0f, 1.0f);
+        successParticle = addParticles("success.plist", playButton->getPosition(), 20, "successParticle");
+        // A second tap while this is pending adds no second call.
+        scheduleOnce(
+            "Redirect", [this](float) { Redirect(); }, 1.0f);
+    } else if (soundButton->getBoundingBox().containsPoint(touchPoint)) {
+        soundButton->runAction(pressBounce());
+        audio.playEffect("click_btn.mp3", false, 1.0f, 0.0f, 1.0f);
+        sound = sound != 0 ? 0 : 1;
+        showMusicState();
+    } else if (privacyButton->getBoundingBox().containsPoint(touchPoint)) {
+        audio.playEffect("click_btn.mp3", false, 1.0f, 0.0f, 1.0f);
+        privacyButton->runAction(pressBounce());
+        Platform::openURL(platform::webPages().privacyPolicy);
+    } else if (moreGamesButton->getBoundingBox().containsPoint(touchPoint)) {
+        audio.playEffect("click_btn.mp3", false, 1.0f, 0.0f, 1.0f);
+        moreGamesButton->runAction(pressBounce());
+        Platform::openURL(platform::webPages().developerPage);
+    }
+    return true;
+}
+
+void Main_screen::onKeyReleased(KeyCode key) {
+    if (key != KeyCode::Back) return;
+    exitPopupShown = true;
+    exitPopupLayer->setPosition(0, 0);
+}

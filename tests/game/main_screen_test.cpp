@@ -1,0 +1,250 @@
+// The title screen: music and the sound toggle, the first 0.1 s, play into the map, the two
+// links, the exit popup and the shave change-over racing the first spray puff.
+#include "screens/menus/Main_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/GameState.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Sprite.h"
+#include "platform/bridge/AdsBridge.h"
+#include "platform/qa/TestHost.h"
+#include "screens/menus/Level_screen.h"
+
+namespace {
+
+class MainScreenTest : public ::testing::Test {
+protected:
+    MainScreenTest()
+        : host(qa::HostOptions{.dataDir = "", .resourceDir = ORVANDEL_TEST_RESOURCES, .renderer = false}) {}
+
+    // Starts the main screen as the splash would (tall screen, ratio 1.0 in the store).
+    Main_screen* start() {
+        isIphone5 = true;
+        host.store().setFloatForKey("adScaleRatio", 1.0f);
+        host.runScene(Main_screen::createScene());
+        screen = host.screenAs<Main_screen>();
+        if (screen) {
+            // Until the art is built the images are empty and nothing can be hit; a 100-point
+            // box stands in for a missing picture.
+            for (engine::Sprite* s : {screen->playButton, screen->soundButton, screen->moreGamesButton,
+                                      screen->privacyButton, screen->exitYesButton, screen->exitNoButton})
+                if (s->getContentSize().width == 0) s->setContentSize({100, 100});
+        }
+        return screen;
+    }
+    // A tap on the centre of a sprite, wherever the layers have put it on screen.
+    void tapOn(engine::Sprite* sprite) {
+        const engine::Vec2 at = sprite->getParent()->convertToWorldSpace(sprite->getPosition());
+        host.tap(at.x, at.y);
+    }
+    int effectsNamed(const std::string& file) const {
+        return int(std::count_if(host.sounds().begin(), host.sounds().end(),
+                                 [&](const engine::SoundEffectRecord& r) { return r.file == file; }));
+    }
+    int childrenNamed(const std::string& name) const {
+        int n = 0;
+        for (engine::Node* child : screen->getChildren())
+            if (child->getName() == name) ++n;
+        return n;
+    }
+    int callsNamed(const std::string& call) const {
+        return int(std::count_if(host.journal().begin(), host.journal().end(),
+                                 [&](const engine::PlatformCall& c) { return c.call == call; }));
+    }
+
+    qa::TestHost host;
+    Main_screen* screen = nullptr;
+};
+
+TEST_F(MainScreenTest, CreationStartsTheMusicAndLaysOutTheTallScreen) {
+    ASSERT_NE(start(), nullptr);
+    auto& audio = engine::Audio::getInstance();
+    EXPECT_EQ(audio.getBackgroundMusicFile(), "bg.mp3");
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.5f);
+    EXPECT_EQ(engine::Director::getInstance().getRunningScene()->getAnchorPoint(), engine::Vec2(0.5f, 1.0f));
+    EXPECT_FLOAT_EQ(screen->getScaleY(), 0.85f);
+    EXPECT_FLOAT_EQ(screen->yOffset, 130);
+    EXPECT_EQ(screen->privacyButton->getPosition(), engine::Vec2(107.52f, -49));
+    // The squeeze brings the privacy button back on screen.
+    EXPECT_GT(screen->convertToWorldSpace(screen->privacyButton->getPosition()).y, 0);
+    EXPECT_EQ(screen->exitPopupLayer->getPosition(), Main_screen::PARKED);
+    EXPECT_FALSE(screen->exitPopupShown);
+    EXPECT_EQ(screen->soundButton->getImageName(), "MS_sound-on.png");
+
+    host.advance(1.5);
+    EXPECT_EQ(screen->soundButton->getPosition(), engine::Vec2(600, 380));
+    EXPECT_EQ(screen->moreGamesButton->getPosition(), engine::Vec2(600, 230));
+    EXPECT_EQ(screen->titleSprite->getPosition(), engine::Vec2(507.4f, 820));
+    EXPECT_NEAR(screen->titleSprite->getSkewX(), 0, 1e-4) << "the title straightens";
+    EXPECT_FLOAT_EQ(screen->razorSprite->getScaleX(), 1.0f) << "the tools pop in after 1.0 s";
+}
+
+TEST_F(MainScreenTest, SoundButtonTogglesTheMusicBothWays) {
+    struct Case {
+        int soundOnEntry;
+        const char* imageOnEntry;
+        float volumeOnEntry;
+        int soundAfterTap;
+        const char* imageAfterTap;
+        float volumeAfterTap;
+    };
+    const Case cases[] = {
+        {1, "MS_sound-on.png", 0.5f, 0, "MS_sound-off.png", 0.0f},
+        {0, "MS_sound-off.png", 0.0f, 1, "MS_sound-on.png", 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.soundOnEntry);
+        sound = c.soundOnEntry;
+        ASSERT_NE(start(), nullptr);
+        EXPECT_EQ(screen->soundButton->getImageName(), c.imageOnEntry);
+        EXPECT_FLOAT_EQ(engine::Audio::getInstance().getBackgroundMusicVolume(), c.volumeOnEntry);
+        host.advance(1.5);  // the button has flown in
+        const int clicks = effectsNamed("click_btn.mp3");
+        tapOn(screen->soundButton);
+        EXPECT_EQ(sound, c.soundAfterTap);
+        EXPECT_EQ(screen->soundButton->getImageName(), c.imageAfterTap);
+        EXPECT_FLOAT_EQ(engine::Audio::getInstance().getBackgroundMusicVolume(), c.volumeAfterTap);
+        EXPECT_EQ(effectsNamed("click_btn.mp3"), clicks + 1) << "the click plays whatever the setting";
+        tapOn(screen->soundButton);
+        EXPECT_EQ(sound, c.soundOnEntry) << "and back again";
+    }
+}
+
+TEST_F(MainScreenTest, TouchInTheFirstTenthOfASecondIsNotSeen) {
+    ASSERT_NE(start(), nullptr);
+    host.frames(1);             // the play button has jumped into place
+    tapOn(screen->playButton);  // frames 3 and 4 of the screen's life
+    EXPECT_EQ(effectsNamed("particle sound dress.mp3"), 0);
+    EXPECT_EQ(childrenNamed("successParticle"), 0);
+    EXPECT_FALSE(screen->isScheduled("Redirect"));
+
+    host.advance(0.1);
+    tapOn(screen->playButton);
+    EXPECT_EQ(effectsNamed("particle sound dress.mp3"), 1);
+    EXPECT_TRUE(screen->isScheduled("Redirect"));
+}
+
+TEST_F(MainScreenTest, DoubleTapOnPlayBurstsTwiceButEntersTheMapOnceASecondAfterTheFirstTap) {
+    ASSERT_NE(start(), nullptr);
+    host.advance(0.5);
+    tapOn(screen->playButton);
+    const double firstTap = host.time() - 1.0 / 60;  // end of the frame that saw the touch begin
+    EXPECT_EQ(screen->successParticle->getFileName(), "success.plist");
+    EXPECT_EQ(screen->successParticle->getLocalZOrder(), 20);
+    host.advance(0.4);
+    tapOn(screen->playButton);
+    EXPECT_EQ(childrenNamed("successParticle"), 2);
+    EXPECT_EQ(effectsNamed("particle sound dress.mp3"), 2);
+
+    while (host.screenAs<Main_screen>() && host.time() < firstTap + 2.0) host.frames(1);
+    auto* map = host.screenAs<Level_screen>();
+    ASSERT_NE(map, nullptr);
+    EXPECT_NEAR(host.time(), firstTap + 1.0, 1.5 / 60) << "entered 1.0 s after the first tap";
+    host.advance(1.0);
+    EXPECT_EQ(host.screenAs<Level_screen>(), map) << "the second tap added no second change";
+}
+
+TEST_F(MainScreenTest, PlayGoesToTheMapThroughReplaceWithTheStoredRatio) {
+    ASSERT_NE(start(), nullptr);
+    host.advance(0.2);
+    host.store().setFloatForKey("adScaleRatio", 0.9f);
+    tapOn(screen->playButton);
+    host.advance(1.1);
+    ASSERT_NE(host.screenAs<Level_screen>(), nullptr);
+    EXPECT_FLOAT_EQ(engine::Director::getInstance().getRunningScene()->getScaleY(), 0.9f);
+}
+
+TEST_F(MainScreenTest, PrivacyAndMoreGamesOpenTheirPages) {
+    platform::webPages().privacyPolicy = "https://example.test/privacy";
+    platform::webPages().developerPage = "https://example.test/dev";
+    ASSERT_NE(start(), nullptr);
+    host.advance(1.5);
+    tapOn(screen->privacyButton);
+    tapOn(screen->moreGamesButton);
+    std::vector<std::string> opened;
+    for (const auto& call : host.journal())
+        if (call.call == "open_url") opened.push_back(call.args.at(0));
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.test/privacy", "https://example.test/dev"}));
+    EXPECT_EQ(effectsNamed("click_btn.mp3"), 2);
+    platform::webPages() = {};
+}
+
+TEST_F(MainScreenTest, TapsOnTheTitleFaceOrEmptySpaceDoNothing) {
+    ASSERT_NE(start(), nullptr);
+    host.advance(1.5);
+    const size_t sounds = host.sounds().size(), calls = host.journal().size();
+    host.tap(507, 820 * 0.85f + 512 * 0.15f);  // the title
+    host.tap(384, 512);                        // the face
+    host.tap(20, 1000);                        // nothing there
+    EXPECT_EQ(host.sounds().size(), sounds);
+    EXPECT_EQ(host.journal().size(), calls);
+    EXPECT_FALSE(screen->isScheduled("Redirect"));
+    EXPECT_EQ(sound, 1);
+}
+
+TEST_F(MainScreenTest, BackKeyShowsTheExitPopupNoHidesItYesEndsTheDirector) {
+    ASSERT_NE(start(), nullptr);
+    host.advance(1.5);
+    const size_t soundsBeforeBack = host.sounds().size();
+    host.back();
+    EXPECT_TRUE(screen->exitPopupShown);
+    EXPECT_EQ(screen->exitPopupLayer->getPosition(), engine::Vec2(0, 0));
+    host.back();
+    EXPECT_TRUE(screen->exitPopupShown) << "a second back key leaves it shown";
+    EXPECT_EQ(host.sounds().size(), soundsBeforeBack) << "no sound on back";
+
+    // While shown, only its two buttons react: not play, not the sound button.
+    tapOn(screen->playButton);
+    tapOn(screen->soundButton);
+    EXPECT_FALSE(screen->isScheduled("Redirect"));
+    EXPECT_EQ(sound, 1);
+    EXPECT_TRUE(screen->exitPopupShown);
+
+    tapOn(screen->exitNoButton);
+    EXPECT_FALSE(screen->exitPopupShown);
+    EXPECT_EQ(screen->exitPopupLayer->getPosition(), Main_screen::PARKED);
+    EXPECT_FALSE(host.ended());
+
+    host.back();
+    const int clicks = effectsNamed("click_btn.mp3");
+    tapOn(screen->exitYesButton);
+    EXPECT_TRUE(host.ended());
+    EXPECT_EQ(effectsNamed("click_btn.mp3"), clicks + 1);
+}
+
+TEST_F(MainScreenTest, ShaveChangeOverRunsBeforeTheFirstSprayAndCancelsIt) {
+    ASSERT_NE(start(), nullptr);
+    host.advance(3.9);
+    EXPECT_TRUE(screen->isScheduled("Spray_Call"));
+    EXPECT_EQ(screen->faceSprite->getImageName(), "ms_shave_before.png");
+    host.advance(0.2);
+    EXPECT_EQ(screen->faceSprite->getImageName(), "ms_shave_after.png");
+    EXPECT_FALSE(screen->isScheduled("Spray_Call"));
+    EXPECT_FLOAT_EQ(screen->razorSprite->getScaleX(), 0.0f);
+    EXPECT_FLOAT_EQ(screen->spraySprite->getScaleX(), 0.0f);
+    host.advance(10.0);
+    EXPECT_EQ(screen->sprayParticle, nullptr);
+    EXPECT_EQ(childrenNamed("sprayParticle"), 0) << "no spray puff ever";
+}
+
+TEST_F(MainScreenTest, SprayCallPuffsOnlyOnceTheBackdropIsIdle) {
+    ASSERT_NE(start(), nullptr);
+    host.advance(1.0);
+    screen->Spray_Call();  // the backdrop's 2.0 s delay still runs
+    EXPECT_EQ(screen->sprayParticle, nullptr);
+    host.advance(1.1);
+    screen->Spray_Call();
+    ASSERT_NE(screen->sprayParticle, nullptr);
+    EXPECT_EQ(screen->sprayParticle->getFileName(), "spray.plist");
+    EXPECT_EQ(screen->sprayParticle->getPosition(), engine::Vec2(253, 581));
+    EXPECT_EQ(screen->sprayParticle->getLocalZOrder(), 20);
+}
+
+}  // namespace
