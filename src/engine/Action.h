@@ -55,11 +55,12 @@ public:
     void startWithTarget(Node* target) override;
     bool isDone() const override;
     void step(float dt) override;
-    float getElapsed() const { return elapsed_; }
+    float getElapsed() const { return float(elapsed_); }
 
 protected:
     explicit ActionInterval(float duration);
-    float elapsed_ = 0;
+    double elapsed_ = 0;  // double: long waits stay on the frame they are due
+    bool stepped_ = false;
 };
 
 class ActionInstant : public FiniteTimeAction {

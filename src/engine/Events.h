@@ -61,10 +61,15 @@ public:
     void dispatchKeyPressed(KeyCode key);
     void dispatchKeyReleased(KeyCode key);
 
+    // Forgets the touch that is down without telling anyone (its events were dropped while
+    // the frame loop was stopped), so the next touch is not taken for a second finger.
+    void forgetTouch();
+
     void reset();  // drops every listener and switches dispatch on (between tests)
 
+    struct Entry;  // a registered listener (internal)
+
 private:
-    struct Entry;
     std::vector<std::shared_ptr<Entry>> touchListeners_, keyListeners_;
     bool enabled_ = true;
     bool touchDown_ = false;

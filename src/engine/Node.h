@@ -143,6 +143,9 @@ private:
     struct ChildEntry;
     void sortChildrenIfNeeded() const;
     void setRunningRecursive(bool running);
+    // Stops the actions, timers and listeners of this node and its whole subtree.
+    void cleanupRecursive();
+    void detachChild(size_t index);
 
     Vec2 position_;
     Vec2 anchor_{0, 0};
@@ -163,8 +166,13 @@ private:
     std::vector<std::unique_ptr<Node>> children_;
     mutable std::vector<Node*> ordered_;
     mutable bool orderDirty_ = false;
+    // Entries this node holds in the action manager and scheduler (lets cleanup skip the scan).
+    unsigned actionEntries_ = 0;
+    unsigned timerEntries_ = 0;
 
     friend class Director;
+    friend class ActionManager;
+    friend class Scheduler;
 };
 
 }  // namespace engine

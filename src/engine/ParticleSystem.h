@@ -20,6 +20,8 @@ public:
 
     // A missing or malformed description gives an empty system (emits nothing) and one log line.
     static std::unique_ptr<ParticleSystem> create(const std::string& plistFile);
+    // The same from a description held in memory (XML text); `name` stands for the file in logs.
+    static std::unique_ptr<ParticleSystem> createWithXML(const std::string& xml, const std::string& name);
     ParticleSystem();
     ~ParticleSystem() override;
 
@@ -42,7 +44,16 @@ public:
     struct Description;  // parsed keys
 
 private:
-    struct Particle;
+    struct Particle {
+        Vec2 pos, origin;  // in the storage space of the position type
+        float color[4], deltaColor[4];
+        float size, deltaSize;
+        float spin, deltaSpin;
+        float timeToLive;
+        Vec2 velocity;  // gravity mode
+        float radialAccel, tangentialAccel;
+        float angle, degreesPerSecond, radius, deltaRadius;  // radial mode
+    };
     std::string fileName_;
     std::unique_ptr<Description> desc_;
     std::vector<Particle> particles_;

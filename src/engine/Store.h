@@ -36,7 +36,11 @@ public:
 
 private:
     void write(const std::string& key, const Value& value);
+    // Opens path_, checks it and loads every value; false (with the reason) when it is unusable.
+    bool openFile(std::string& reason);
+    std::string moveAside();
     sqlite3* db_ = nullptr;
+    bool writeFailed_ = false;
     std::map<std::string, Value> values_;
     std::string path_;
 };

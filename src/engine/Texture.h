@@ -25,6 +25,14 @@ public:
     static std::shared_ptr<Texture2D> loadFromFile(const std::string& fullPath);
     // Wraps an existing backend texture (render textures).
     static std::shared_ptr<Texture2D> wrap(SDL_Texture* texture, int width, int height, bool owned);
+    // Takes ownership of `surface` (any format; straight alpha unless `premultiplied`), for
+    // pictures made in code (labels, the default particle, procedural demo art).
+    static std::shared_ptr<Texture2D> createWithSurface(SDL_Surface* surface, bool premultiplied = false);
+    // Drops every backend handle (the renderer is going away); surfaces are kept, so textures
+    // upload again to the next renderer. Wrapped render targets become empty.
+    static void releaseAllBackendTextures();
+    // ~Texture2D, backendTexture, wrap, createWithSurface and releaseAllBackendTextures live in
+    // render/TextureBackend.cpp, next to the renderer that owns the handles.
 
 private:
     Texture2D() = default;

@@ -12,6 +12,8 @@
 
 struct SDL_Renderer;
 struct SDL_Window;
+struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace engine {
 
@@ -46,10 +48,44 @@ public:
     std::vector<uint8_t> readFramePixels();
     bool saveFramePNG(const std::string& fullPath);
 
+    // --- render targets (render textures) ---
+    // A w × h RGBA target texture, cleared to transparent; owned by the caller.
+    SDL_Texture* createTargetTexture(int width, int height);
+    // Drawing goes into `target` (design space = its pixels, origin bottom left) until popTarget.
+    void pushTarget(SDL_Texture* target, int width, int height);
+    void popTarget();
+    // Clears the current target to a premultiplied colour (0..1).
+    void clearTarget(Color4F color);
+    // Sends queued quads to SDL (quads sharing a texture and blend function are batched).
+    void flush();
+    std::vector<uint8_t> readTexturePixels(SDL_Texture* texture, int width, int height);
+
+    // The renderer that textures are uploaded to (the last one created), or null.
+    static Renderer* active();
+    // Frame size in design points.
+    static constexpr int kFrameWidth = 768, kFrameHeight = 1024;
+    // Quads drawn since the renderer was created (tests and benchmarks).
+    uint64_t quadCount() const { return quadCount_; }
+
 private:
     Renderer() = default;
+    bool init(bool headless, const WindowOptions& options);
+    struct Target {
+        SDL_Texture* texture;
+        int width, height;
+    };
+    void bindTarget(const Target& t);
+
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* frame_ = nullptr;
+    std::vector<Target> targets_;
+    // Pending batch: quads with the same texture and blend function.
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    SDL_Texture* batchTexture_ = nullptr;
+    BlendFunc batchBlend_;
+    uint64_t quadCount_ = 0;
 };
 
 }  // namespace engine

@@ -1,0 +1,114 @@
+// The action manager: a flat list stepped in order of arrival, with deferred removal.
+#include "engine/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/Action.h"
+#include "engine/Node.h"
+
+namespace engine {
+
+ActionManager& ActionManager::getInstance() {
+    static ActionManager instance;
+    return instance;
+}
+
+Action* ActionManager::add(Node* target, std::unique_ptr<Action> action) {
+    if (!target || !action) return nullptr;
+    Action* raw = action.get();
+    entries_.push_back(Entry{target, std::move(action)});
+    ++target->actionEntries_;
+    raw->startWithTarget(target);
+    return raw;
+}
+
+void ActionManager::kill(size_t i) {
+    Entry& e = entries_[i];
+    if (e.dead) return;
+    e.dead = true;
+    hasDead_ = true;
+    --e.target->actionEntries_;
+    e.action->stop();
+}
+
+void ActionManager::compact() {
+    if (!hasDead_ || stepping_) return;
+    hasDead_ = false;
+    // Move the dead ones out first: destroying an action may run arbitrary destructors.
+    std::vector<std::unique_ptr<Action>> graveyard;
+    auto keep = std::stable_partition(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; });
+    for (auto it = keep; it != entries_.end(); ++it) graveyard.push_back(std::move(it->action));
+    entries_.erase(keep, entries_.end());
+}
+
+void ActionManager::remove(Node* target, Action* action) {
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (!entries_[i].dead && entries_[i].target == target && entries_[i].action.get() == action) {
+            kill(i);
+            break;
+        }
+    }
+    compact();
+}
+
+void ActionManager::removeAllFor(Node* target) {
+    if (!target || target->actionEntries_ == 0) return;
+    for (size_t i = 0; i < entries_.size() && target->actionEntries_ > 0; ++i) {
+        if (!entries_[i].dead && entries_[i].target == target) kill(i);
+    }
+    compact();
+}
+
+void ActionManager::removeByTag(Node* target, int tag) {
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (!entries_[i].dead && entries_[i].target == target && entries_[i].action->getTag() == tag) {
+            kill(i);
+            break;
+        }
+    }
+    compact();
+}
+
+Action* ActionManager::getByTag(const Node* target, int tag) const {
+    for (const Entry& e : entries_) {
+        if (!e.dead && e.target == target && e.action->getTag() == tag) return e.action.get();
+    }
+    return nullptr;
+}
+
+int ActionManager::countRunning(const Node* target) const {
+    if (!target || target->actionEntries_ == 0) return 0;
+    int n = 0;
+    for (const Entry& e : entries_) {
+        if (!e.dead && e.target == target && !e.action->isDone()) ++n;
+    }
+    return n;
+}
+
+void ActionManager::update(float dt) {
+    if (stepping_) return;
+    stepping_ = true;
+    // Actions started during this phase wait for the next frame.
+    const size_t count = entries_.size();
+    for (size_t i = 0; i < count; ++i) {
+        // Index access throughout: callbacks may append entries and move the vector.
+        if (entries_[i].dead || !entries_[i].target->isRunning()) continue;
+        Action* action = entries_[i].action.get();
+        action->step(dt);
+        if (!entries_[i].dead && action->isDone()) kill(i);
+    }
+    stepping_ = false;
+    compact();
+}
+
+void ActionManager::clear() {
+    for (Entry& e : entries_) {
+        if (!e.dead) --e.target->actionEntries_;
+    }
+    std::vector<Entry> old;
+    old.swap(entries_);
+    hasDead_ = false;
+    stepping_ = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,179 @@
+// The director: scene lifetime and the fixed order of one frame.
+#include "engine/Director.h"
+
+#include "engine/ActionManager.h"
+#include "engine/Files.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/Scheduler.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+namespace {
+constexpr float kDesignWidth = 768, kDesignHeight = 1024;
+}  // namespace
+
+Vec2 GLView::viewToDesign(Vec2 view) const {
+    const float sx = frame_.width > 0 ? design_.width / frame_.width : 1;
+    const float sy = frame_.height > 0 ? design_.height / frame_.height : 1;
+    return {view.x * sx, (frame_.height - view.y) * sy};
+}
+
+Vec2 GLView::designToView(Vec2 design) const {
+    const float sx = design_.width > 0 ? frame_.width / design_.width : 1;
+    const float sy = design_.height > 0 ? frame_.height / design_.height : 1;
+    return {design.x * sx, frame_.height - design.y * sy};
+}
+
+Director& Director::getInstance() {
+    // The managers are created first so that they outlive the director's scene at exit.
+    ActionManager::getInstance();
+    Scheduler::getInstance();
+    EventDispatcher::getInstance();
+    static Director instance;
+    return instance;
+}
+
+Size Director::getWinSize() const {
+    if (view_) {
+        const Size d = view_->getDesignResolutionSize();
+        if (d.width > 0 && d.height > 0) return d;
+    }
+    return Size(kDesignWidth, kDesignHeight);
+}
+
+Vec2 Director::convertToGL(Vec2 viewPoint) const {
+    if (view_) return view_->viewToDesign(viewPoint);
+    return {viewPoint.x, kDesignHeight - viewPoint.y};
+}
+
+Vec2 Director::convertToUI(Vec2 glPoint) const {
+    if (view_) return view_->designToView(glPoint);
+    return {glPoint.x, kDesignHeight - glPoint.y};
+}
+
+void Director::runWithScene(std::unique_ptr<Scene> scene) {
+    if (!scene) return;
+    if (running_) {
+        replaceScene(std::move(scene));
+        return;
+    }
+    running_ = std::move(scene);
+    running_->onEnter();
+}
+
+void Director::replaceScene(std::unique_ptr<Scene> scene) {
+    if (!scene) return;
+    // A second request in the same frame wins; the loser never ran.
+    if (next_) releaseLater(std::move(next_));
+    next_ = std::move(scene);
+}
+
+void Director::queueTouchBegan(Vec2 view) { input_.push_back({PendingInput::Began, view, KeyCode::None}); }
+void Director::queueTouchMoved(Vec2 view) { input_.push_back({PendingInput::Moved, view, KeyCode::None}); }
+void Director::queueTouchEnded(Vec2 view) { input_.push_back({PendingInput::Ended, view, KeyCode::None}); }
+void Director::queueTouchCancelled(Vec2 view) { input_.push_back({PendingInput::Cancelled, view, KeyCode::None}); }
+void Director::queueKeyReleased(KeyCode key) { input_.push_back({PendingInput::KeyReleased, Vec2(), key}); }
+
+void Director::mainLoop(float dt) {
+    EventDispatcher& events = EventDispatcher::getInstance();
+    if (!animating_) {
+        for (const PendingInput& in : input_) {
+            if (in.kind == PendingInput::Ended || in.kind == PendingInput::Cancelled) events.forgetTouch();
+        }
+        input_.clear();
+        return;
+    }
+    ++frames_;
+    totalTime_ += dt;
+
+    // Input queued by handlers of this phase waits for the next frame.
+    std::deque<PendingInput> input;
+    input.swap(input_);
+    for (const PendingInput& in : input) {
+        switch (in.kind) {
+            case PendingInput::Began: events.dispatchTouchBegan(in.view); break;
+            case PendingInput::Moved: events.dispatchTouchMoved(in.view); break;
+            case PendingInput::Ended: events.dispatchTouchEnded(in.view); break;
+            case PendingInput::Cancelled: events.dispatchTouchCancelled(in.view); break;
+            case PendingInput::KeyReleased: events.dispatchKeyReleased(in.key); break;
+        }
+    }
+
+    ActionManager::getInstance().update(dt);
+    Scheduler::getInstance().update(dt);
+
+    if (next_) {
+        std::unique_ptr<Scene> old = std::move(running_);
+        running_ = std::move(next_);
+        if (old) {
+            if (old->isRunning()) old->onExit();
+            old->cleanupRecursive();
+            releaseLater(std::move(old));
+        }
+        running_->onEnter();
+    }
+
+    // Destroying nodes can release more (a node's destructor dropping owned nodes).
+    while (!released_.empty()) {
+        std::vector<std::unique_ptr<Node>> batch;
+        batch.swap(released_);
+        batch.clear();
+    }
+
+    drawFrame();
+}
+
+void Director::setRenderer(std::unique_ptr<Renderer> renderer) { renderer_ = std::move(renderer); }
+
+void Director::captureScreen(const std::string& fileName, std::function<void(bool, const std::string&)> done) {
+    captures_.emplace_back(fileName, std::move(done));
+}
+
+void Director::drawFrame() {
+    auto captures = std::move(captures_);
+    captures_.clear();
+    if (renderer_) {
+        renderer_->beginFrame();
+        if (running_) running_->visit(*renderer_, Affine::identity());
+        renderer_->endFrame();
+    }
+    for (auto& [fileName, done] : captures) {
+        const std::string path = Files::getInstance().getWritablePath() + fileName;
+        bool ok = false;
+        if (renderer_) ok = renderer_->saveFramePNG(path);
+        else log("director: cannot capture %s without a renderer", path.c_str());
+        if (done) done(ok, path);
+    }
+}
+
+void Director::releaseLater(std::unique_ptr<Node> node) {
+    if (node) released_.push_back(std::move(node));
+}
+
+void Director::reset() {
+    std::unique_ptr<Scene> running = std::move(running_);
+    std::unique_ptr<Scene> next = std::move(next_);
+    if (running && running->isRunning()) running->onExit();
+    running.reset();
+    next.reset();
+    while (!released_.empty()) {
+        std::vector<std::unique_ptr<Node>> batch;
+        batch.swap(released_);
+        batch.clear();
+    }
+    input_.clear();
+    captures_.clear();
+    ActionManager::getInstance().clear();
+    Scheduler::getInstance().clear();
+    EventDispatcher::getInstance().reset();
+    displayStats_ = false;
+    animating_ = true;
+    ended_ = false;
+    interval_ = 1.0 / 60.0;
+    totalTime_ = 0;
+    frames_ = 0;
+}
+
+}  // namespace engine

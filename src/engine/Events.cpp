@@ -1,0 +1,185 @@
+// Event dispatch: one touch at a time, listeners asked top-most first, nobody swallows.
+#include "engine/Events.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Node.h"
+
+namespace engine {
+
+struct EventDispatcher::Entry {
+    Node* owner = nullptr;
+    TouchListener touch;
+    KeyListener key;
+    bool dead = false;
+};
+
+namespace {
+// Drawing order of every node in the running scene: negative-z children, the node, the rest.
+void numberInDrawOrder(const Node* node, std::unordered_map<const Node*, int>& order, int& next) {
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(children[i], order, next);
+    order[node] = next++;
+    for (; i < children.size(); ++i) numberInDrawOrder(children[i], order, next);
+}
+
+bool alive(const EventDispatcher::Entry* e) { return !e->dead && e->owner->isRunning(); }
+
+// Listeners of running owners, top-most owner first; one owner's in order of registration.
+template <class E>
+std::vector<std::shared_ptr<E>> inDispatchOrder(const std::vector<std::shared_ptr<E>>& listeners) {
+    std::vector<std::shared_ptr<E>> result;
+    Scene* scene = Director::getInstance().getRunningScene();
+    if (!scene) return result;
+    std::unordered_map<const Node*, int> order;
+    int next = 0;
+    numberInDrawOrder(scene, order, next);
+    std::vector<std::pair<int, std::shared_ptr<E>>> ranked;
+    for (const auto& e : listeners) {
+        if (!alive(e.get())) continue;
+        auto it = order.find(e->owner);
+        if (it == order.end()) continue;
+        ranked.emplace_back(it->second, e);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& l, const auto& r) { return l.first > r.first; });
+    result.reserve(ranked.size());
+    for (auto& r : ranked) result.push_back(std::move(r.second));
+    return result;
+}
+}  // namespace
+
+EventDispatcher& EventDispatcher::getInstance() {
+    static EventDispatcher instance;
+    return instance;
+}
+
+void EventDispatcher::addTouchListener(Node* owner, TouchListener listener) {
+    if (!owner) return;
+    auto e = std::make_shared<Entry>();
+    e->owner = owner;
+    e->touch = std::move(listener);
+    touchListeners_.push_back(std::move(e));
+}
+
+void EventDispatcher::addKeyListener(Node* owner, KeyListener listener) {
+    if (!owner) return;
+    auto e = std::make_shared<Entry>();
+    e->owner = owner;
+    e->key = std::move(listener);
+    keyListeners_.push_back(std::move(e));
+}
+
+void EventDispatcher::removeListenersFor(Node* owner) {
+    // Marked dead as well as dropped: a dispatch in progress holds its own copies.
+    auto drop = [owner](std::vector<std::shared_ptr<Entry>>& list) {
+        std::erase_if(list, [owner](const std::shared_ptr<Entry>& e) {
+            if (e->owner != owner) return false;
+            e->dead = true;
+            return true;
+        });
+    };
+    drop(touchListeners_);
+    drop(keyListeners_);
+    std::erase_if(claimants_, [](const std::shared_ptr<Entry>& e) { return e->dead; });
+}
+
+void EventDispatcher::dispatchTouchBegan(Vec2 view) {
+    if (touchDown_) return;  // a second finger
+    touchDown_ = true;
+    claimants_.clear();
+    if (!enabled_) return;
+    const Vec2 loc = Director::getInstance().convertToGL(view);
+    touch_.viewLocation_ = view;
+    touch_.location_ = loc;
+    touch_.previous_ = loc;
+    touch_.start_ = loc;
+    for (const auto& e : inDispatchOrder(touchListeners_)) {
+        if (!alive(e.get()) || !e->touch.onTouchBegan) continue;
+        // Claims count only while the touch is still this one (a handler may have cancelled it).
+        if (e->touch.onTouchBegan(&touch_) && touchDown_ && alive(e.get())) claimants_.push_back(e);
+    }
+}
+
+namespace {
+enum class Phase { Moved, Ended, Cancelled };
+
+void deliver(std::vector<std::shared_ptr<EventDispatcher::Entry>> claimants, Touch* touch, Phase phase) {
+    for (const auto& e : claimants) {
+        if (!alive(e.get())) continue;
+        const auto& fn = phase == Phase::Moved   ? e->touch.onTouchMoved
+                         : phase == Phase::Ended ? e->touch.onTouchEnded
+                                                 : e->touch.onTouchCancelled;
+        if (fn) fn(touch);
+    }
+}
+}  // namespace
+
+void EventDispatcher::dispatchTouchMoved(Vec2 view) {
+    if (!touchDown_ || !enabled_) return;
+    touch_.previous_ = touch_.location_;
+    touch_.viewLocation_ = view;
+    touch_.location_ = Director::getInstance().convertToGL(view);
+    deliver(claimants_, &touch_, Phase::Moved);
+}
+
+void EventDispatcher::dispatchTouchEnded(Vec2 view) {
+    if (!touchDown_) return;
+    // The touch is over even while dispatch is off, so the next finger is not ignored forever.
+    touchDown_ = false;
+    auto claimants = std::move(claimants_);
+    claimants_.clear();
+    if (!enabled_) return;
+    touch_.previous_ = touch_.location_;
+    touch_.viewLocation_ = view;
+    touch_.location_ = Director::getInstance().convertToGL(view);
+    deliver(std::move(claimants), &touch_, Phase::Ended);
+}
+
+void EventDispatcher::dispatchTouchCancelled(Vec2 view) {
+    if (!touchDown_) return;
+    touchDown_ = false;
+    auto claimants = std::move(claimants_);
+    claimants_.clear();
+    if (!enabled_) return;
+    touch_.previous_ = touch_.location_;
+    touch_.viewLocation_ = view;
+    touch_.location_ = Director::getInstance().convertToGL(view);
+    deliver(std::move(claimants), &touch_, Phase::Cancelled);
+}
+
+void EventDispatcher::dispatchKeyPressed(KeyCode key) {
+    if (!enabled_) return;
+    for (const auto& e : inDispatchOrder(keyListeners_)) {
+        if (alive(e.get()) && e->key.onKeyPressed) e->key.onKeyPressed(key);
+    }
+}
+
+void EventDispatcher::dispatchKeyReleased(KeyCode key) {
+    if (!enabled_) return;
+    if (key == KeyCode::Escape || key == KeyCode::Backspace) key = KeyCode::Back;
+    for (const auto& e : inDispatchOrder(keyListeners_)) {
+        if (alive(e.get()) && e->key.onKeyReleased) e->key.onKeyReleased(key);
+    }
+}
+
+void EventDispatcher::forgetTouch() {
+    touchDown_ = false;
+    claimants_.clear();
+}
+
+void EventDispatcher::reset() {
+    for (auto& e : touchListeners_) e->dead = true;
+    for (auto& e : keyListeners_) e->dead = true;
+    touchListeners_.clear();
+    keyListeners_.clear();
+    claimants_.clear();
+    touchDown_ = false;
+    enabled_ = true;
+    touch_ = Touch();
+}
+
+}  // namespace engine

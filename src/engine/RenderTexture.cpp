@@ -1,0 +1,97 @@
+// Render textures: an offscreen RGBA target in design space, shown through a child sprite.
+#include "engine/RenderTexture.h"
+
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/render/BackendUtil.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+std::unique_ptr<RenderTexture> RenderTexture::create(int width, int height) {
+    auto rt = std::make_unique<RenderTexture>();
+    rt->width_ = std::max(0, width);
+    rt->height_ = std::max(0, height);
+    rt->setContentSize(Size(float(rt->width_), float(rt->height_)));
+    rt->setAnchorPoint(Vec2(0.5f, 0.5f));
+    SDL_Texture* target = nullptr;
+    if (Renderer* r = Renderer::active(); r && width > 0 && height > 0) target = r->createTargetTexture(width, height);
+    else log("render texture: no renderer for a %d x %d texture; it stays empty", width, height);
+    rt->texture_ = Texture2D::wrap(target, rt->width_, rt->height_, true);
+    auto sprite = Sprite::createWithTexture(rt->texture_);
+    sprite->setPosition(float(rt->width_) * 0.5f, float(rt->height_) * 0.5f);
+    rt->sprite_ = rt->addChild(std::move(sprite));
+    return rt;
+}
+
+RenderTexture::RenderTexture() = default;
+
+RenderTexture::~RenderTexture() {
+    if (drawing_) end();
+}
+
+void RenderTexture::begin() {
+    Renderer* r = Renderer::active();
+    SDL_Texture* t = texture_ ? texture_->backendTexture() : nullptr;
+    if (drawing_ || !r || !t) return;
+    r->pushTarget(t, width_, height_);
+    drawing_ = true;
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a) {
+    begin();
+    if (drawing_) Renderer::active()->clearTarget(Color4F{r, g, b, a});
+}
+
+void RenderTexture::drawNode(Node& node) {
+    Renderer* r = Renderer::active();
+    if (!r) return;
+    // Outside begin/end the node is drawn into the texture all the same.
+    const bool wasDrawing = drawing_;
+    if (!wasDrawing) begin();
+    if (!drawing_) return;
+    node.visit(*r, Affine::identity());
+    if (!wasDrawing) end();
+}
+
+void RenderTexture::end() {
+    if (!drawing_) return;
+    drawing_ = false;
+    if (Renderer* r = Renderer::active()) r->popTarget();
+}
+
+void RenderTexture::flush() {
+    if (Renderer* r = Renderer::active()) r->flush();
+}
+
+void RenderTexture::clear(float r, float g, float b, float a) {
+    const bool wasDrawing = drawing_;
+    if (!wasDrawing) begin();
+    if (!drawing_) return;
+    Renderer::active()->clearTarget(Color4F{r, g, b, a});
+    if (!wasDrawing) end();
+}
+
+std::vector<uint8_t> RenderTexture::readPixels() const {
+    Renderer* r = Renderer::active();
+    SDL_Texture* t = texture_ ? texture_->backendTexture() : nullptr;
+    if (!r || !t) return std::vector<uint8_t>(size_t(width_) * size_t(height_) * 4, 0);
+    return r->readTexturePixels(t, width_, height_);
+}
+
+void RenderTexture::saveToFile(const std::string& fullPath, std::function<void(bool, const std::string&)> done) {
+    const bool ok = savePixelsPNG(readPixels(), width_, height_, fullPath);
+    if (!done) return;
+    // The caller hears back on the next frame, from the running scene's timers, so its handler
+    // never runs inside its own call.
+    static unsigned counter = 0;
+    if (Scene* scene = Director::getInstance().getRunningScene()) {
+        scene->scheduleOnce("render_texture_saved_" + std::to_string(++counter),
+                            [done = std::move(done), ok, fullPath](float) { done(ok, fullPath); }, 0);
+    } else {
+        done(ok, fullPath);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+// Internal helpers shared by the SDL backend files (not part of the engine's API).
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+
+namespace engine {
+
+SDL_BlendMode toSDLBlendMode(BlendFunc b);
+// Writes RGBA8 premultiplied pixels (rows top to bottom) as a straight-alpha PNG.
+bool savePixelsPNG(std::vector<uint8_t> pixels, int width, int height, const std::string& fullPath);
+// Converts `surface` to RGBA32 and premultiplies it in place of the original (which is freed).
+SDL_Surface* toPremultipliedRGBA(SDL_Surface* surface);
+
+}  // namespace engine

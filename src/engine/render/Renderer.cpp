@@ -1,0 +1,267 @@
+// SDL_Renderer backend: quads through SDL_RenderGeometry into a 768 × 1024 frame texture,
+// stretched to the window at the end of the frame.
+#include "engine/render/Renderer.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstring>
+
+#include "engine/Log.h"
+#include "engine/Texture.h"
+#include "engine/render/BackendUtil.h"
+
+namespace engine {
+
+namespace {
+
+Renderer* g_active = nullptr;
+
+SDL_BlendFactor toSDL(BlendFactor f) {
+    switch (f) {
+    case BlendFactor::Zero: return SDL_BLENDFACTOR_ZERO;
+    case BlendFactor::One: return SDL_BLENDFACTOR_ONE;
+    case BlendFactor::SrcColor: return SDL_BLENDFACTOR_SRC_COLOR;
+    case BlendFactor::OneMinusSrcColor: return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+    case BlendFactor::DstColor: return SDL_BLENDFACTOR_DST_COLOR;
+    case BlendFactor::OneMinusDstColor: return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+    case BlendFactor::SrcAlpha: return SDL_BLENDFACTOR_SRC_ALPHA;
+    case BlendFactor::OneMinusSrcAlpha: return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+    case BlendFactor::DstAlpha: return SDL_BLENDFACTOR_DST_ALPHA;
+    case BlendFactor::OneMinusDstAlpha: return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+    }
+    return SDL_BLENDFACTOR_ONE;
+}
+
+}  // namespace
+
+SDL_BlendMode toSDLBlendMode(BlendFunc b) {
+    // The same factors apply to alpha, as in GPU blending: (DstColor, Zero) multiplies alpha too,
+    // which is what lets a transparent stamp pixel punch a hole.
+    SDL_BlendFactor s = toSDL(b.src), d = toSDL(b.dst);
+    return SDL_ComposeCustomBlendMode(s, d, SDL_BLENDOPERATION_ADD, s, d, SDL_BLENDOPERATION_ADD);
+}
+
+std::unique_ptr<Renderer> Renderer::createWindowed(const WindowOptions& options) {
+    std::unique_ptr<Renderer> r(new Renderer());
+    if (!r->init(false, options)) return nullptr;
+    return r;
+}
+
+std::unique_ptr<Renderer> Renderer::createHeadless() {
+    std::unique_ptr<Renderer> r(new Renderer());
+    WindowOptions o;
+    o.width = kFrameWidth;
+    o.height = kFrameHeight;
+    o.resizable = false;
+    if (!r->init(true, o)) return nullptr;
+    return r;
+}
+
+bool Renderer::init(bool headless, const WindowOptions& options) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            log("renderer: cannot start SDL video: %s", SDL_GetError());
+            return false;
+        }
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (headless) flags |= SDL_WINDOW_HIDDEN;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                               options.height, flags);
+    if (!window_) {
+        // No GL window possible: try a plain one for the software renderer below.
+        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   options.width, options.height, flags & ~Uint32(SDL_WINDOW_OPENGL));
+    }
+    if (!window_) {
+        log("renderer: cannot create a window: %s", SDL_GetError());
+        return false;
+    }
+    // The frame's texture is stretched to the window with filtering.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    for (const char* driver : {"opengl", "opengles2"}) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (renderer_) break;
+    }
+    if (!renderer_) {
+        // Custom blend functions (the scratch-off stamp) are not available in software.
+        log("renderer: no OpenGL renderer (%s); falling back to software, custom blending unsupported", SDL_GetError());
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!renderer_) {
+        log("renderer: cannot create a renderer: %s", SDL_GetError());
+        return false;
+    }
+    frame_ = createTargetTexture(kFrameWidth, kFrameHeight);
+    if (!frame_) return false;
+    g_active = this;
+    return true;
+}
+
+Renderer::~Renderer() {
+    if (g_active == this) {
+        // Textures belong to the SDL renderer: drop every handle before it goes.
+        Texture2D::releaseAllBackendTextures();
+        g_active = nullptr;
+    }
+    if (frame_) SDL_DestroyTexture(frame_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+Renderer* Renderer::active() { return g_active; }
+
+SDL_Texture* Renderer::createTargetTexture(int width, int height) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!t) {
+        log("renderer: cannot create a %d x %d target: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    flush();
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, t);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderTarget(renderer_, previous);
+    return t;
+}
+
+void Renderer::bindTarget(const Target& t) {
+    SDL_SetRenderTarget(renderer_, t.texture);
+    SDL_RenderSetViewport(renderer_, nullptr);
+}
+
+void Renderer::beginFrame() {
+    flush();
+    targets_.clear();
+    targets_.push_back({frame_, kFrameWidth, kFrameHeight});
+    bindTarget(targets_.back());
+    clearTarget(Color4F{0, 0, 0, 1});
+}
+
+void Renderer::endFrame() {
+    flush();
+    targets_.clear();
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);  // exact fit: both axes stretched
+    SDL_RenderPresent(renderer_);
+}
+
+void Renderer::pushTarget(SDL_Texture* target, int width, int height) {
+    flush();
+    targets_.push_back({target, width, height});
+    bindTarget(targets_.back());
+}
+
+void Renderer::popTarget() {
+    flush();
+    if (!targets_.empty()) targets_.pop_back();
+    if (targets_.empty()) {
+        // Outside a frame (a render texture drawn from a touch handler) there is nothing to go back to.
+        SDL_SetRenderTarget(renderer_, nullptr);
+    } else {
+        bindTarget(targets_.back());
+    }
+}
+
+void Renderer::clearTarget(Color4F c) {
+    flush();
+    auto to8 = [](float v) { return Uint8(v <= 0 ? 0 : v >= 1 ? 255 : int(v * 255.0f + 0.5f)); };
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, to8(c.r), to8(c.g), to8(c.b), to8(c.a));
+    SDL_RenderClear(renderer_);
+}
+
+void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color, BlendFunc blend) {
+    if (!texture || targets_.empty()) return;
+    SDL_Texture* sdlTex = texture->backendTexture();
+    if (!sdlTex) return;
+    if (sdlTex != batchTexture_ || !(blend == batchBlend_)) {
+        flush();
+        batchTexture_ = sdlTex;
+        batchBlend_ = blend;
+    }
+    const float targetH = float(targets_.back().height);
+    const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
+    const float u0 = texRect.getMinX() / tw, u1 = texRect.getMaxX() / tw;
+    // Texture rows run top to bottom: the top of the rect (min y) belongs to the top corners.
+    const float vTop = texRect.getMinY() / th, vBottom = texRect.getMaxY() / th;
+    const SDL_Color col{color.r, color.g, color.b, color.a};
+    const float uv[4][2] = {{u0, vBottom}, {u1, vBottom}, {u0, vTop}, {u1, vTop}};
+    const int base = int(vertices_.size());
+    for (int i = 0; i < 4; ++i) {
+        SDL_Vertex v;
+        v.position.x = corners[i].x;
+        v.position.y = targetH - corners[i].y;
+        v.color = col;
+        v.tex_coord.x = uv[i][0];
+        v.tex_coord.y = uv[i][1];
+        vertices_.push_back(v);
+    }
+    const int quad[6] = {0, 1, 2, 2, 1, 3};
+    for (int i : quad) indices_.push_back(base + i);
+    ++quadCount_;
+}
+
+void Renderer::flush() {
+    if (vertices_.empty()) return;
+    SDL_SetTextureBlendMode(batchTexture_, toSDLBlendMode(batchBlend_));
+    if (SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), int(vertices_.size()), indices_.data(),
+                           int(indices_.size())) != 0) {
+        static bool logged = false;
+        if (!logged) log("renderer: drawing failed: %s", SDL_GetError());
+        logged = true;
+    }
+    vertices_.clear();
+    indices_.clear();
+    batchTexture_ = nullptr;
+}
+
+std::vector<uint8_t> Renderer::readTexturePixels(SDL_Texture* texture, int width, int height) {
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0);
+    if (!texture) return pixels;
+    flush();
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, texture);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) != 0)
+        log("renderer: cannot read pixels: %s", SDL_GetError());
+    SDL_SetRenderTarget(renderer_, previous);
+    return pixels;
+}
+
+std::vector<uint8_t> Renderer::readFramePixels() { return readTexturePixels(frame_, kFrameWidth, kFrameHeight); }
+
+bool Renderer::saveFramePNG(const std::string& fullPath) {
+    std::vector<uint8_t> pixels = readFramePixels();
+    return savePixelsPNG(pixels, kFrameWidth, kFrameHeight, fullPath);
+}
+
+bool savePixelsPNG(std::vector<uint8_t> pixels, int width, int height, const std::string& fullPath) {
+    // Drawn pixels are premultiplied; a PNG holds straight alpha.
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        const unsigned a = pixels[i + 3];
+        if (a == 0 || a == 255) continue;
+        for (int c = 0; c < 3; ++c) pixels[i + c] = uint8_t(std::min(255u, (pixels[i + c] * 255u + a / 2) / a));
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        log("renderer: cannot save %s: %s", fullPath.c_str(), SDL_GetError());
+        return false;
+    }
+    const bool ok = IMG_SavePNG(s, fullPath.c_str()) == 0;
+    if (!ok) log("renderer: cannot save %s: %s", fullPath.c_str(), IMG_GetError());
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+}  // namespace engine

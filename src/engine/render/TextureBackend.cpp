@@ -1,0 +1,106 @@
+// Texture2D's backend handle: uploaded on first use to the active renderer, dropped with it.
+#include <SDL2/SDL.h>
+
+#include <unordered_set>
+
+#include "engine/Log.h"
+#include "engine/Texture.h"
+#include "engine/render/BackendUtil.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+namespace {
+// Textures currently holding a handle of the active renderer.
+std::unordered_set<Texture2D*>& uploaded() {
+    static std::unordered_set<Texture2D*> set;
+    return set;
+}
+}  // namespace
+
+SDL_Surface* toPremultipliedRGBA(SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    SDL_Surface* rgba = surface;
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
+        if (!rgba) return nullptr;
+    }
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        auto* p = static_cast<uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch);
+        for (int x = 0; x < rgba->w; ++x, p += 4) {
+            const unsigned a = p[3];
+            if (a == 255) continue;
+            for (int c = 0; c < 3; ++c) p[c] = uint8_t((p[c] * a + 127) / 255);
+        }
+    }
+    SDL_UnlockSurface(rgba);
+    return rgba;
+}
+
+Texture2D::~Texture2D() {
+    if (texture_) {
+        uploaded().erase(this);
+        if (ownsTexture_) SDL_DestroyTexture(texture_);
+    }
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+SDL_Texture* Texture2D::backendTexture() {
+    if (texture_ || !surface_) return texture_;
+    Renderer* r = Renderer::active();
+    if (!r) return nullptr;
+    SDL_Surface* src = surface_;
+    SDL_Surface* converted = nullptr;
+    if (src->format->format != SDL_PIXELFORMAT_RGBA32) {
+        converted = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+        if (!converted) {
+            log("texture: cannot convert %s: %s", path_.c_str(), SDL_GetError());
+            return nullptr;
+        }
+        src = converted;
+    }
+    texture_ = SDL_CreateTexture(r->sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, src->w, src->h);
+    if (texture_) {
+        SDL_UpdateTexture(texture_, nullptr, src->pixels, src->pitch);
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+        ownsTexture_ = true;
+        uploaded().insert(this);
+    } else {
+        log("texture: cannot upload %s: %s", path_.c_str(), SDL_GetError());
+    }
+    if (converted) SDL_FreeSurface(converted);
+    return texture_;
+}
+
+std::shared_ptr<Texture2D> Texture2D::wrap(SDL_Texture* texture, int width, int height, bool owned) {
+    std::shared_ptr<Texture2D> t(new Texture2D());
+    t->texture_ = texture;
+    t->width_ = width;
+    t->height_ = height;
+    t->ownsTexture_ = owned;
+    if (texture) uploaded().insert(t.get());
+    return t;
+}
+
+std::shared_ptr<Texture2D> Texture2D::createWithSurface(SDL_Surface* surface, bool premultiplied) {
+    if (!surface) return nullptr;
+    SDL_Surface* s = premultiplied ? surface : toPremultipliedRGBA(surface);
+    if (!s) return nullptr;
+    std::shared_ptr<Texture2D> t(new Texture2D());
+    t->surface_ = s;
+    t->width_ = s->w;
+    t->height_ = s->h;
+    return t;
+}
+
+void Texture2D::releaseAllBackendTextures() {
+    for (Texture2D* t : uploaded()) {
+        if (t->ownsTexture_) SDL_DestroyTexture(t->texture_);
+        t->texture_ = nullptr;
+    }
+    uploaded().clear();
+}
+
+}  // namespace engine

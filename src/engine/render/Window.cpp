@@ -1,0 +1,159 @@
+// The desktop frame loop at 1/60 s. Input arrives as SDL events and is queued on the director
+// in window pixels; the director converts through the view, whose frame size follows the window.
+#include "engine/render/Window.h"
+
+#include <SDL2/SDL.h>
+
+#include "engine/Director.h"
+#include "engine/Events.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+
+namespace engine {
+
+namespace {
+
+void applyContextAttrs() {
+    const GLContextAttrs& a = Application::getGLContextAttrs();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.multisamplingCount > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisamplingCount);
+}
+
+void updateFrameSize(SDL_Window* window) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (GLView* view = Director::getInstance().getOpenGLView(); view && w > 0 && h > 0) view->setFrameSize(float(w), float(h));
+}
+
+bool isBackKey(SDL_Scancode s) {
+    return s == SDL_SCANCODE_ESCAPE || s == SDL_SCANCODE_BACKSPACE || s == SDL_SCANCODE_AC_BACK;
+}
+
+}  // namespace
+
+int runDesktop(Application& app, const WindowOptions& options) {
+    // Touches are handled as fingers; SDL must not turn them into mouse events too (or back).
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log("window: cannot start SDL video: %s", SDL_GetError());
+        return 1;
+    }
+    app.initGLContextAttrs();
+    applyContextAttrs();
+    std::unique_ptr<Renderer> renderer = Renderer::createWindowed(options);
+    if (!renderer) {
+        // Multisampling is the attribute most often refused; try once more without it.
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        renderer = Renderer::createWindowed(options);
+    }
+    if (!renderer) return 1;
+    SDL_Window* window = renderer->window();
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer->sdl(), &info) == 0) log("window: renderer %s", info.name);
+
+    Director& director = Director::getInstance();
+    if (!director.getOpenGLView()) director.setOpenGLView(std::make_unique<GLView>(options.title));
+    director.setRenderer(std::move(renderer));
+    updateFrameSize(window);
+    Platform::setInteractive(true);
+    if (!app.applicationDidFinishLaunching()) return 0;
+    updateFrameSize(window);
+
+    bool minimised = false, quit = false;
+    bool mouseDown = false;
+    SDL_FingerID finger = 0;
+    bool fingerDown = false;
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const double frameSeconds = 1.0 / 60.0;
+    Uint64 next = SDL_GetPerformanceCounter();
+    while (!quit && !director.hasEnded()) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_QUIT: quit = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    updateFrameSize(window);
+                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised) {
+                    minimised = true;
+                    app.applicationDidEnterBackground();
+                } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                            e.window.event == SDL_WINDOWEVENT_MAXIMIZED) &&
+                           minimised) {
+                    minimised = false;
+                    app.applicationWillEnterForeground();
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && !mouseDown && !fingerDown) {
+                    mouseDown = true;
+                    director.queueTouchBegan(Vec2(float(e.button.x), float(e.button.y)));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown) director.queueTouchMoved(Vec2(float(e.motion.x), float(e.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
+                    mouseDown = false;
+                    director.queueTouchEnded(Vec2(float(e.button.x), float(e.button.y)));
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                int w = 0, h = 0;
+                SDL_GetWindowSize(window, &w, &h);
+                const Vec2 p(e.tfinger.x * float(w), e.tfinger.y * float(h));
+                if (e.type == SDL_FINGERDOWN && !fingerDown && !mouseDown) {
+                    fingerDown = true;
+                    finger = e.tfinger.fingerId;
+                    director.queueTouchBegan(p);
+                } else if (fingerDown && e.tfinger.fingerId == finger) {
+                    // A second finger is ignored: only the first one's events pass.
+                    if (e.type == SDL_FINGERMOTION) {
+                        director.queueTouchMoved(p);
+                    } else if (e.type == SDL_FINGERUP) {
+                        fingerDown = false;
+                        director.queueTouchEnded(p);
+                    }
+                }
+                break;
+            }
+            case SDL_KEYUP:
+                if (isBackKey(e.key.keysym.scancode)) director.queueKeyReleased(KeyCode::Back);
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
+                    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    updateFrameSize(window);
+                }
+                break;
+            default: break;
+            }
+        }
+        if (quit || director.hasEnded()) break;
+        director.mainLoop(float(frameSeconds));
+
+        // Pace to 1/60 s; after a long stall start afresh instead of rushing to catch up.
+        next += Uint64(frameSeconds * double(frequency));
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (now < next) SDL_Delay(Uint32((next - now) * 1000 / frequency));
+        else if (now - next > frequency / 4) next = now;
+    }
+    director.reset();
+    director.setRenderer(nullptr);
+    Platform::setInteractive(false);
+    return 0;
+}
+
+}  // namespace engine

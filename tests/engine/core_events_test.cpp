@@ -1,0 +1,144 @@
+// Touch and key dispatch: order, claims, one finger, the switch, detaching mid-touch.
+#include <gtest/gtest.h>
+
+#include "core_fixture.h"
+#include "engine/Action.h"
+#include "engine/Events.h"
+
+using namespace engine;
+
+namespace {
+
+class CoreEvents : public coretest::CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        scene = runScene();
+    }
+    // A listener on `owner` that logs "<name>:<event>" and claims when `claims`.
+    void listen(Node* owner, const std::string& name, bool claims) {
+        EventDispatcher::getInstance().addTouchListener(
+            owner, TouchListener{[=, this](Touch*) {
+                                     log.push_back(name + ":began");
+                                     return claims;
+                                 },
+                                 [=, this](Touch*) { log.push_back(name + ":moved"); },
+                                 [=, this](Touch*) { log.push_back(name + ":ended"); },
+                                 [=, this](Touch*) { log.push_back(name + ":cancelled"); }});
+    }
+    void touch(Vec2 view) {
+        Director& d = Director::getInstance();
+        d.queueTouchBegan(view);
+        d.queueTouchMoved(view);
+        d.queueTouchEnded(view);
+        frames(1);
+    }
+    Scene* scene = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_F(CoreEvents, TopMostAskedFirstNobodySwallowsClaimantsGetTheRest) {
+    Node* back = scene->addChild(Node::create(), 0);
+    Node* front = scene->addChild(Node::create(), 5);
+    Node* behindParent = front->addChild(Node::create(), -1);  // drawn before `front` itself
+    Node* onTop = front->addChild(Node::create(), 1);
+    listen(back, "back", true);
+    listen(front, "front", false);
+    listen(front, "front2", true);  // same owner: order of registration
+    listen(behindParent, "behind", false);
+    listen(onTop, "top", true);
+    listen(scene, "scene", false);
+    touch({100, 100});
+    EXPECT_EQ(log, (std::vector<std::string>{"top:began", "front:began", "front2:began", "behind:began", "back:began",
+                                             "scene:began", "top:moved", "front2:moved", "back:moved", "top:ended",
+                                             "front2:ended", "back:ended"}));
+}
+
+TEST_F(CoreEvents, OneTouchAtATimeAndTheLocationIsInDesignSpace) {
+    std::vector<Vec2> seen;
+    EventDispatcher::getInstance().addTouchListener(scene, TouchListener{[&](Touch* t) {
+                                                                             seen.push_back(t->getLocation());
+                                                                             return true;
+                                                                         },
+                                                                         [&](Touch* t) { seen.push_back(t->getLocation()); },
+                                                                         [&](Touch* t) { seen.push_back(t->getLocation()); },
+                                                                         nullptr});
+    Director& d = Director::getInstance();
+    d.queueTouchBegan({10, 24});   // window pixels, origin top left (no view: 1:1)
+    d.queueTouchBegan({500, 500});  // a second finger: ignored
+    d.queueTouchMoved({20, 124});
+    d.queueTouchEnded({30, 1024});
+    d.queueTouchBegan({40, 0});  // after the first ended: a new touch
+    frames(1);
+    EXPECT_EQ(seen, (std::vector<Vec2>{{10, 1000}, {20, 900}, {30, 0}, {40, 1024}}));
+}
+
+TEST_F(CoreEvents, SwitchedOffDispatchDropsEventsWithoutWedgingTheNextTouch) {
+    listen(scene, "s", true);
+    EventDispatcher::getInstance().setEnabled(false);
+    touch({1, 1});
+    EXPECT_TRUE(log.empty());
+    Director::getInstance().queueTouchBegan({1, 1});
+    frames(1);
+    EventDispatcher::getInstance().setEnabled(true);
+    Director::getInstance().queueTouchEnded({1, 1});  // ends the touch begun while off: nobody claimed it
+    frames(1);
+    EXPECT_TRUE(log.empty());
+    touch({1, 1});
+    EXPECT_EQ(log, (std::vector<std::string>{"s:began", "s:moved", "s:ended"}));
+}
+
+TEST_F(CoreEvents, DetachedOwnerHearsNothingMoreAndHiddenOwnersStillHear) {
+    Node* a = scene->addChild(Node::create());
+    Node* b = scene->addChild(Node::create());
+    b->setVisible(false);
+    listen(a, "a", true);
+    listen(b, "b", true);
+    Director& d = Director::getInstance();
+    d.queueTouchBegan({5, 5});
+    frames(1);
+    a->removeFromParent();
+    d.queueTouchMoved({6, 6});
+    d.queueTouchEnded({6, 6});
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"b:began", "a:began", "b:moved", "b:ended"}));
+
+    // Listeners of a node outside the running scene are not asked.
+    auto loose = Node::create();
+    listen(loose.get(), "loose", true);
+    log.clear();
+    touch({5, 5});
+    EXPECT_EQ(log, (std::vector<std::string>{"b:began", "b:moved", "b:ended"}));
+}
+
+TEST_F(CoreEvents, BackKeyArrivesAsKeyReleasedBack) {
+    std::vector<KeyCode> keys;
+    EventDispatcher::getInstance().addKeyListener(scene, KeyListener{nullptr, [&](KeyCode k) { keys.push_back(k); }});
+    Director& d = Director::getInstance();
+    d.queueKeyReleased(KeyCode::Escape);
+    d.queueKeyReleased(KeyCode::Backspace);
+    d.queueKeyReleased(KeyCode::Back);
+    d.queueKeyReleased(KeyCode::Enter);
+    frames(1);
+    EXPECT_EQ(keys, (std::vector<KeyCode>{KeyCode::Back, KeyCode::Back, KeyCode::Back, KeyCode::Enter}));
+}
+
+TEST_F(CoreEvents, StoppedLoopDropsInputAndDoesNothingElse) {
+    listen(scene, "s", true);
+    Node* n = scene->addChild(Node::create());
+    n->runAction(MoveBy::create(1, {60, 0}));
+    Director& d = Director::getInstance();
+    d.stopAnimation();
+    d.queueTouchBegan({1, 1});
+    d.mainLoop(coretest::kFrame);
+    d.queueTouchEnded({1, 1});
+    frames(10);
+    EXPECT_EQ(d.getTotalFrames(), 0u);
+    EXPECT_EQ(n->getPositionX(), 0);
+    d.startAnimation();
+    touch({1, 1});  // the dropped touch does not block this one
+    EXPECT_EQ(log, (std::vector<std::string>{"s:began", "s:moved", "s:ended"}));
+    EXPECT_NEAR(n->getPositionX(), 1, 1e-4f);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// Screen capture and render-texture files: what is written is what was drawn.
+#include <SDL2/SDL_image.h>
+
+#include "engine/Layer.h"
+#include "engine/RenderTexture.h"
+#include "engine/Sprite.h"
+#include "render_fixture.h"
+
+using namespace engine;
+using namespace render_test;
+
+namespace {
+
+// Loads a PNG as RGBA8 rows top to bottom (straight alpha, as stored).
+std::vector<uint8_t> loadPNG(const std::string& path, int& w, int& h) {
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (!raw) return {};
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    w = s->w;
+    h = s->h;
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y) memcpy(&px[size_t(y) * size_t(w) * 4], static_cast<uint8_t*>(s->pixels) + y * s->pitch, size_t(w) * 4);
+    SDL_FreeSurface(s);
+    return px;
+}
+
+}  // namespace
+
+TEST_F(RenderTest, ScreenCaptureMatchesFramePixels) {
+    // A gradient backdrop and a dot, so that a flipped or shifted picture shows.
+    auto scene = Scene::create();
+    auto* back = scene->addChild(Sprite::create(writePNG("grad.png", 768, 1024, [](int x, int y) {
+        return Color4B{uint8_t(x / 3), uint8_t(y / 4), 90, 255};
+    })));
+    back->setPosition(384, 512);
+    auto* dot = scene->addChild(Sprite::create(solidPNG("dot.png", 40, 40, Color4B{250, 250, 250, 255})));
+    dot->setPosition(100, 900);
+    Director& d = Director::getInstance();
+    d.runWithScene(std::move(scene));
+    d.mainLoop(1.0f / 60);
+
+    int calls = 0;
+    bool ok = false;
+    std::string path;
+    d.captureScreen("capture.png", [&](bool success, const std::string& full) {
+        ++calls;
+        ok = success;
+        path = full;
+    });
+    d.mainLoop(1.0f / 60);
+    d.mainLoop(1.0f / 60);
+    ASSERT_EQ(calls, 1);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(path, Files::getInstance().getWritablePath() + "capture.png");
+
+    int w = 0, h = 0;
+    const auto file = loadPNG(path, w, h);
+    ASSERT_EQ(w, 768);
+    ASSERT_EQ(h, 1024);
+    const auto frame = renderer().readFramePixels();
+    EXPECT_TRUE(file == frame) << "the capture differs from the drawn frame";
+    // And the frame is the scene the right way up: the white dot near the top left.
+    EXPECT_TRUE(near(designPixel(frame, 100, 900), Color4B{250, 250, 250, 255}));
+}
+
+TEST_F(RenderTest, RenderTextureSaveWritesStraightAlphaAndCallsBackNextFrame) {
+    Director& d = Director::getInstance();
+    d.runWithScene(Scene::create());
+    d.mainLoop(1.0f / 60);
+
+    auto rt = RenderTexture::create(64, 32);
+    auto half = Sprite::create(solidPNG("half.png", 10, 10, Color4B{200, 100, 0, 128}));
+    half->setAnchorPoint(Vec2(0, 0));
+    half->setPosition(0, 22);  // the top left corner of the texture
+    rt->beginWithClear(0, 0, 0, 0);
+    rt->drawNode(*half);
+    rt->end();
+
+    int calls = 0;
+    bool ok = false;
+    const std::string target = dir_ + "/saved.png";
+    rt->saveToFile(target, [&](bool success, const std::string& full) {
+        ++calls;
+        ok = success && full == target;
+    });
+    EXPECT_EQ(calls, 0) << "the completion must not run inside saveToFile";
+    d.mainLoop(1.0f / 60);
+    d.mainLoop(1.0f / 60);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(ok);
+
+    int w = 0, h = 0;
+    const auto px = loadPNG(target, w, h);
+    ASSERT_EQ(w, 64);
+    ASSERT_EQ(h, 32);
+    EXPECT_TRUE(near(pixelAt(px, 2, 2, 64), Color4B{200, 100, 0, 128}, 3)) << str(pixelAt(px, 2, 2, 64));
+    EXPECT_EQ(pixelAt(px, 30, 20, 64).a, 0);
+}
+
+TEST_F(RenderTest, SavingToAnUnwritablePlaceReportsFailure) {
+    Director& d = Director::getInstance();
+    d.runWithScene(Scene::create());
+    auto rt = RenderTexture::create(8, 8);
+    int calls = 0;
+    bool ok = true;
+    rt->saveToFile(dir_ + "/no/such/folder/x.png", [&](bool success, const std::string&) {
+        ++calls;
+        ok = success;
+    });
+    d.mainLoop(1.0f / 60);
+    d.mainLoop(1.0f / 60);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(ok);
+}
