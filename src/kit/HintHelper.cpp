@@ -1,0 +1,140 @@
+#include "kit/HintHelper.h"
+
+#include <vector>
+
+#include "engine/Action.h"
+#include "engine/Log.h"
+
+using namespace engine;
+
+namespace {
+
+void resetSprite(Sprite* sprite) {
+    sprite->stopAllActions();
+    sprite->setVisible(false);
+    sprite->setRotation(0);
+    sprite->setScale(1.0f, 1.0f);
+}
+
+// Every show starts over: a sprite still animating (or waiting to hide) is reset first; an idle
+// one keeps its last rotation until the new one is set here.
+void prepare(Sprite* sprite, float rotation) {
+    if (sprite->getNumberOfRunningActions() > 0) resetSprite(sprite);
+    sprite->setRotation(rotation);
+}
+
+// wait, place, show, `repeats` cycles, hide. No cycles at all for a non-positive count.
+void runHint(Sprite* sprite, float delay, Vec2 start, int repeats, ActionPtr cycle) {
+    std::vector<ActionPtr> steps;
+    steps.push_back(DelayTime::create(delay));
+    steps.push_back(Place::create(start));
+    steps.push_back(Show::create());
+    if (repeats > 0) steps.push_back(Repeat::create(std::move(cycle), unsigned(repeats)));
+    steps.push_back(Hide::create());
+    sprite->runAction(Sequence::create(std::move(steps)));
+}
+
+void hideSprite(Sprite* sprite, float delay) {
+    if (delay == 0) {
+        sprite->stopAllActions();
+        sprite->setVisible(false);
+        return;
+    }
+    sprite->runAction(Sequence::make(DelayTime::create(delay), CallFunc::create([sprite] {
+                                         sprite->stopAllActions();
+                                         sprite->setVisible(false);
+                                     })));
+}
+
+ActionPtr easedScale(float duration, float sx, float sy) { return EaseSineOut::create(ScaleTo::create(duration, sx, sy)); }
+
+ActionPtr easedMove(float duration, Vec2 to) { return EaseSineOut::create(MoveTo::create(duration, to)); }
+
+}  // namespace
+
+HintHelper::HintHelper() : kit::Screen(kit::ScreenTraits{.touchRegisterDelay = kit::ScreenTraits::AT_ONCE}) {}
+
+std::unique_ptr<Scene> HintHelper::createScene() { return kit::makeScene<HintHelper>(); }
+
+bool HintHelper::buildContent() {
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        auto h = Sprite::create("Hand.png");
+        h->setName(format("hands[%d]", i));
+        h->setAnchorPoint({0.0f, 0.5f});  // the hint point is the middle of the left edge
+        h->setVisible(false);
+        h->setScale(1.0f, 1.0f);
+        hands[size_t(i)] = addChild(std::move(h), 0);
+
+        auto a = Sprite::create("Arrow.png");
+        a->setName(format("arrows[%d]", i));
+        a->setAnchorPoint({0.5f, 1.0f});  // the hint point is the middle of the top edge
+        a->setVisible(false);
+        a->setScale(1.0f, 1.0f);
+        arrows[size_t(i)] = addChild(std::move(a), 0);
+    }
+    return true;
+}
+
+Sprite* HintHelper::hand(int slot, const char* operation) const {
+    if (slot >= 0 && slot < SLOT_COUNT) return hands[size_t(slot)];
+    log("HintHelper::%s: no hand slot %d (0 to %d)", operation, slot, SLOT_COUNT - 1);
+    return nullptr;
+}
+
+Sprite* HintHelper::arrow(int slot, const char* operation) const {
+    if (slot >= 0 && slot < SLOT_COUNT) return arrows[size_t(slot)];
+    log("HintHelper::%s: no arrow slot %d (0 to %d)", operation, slot, SLOT_COUNT - 1);
+    return nullptr;
+}
+
+void HintHelper::ShowHand(float delay, float rotation, int repeats, Vec2 position, int slot) {
+    Sprite* h = hand(slot, "ShowHand");
+    if (!h) return;
+    prepare(h, rotation);
+    runHint(h, delay, position, repeats,
+            Sequence::make(easedScale(0.15f, 0.98f, 1.0f), easedScale(0.15f, 1.0f, 1.0f), DelayTime::create(0.1f)));
+}
+
+void HintHelper::ShowHandOneDirectional(float delay, float rotation, int repeats, float duration, Vec2 from, Vec2 to,
+                                        int slot) {
+    Sprite* h = hand(slot, "ShowHandOneDirectional");
+    if (!h) return;
+    prepare(h, rotation);
+    // The return jump happens while the hand is hidden.
+    runHint(h, delay, from, repeats,
+            Sequence::make(easedMove(duration / 2, to), DelayTime::create(0.1f), Hide::create(), easedMove(0.1f, from),
+                           Show::create()));
+}
+
+void HintHelper::ShowHandTwoDirectional(float delay, float rotation, int repeats, float duration, Vec2 from, Vec2 to,
+                                        int slot) {
+    Sprite* h = hand(slot, "ShowHandTwoDirectional");
+    if (!h) return;
+    prepare(h, rotation);
+    runHint(h, delay, from, repeats,
+            Sequence::make(easedMove(duration / 2, to), DelayTime::create(0.1f), easedMove(duration / 2, from)));
+}
+
+void HintHelper::ShowArrow(float delay, float rotation, int repeats, Vec2 position, int slot) {
+    Sprite* a = arrow(slot, "ShowArrow");
+    if (!a) return;
+    prepare(a, rotation);
+    runHint(a, delay, position, repeats,
+            Sequence::make(easedScale(0.1f, 0.9f, 1.0f), easedScale(0.1f, 1.0f, 1.0f), DelayTime::create(0.1f)));
+}
+
+void HintHelper::HideHand(float delay, int slot) {
+    if (Sprite* h = hand(slot, "HideHand")) hideSprite(h, delay);
+}
+
+void HintHelper::HideArrow(float delay, int slot) {
+    if (Sprite* a = arrow(slot, "HideArrow")) hideSprite(a, delay);
+}
+
+void HintHelper::ResetHand(int slot) {
+    if (Sprite* h = hand(slot, "ResetHand")) resetSprite(h);
+}
+
+void HintHelper::ResetArrow(int slot) {
+    if (Sprite* a = arrow(slot, "ResetArrow")) resetSprite(a);
+}

@@ -1,0 +1,172 @@
+#include "platform/qa/Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <system_error>
+
+#include "platform/qa/SceneRegistry.h"
+#include "platform/qa/TestHost.h"
+
+namespace qa {
+
+namespace {
+
+struct Syntax {
+    size_t minArgs, maxArgs;
+    bool numeric;  // every argument is a number
+    const char* usage;
+};
+
+const std::map<std::string, Syntax>& syntaxTable() {
+    static const std::map<std::string, Syntax> table = {
+        {"wait", {1, 1, true, "wait SECONDS"}},
+        {"tap", {2, 2, true, "tap X Y"}},
+        {"down", {2, 2, true, "down X Y"}},
+        {"move", {2, 2, true, "move X Y"}},
+        {"up", {2, 2, true, "up X Y"}},
+        {"cancel", {2, 2, true, "cancel X Y"}},
+        {"drag", {4, 5, true, "drag X1 Y1 X2 Y2 [STEPS]"}},
+        {"back", {0, 0, false, "back"}},
+        {"background", {0, 0, false, "background"}},
+        {"foreground", {0, 0, false, "foreground"}},
+        {"callback", {1, 2, false, "callback NAME [ARG]"}},
+        {"scene", {1, 1, false, "scene CLASS"}},
+        {"shot", {1, 1, false, "shot FILE.png"}},
+        {"dump", {1, 1, false, "dump FILE.json"}},
+    };
+    return table;
+}
+
+bool parseNumber(const std::string& text, double& value) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+') ++begin;  // from_chars takes no leading plus
+    auto result = std::from_chars(begin, end, value);
+    return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
+}
+
+std::string where(const std::string& source, int line) {
+    return source + ":" + std::to_string(line) + ": ";
+}
+
+bool hasExtension(const std::string& path, const char* extension) {
+    return std::filesystem::path(path).extension() == extension;
+}
+
+ScriptResult fail(const std::string& message) {
+    return {false, message};
+}
+
+}  // namespace
+
+ScriptResult parseScript(const std::string& source, const std::string& text, std::vector<ScriptCommand>& commands) {
+    commands.clear();
+    std::istringstream lines(text);
+    std::string raw;
+    int lineNumber = 0;
+    while (std::getline(lines, raw)) {
+        ++lineNumber;
+        if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+        std::istringstream words(raw);
+        ScriptCommand command;
+        command.line = lineNumber;
+        if (!(words >> command.name)) continue;  // blank or comment only
+        for (std::string word; words >> word;) command.args.push_back(word);
+
+        const std::string at = where(source, lineNumber);
+        auto syntax = syntaxTable().find(command.name);
+        if (syntax == syntaxTable().end()) return fail(at + "unknown command '" + command.name + "'");
+        const Syntax& s = syntax->second;
+        if (command.args.size() < s.minArgs || command.args.size() > s.maxArgs)
+            return fail(at + "wrong number of arguments for '" + command.name + "' (" +
+                        std::to_string(command.args.size()) + " given; usage: " + s.usage + ")");
+        if (s.numeric) {
+            for (const std::string& arg : command.args) {
+                double value = 0;
+                if (!parseNumber(arg, value)) return fail(at + "bad number '" + arg + "'");
+                command.numbers.push_back(value);
+            }
+        }
+        if (command.name == "wait" && command.numbers[0] < 0)
+            return fail(at + "bad number '" + command.args[0] + "' (a wait cannot be negative)");
+        if (command.name == "drag" && command.numbers.size() == 5) {
+            const double steps = command.numbers[4];
+            if (steps < 1 || steps != std::floor(steps) || steps > 100000)
+                return fail(at + "bad number '" + command.args[4] + "' (STEPS is a whole number from 1)");
+        }
+        if (command.name == "scene" && !findScene(command.args[0]))
+            return fail(at + "unknown scene class '" + command.args[0] + "'");
+        if (command.name == "shot" && !hasExtension(command.args[0], ".png"))
+            return fail(at + "shot writes a .png file, not '" + command.args[0] + "'");
+        if (command.name == "dump" && !hasExtension(command.args[0], ".json"))
+            return fail(at + "dump writes a .json file, not '" + command.args[0] + "'");
+        commands.push_back(std::move(command));
+    }
+    return {};
+}
+
+ScriptResult runCommands(TestHost& host, const std::string& source, const std::vector<ScriptCommand>& commands) {
+    for (const ScriptCommand& c : commands) {
+        if (host.ended()) break;
+        const std::string at = where(source, c.line);
+        const auto& n = c.numbers;
+        const auto f = [&n](size_t i) { return float(n[i]); };
+        if (c.name == "wait") {
+            host.advance(n[0]);
+        } else if (c.name == "tap") {
+            host.tap(f(0), f(1));
+        } else if (c.name == "down") {
+            host.down(f(0), f(1));
+        } else if (c.name == "move") {
+            host.move(f(0), f(1));
+        } else if (c.name == "up") {
+            host.up(f(0), f(1));
+        } else if (c.name == "cancel") {
+            host.cancel(f(0), f(1));
+        } else if (c.name == "drag") {
+            host.drag(f(0), f(1), f(2), f(3), n.size() == 5 ? int(n[4]) : 10);
+        } else if (c.name == "back") {
+            host.back();
+        } else if (c.name == "background") {
+            host.background();
+        } else if (c.name == "foreground") {
+            host.foreground();
+        } else if (c.name == "callback") {
+            const std::string arg = c.args.size() > 1 ? c.args[1] : std::string();
+            if (!host.callback(c.args[0], arg))
+                return fail(at + "unknown callback or bad argument '" + c.args[0] + (arg.empty() ? "" : " " + arg) +
+                            "'");
+        } else if (c.name == "scene") {
+            if (!host.showScene(c.args[0])) return fail(at + "unknown scene class '" + c.args[0] + "'");
+        } else if (c.name == "shot") {
+            if (!host.shot(c.args[0])) return fail(at + "cannot write '" + c.args[0] + "'");
+        } else if (c.name == "dump") {
+            const std::filesystem::path path = c.args[0];
+            std::error_code ec;
+            if (!path.parent_path().empty()) std::filesystem::create_directories(path.parent_path(), ec);
+            std::ofstream out(path);
+            out << host.dump().dump(2) << '\n';
+            out.close();
+            if (!out) return fail(at + "cannot write '" + c.args[0] + "'");
+        }
+    }
+    return {};
+}
+
+ScriptResult runScriptFile(TestHost& host, const std::string& path) {
+    std::error_code ec;
+    std::ifstream in(path);
+    if (!in || std::filesystem::is_directory(path, ec)) return fail(path + ": cannot read the script file");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<ScriptCommand> commands;
+    ScriptResult parsed = parseScript(path, text.str(), commands);
+    if (!parsed.ok) return parsed;
+    return runCommands(host, path, commands);
+}
+
+}  // namespace qa

@@ -1,0 +1,256 @@
+#include "platform/qa/TestHost.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "app/AppDelegate.h"
+#include "app/BridgeCallbacks.h"
+#include "app/GameState.h"
+#include "engine/Director.h"
+#include "engine/Events.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/Texture.h"
+#include "engine/render/Renderer.h"
+#include "platform/bridge/AdsBridge.h"
+#include "platform/qa/Dump.h"
+#include "platform/qa/SceneRegistry.h"
+
+namespace qa {
+
+namespace {
+
+constexpr float FRAME = 1.0f / 60.0f;
+
+std::string withSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+std::string makeTemporaryDirectory() {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "orvandel-qa-XXXXXX").string();
+    if (ec) pattern = "/tmp/orvandel-qa-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        engine::log("qa: cannot create a temporary data directory from \"%s\"", pattern.c_str());
+        return {};
+    }
+    return pattern;
+}
+
+// The design point as a window pixel, for the director's input queue.
+engine::Vec2 toView(float x, float y) {
+    if (const engine::GLView* view = engine::Director::getInstance().getOpenGLView())
+        return view->designToView(engine::Vec2(x, y));
+    // Before start-up there is no view: the frame is the 768 × 1024 design area itself.
+    return engine::Vec2(x, 1024.0f - y);
+}
+
+}  // namespace
+
+TestHost::TestHost(HostOptions options)
+    : options_(std::move(options)), log_(std::make_shared<std::vector<std::string>>()) {
+    // Always headless, whatever the caller's environment says.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    dataDir_ = options_.dataDir;
+    if (dataDir_.empty()) {
+        dataDir_ = makeTemporaryDirectory();
+        ownsDataDir_ = !dataDir_.empty();
+        if (dataDir_.empty()) dataDir_ = ".";
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir_, ec);
+    engine::setLogSink([lines = log_](const std::string& line) { lines->push_back(line); });
+    resetAll();
+    openWorld();
+}
+
+TestHost::~TestHost() {
+    resetAll();
+    engine::Store::getInstance().close();
+    engine::Audio::getInstance().shutdown();
+    engine::Director::getInstance().setRenderer(nullptr);
+    engine::setLogSink(nullptr);
+    app_.reset();
+    if (ownsDataDir_) {
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+}
+
+void TestHost::resetAll() {
+    auto& director = engine::Director::getInstance();
+    director.reset();
+    engine::EventDispatcher::getInstance().reset();
+    engine::Audio::getInstance().reset();
+    engine::PlatformJournal::getInstance().clear();
+    // Cached textures belong to the renderer about to go; drop them first.
+    engine::SpriteFrameCache::getInstance().removeAll();
+    engine::TextureCache::getInstance().removeAllTextures();
+    app::resetGameState();
+}
+
+void TestHost::openWorld() {
+    auto& files = engine::Files::getInstance();
+    files.setResourceDirectory(withSlash(options_.resourceDir));
+    files.setWritablePath(withSlash(dataDir_));
+    engine::Store::getInstance().open(dataDir_);
+    engine::Audio::getInstance().init(true);
+    engine::Platform::setInteractive(false);
+    platform::setBridge(std::make_unique<platform::RecordingBridge>());
+    auto& director = engine::Director::getInstance();
+    director.setRenderer(nullptr);
+    if (options_.renderer) director.setRenderer(engine::Renderer::createHeadless());
+}
+
+void TestHost::boot() {
+    app_ = std::make_unique<AppDelegate>();
+    app_->initGLContextAttrs();
+    app_->applicationDidFinishLaunching();
+}
+
+void TestHost::relaunch() {
+    engine::Store::getInstance().close();
+    engine::Audio::getInstance().shutdown();
+    resetAll();
+    app_.reset();
+    openWorld();
+    boot();
+}
+
+void TestHost::frames(int n) {
+    auto& director = engine::Director::getInstance();
+    // Once the game has ended the director, the process would be gone: no further frames.
+    for (int i = 0; i < n && !director.hasEnded(); ++i) director.mainLoop(FRAME);
+}
+
+void TestHost::advance(double seconds) {
+    frames(int(std::llround(seconds * 60.0)));
+}
+
+void TestHost::down(float x, float y) {
+    engine::Director::getInstance().queueTouchBegan(toView(x, y));
+}
+void TestHost::move(float x, float y) {
+    engine::Director::getInstance().queueTouchMoved(toView(x, y));
+}
+void TestHost::up(float x, float y) {
+    engine::Director::getInstance().queueTouchEnded(toView(x, y));
+}
+void TestHost::cancel(float x, float y) {
+    engine::Director::getInstance().queueTouchCancelled(toView(x, y));
+}
+
+void TestHost::tap(float x, float y) {
+    down(x, y);
+    frames(1);
+    up(x, y);
+    frames(1);
+}
+
+void TestHost::drag(float x1, float y1, float x2, float y2, int steps) {
+    if (steps < 1) steps = 1;
+    down(x1, y1);
+    frames(1);
+    for (int i = 1; i <= steps; ++i) {
+        const float t = float(i) / float(steps);
+        move(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
+        frames(1);
+    }
+    up(x2, y2);
+    frames(1);
+}
+
+void TestHost::back() {
+    engine::Director::getInstance().queueKeyReleased(engine::KeyCode::Back);
+    frames(1);
+}
+
+void TestHost::background() {
+    if (app_) app_->applicationDidEnterBackground();
+}
+
+void TestHost::foreground() {
+    if (app_) app_->applicationWillEnterForeground();
+}
+
+bool TestHost::callback(const std::string& name, const std::string& arg) {
+    return app::invokeCallback(name, arg);
+}
+
+bool TestHost::showScene(const std::string& className) {
+    SceneFactory factory = findScene(className);
+    if (!factory) return false;
+    runScene(factory());
+    return true;
+}
+
+void TestHost::runScene(std::unique_ptr<engine::Scene> scene) {
+    auto& director = engine::Director::getInstance();
+    if (director.getRunningScene())
+        director.replaceScene(std::move(scene));
+    else
+        director.runWithScene(std::move(scene));
+    frames(1);
+}
+
+engine::Layer* TestHost::screen() const {
+    return screenOf(engine::Director::getInstance().getRunningScene());
+}
+
+std::string TestHost::sceneName() const {
+    return screenClassName(engine::Director::getInstance().getRunningScene());
+}
+
+engine::Node* TestHost::node(const std::string& name) const {
+    return findNamedNode(engine::Director::getInstance().getRunningScene(), name);
+}
+
+engine::Store& TestHost::store() const {
+    return engine::Store::getInstance();
+}
+
+const std::vector<engine::PlatformCall>& TestHost::journal() const {
+    return engine::PlatformJournal::getInstance().calls();
+}
+
+const std::vector<engine::SoundEffectRecord>& TestHost::sounds() const {
+    return engine::Audio::getInstance().getEffectJournal();
+}
+
+std::vector<std::string> TestHost::logLines() const {
+    return *log_;
+}
+
+nlohmann::json TestHost::dump() const {
+    return dumpState();
+}
+
+bool TestHost::shot(const std::string& pngPath) {
+    engine::Renderer* renderer = engine::Director::getInstance().getRenderer();
+    if (!renderer) {
+        engine::log("qa: no renderer for the shot \"%s\"", pngPath.c_str());
+        return false;
+    }
+    const std::filesystem::path parent = std::filesystem::path(pngPath).parent_path();
+    std::error_code ec;
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    return renderer->saveFramePNG(pngPath);
+}
+
+double TestHost::time() const {
+    return engine::Director::getInstance().getTotalTime();
+}
+
+uint64_t TestHost::frame() const {
+    return engine::Director::getInstance().getTotalFrames();
+}
+
+bool TestHost::ended() const {
+    return engine::Director::getInstance().hasEnded();
+}
+
+}  // namespace qa

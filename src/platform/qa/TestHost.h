@@ -1,0 +1,96 @@
+// The QA host as a C++ class: boots the game headless on the virtual clock and drives it the
+// way a player would (touches in design points go through the whole input path), then reads
+// back the running screen, the store, the bridge journal, the sound journal and the log.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/Layer.h"
+#include "engine/Node.h"
+#include "engine/Platform.h"
+#include "engine/Store.h"
+
+#ifndef ORVANDEL_DEFAULT_RESOURCES
+#define ORVANDEL_DEFAULT_RESOURCES "res"
+#endif
+
+class AppDelegate;
+
+namespace qa {
+
+struct HostOptions {
+    std::string dataDir = {};  // empty: a fresh temporary directory, removed at the end
+    std::string resourceDir = ORVANDEL_DEFAULT_RESOURCES;
+    bool renderer = true;  // offscreen SDL renderer (shots, render textures)
+};
+
+class TestHost {
+public:
+    // Resets Director, dispatcher, actions, timers, Audio (silent), journal and GameState,
+    // opens the store in dataDir and installs the recording bridge; does not boot.
+    explicit TestHost(HostOptions options = {});
+    ~TestHost();  // resets everything again and closes the store
+    TestHost(const TestHost&) = delete;
+    TestHost& operator=(const TestHost&) = delete;
+
+    void boot();      // AppDelegate: initGLContextAttrs + applicationDidFinishLaunching
+    void relaunch();  // as a new process would: close store, reset all, reopen, boot
+
+    void frames(int n);            // n frames of exactly 1/60 s
+    void advance(double seconds);  // llround(seconds * 60) frames
+
+    // Design points, origin bottom left; converted to view pixels and queued, so the next
+    // frame dispatches them through the director like a real touch.
+    void down(float x, float y);
+    void move(float x, float y);
+    void up(float x, float y);
+    void cancel(float x, float y);
+    void tap(float x, float y);                                         // down, one frame, up, one frame
+    void drag(float x1, float y1, float x2, float y2, int steps = 10);  // down, frame, steps × (move, frame), up, frame
+    void back();                                                        // back key released, one frame
+    void background();
+    void foreground();
+    // A bridge callback by its script name ("scale_up_view", ...); false when unknown or bad.
+    bool callback(const std::string& name, const std::string& arg = "");
+
+    // Replaces the running scene with a new CLASS scene from the registry, then one frame.
+    bool showScene(const std::string& className);
+    void runScene(std::unique_ptr<engine::Scene> scene);  // replace the running scene, one frame
+
+    engine::Layer* screen() const;  // the running scene's first child layer, or null
+    template <class T>
+    T* screenAs() const {
+        return dynamic_cast<T*>(screen());
+    }
+    std::string sceneName() const;  // class name of the running screen ("Main_screen"); "" when none
+    engine::Node* node(const std::string& name) const;  // named node in the running scene, or null
+
+    engine::Store& store() const;
+    const std::vector<engine::PlatformCall>& journal() const;
+    const std::vector<engine::SoundEffectRecord>& sounds() const;
+    std::vector<std::string> logLines() const;  // log lines since construction
+    nlohmann::json dump() const;                // exactly the JSON of the script's `dump`
+    bool shot(const std::string& pngPath);      // the current frame as a PNG
+    double time() const;                        // virtual seconds since boot
+    uint64_t frame() const;
+    bool ended() const;  // the game ended the director (exit popup)
+
+    const std::string& dataDir() const { return dataDir_; }
+    const std::string& resourceDir() const { return options_.resourceDir; }
+
+private:
+    void resetAll();
+    void openWorld();
+
+    HostOptions options_;
+    std::string dataDir_;
+    bool ownsDataDir_ = false;
+    std::unique_ptr<AppDelegate> app_;
+    std::shared_ptr<std::vector<std::string>> log_;
+};
+
+}  // namespace qa

@@ -1,0 +1,26 @@
+// The level table: which screen each level number (whichLevel, 0 to 6) starts.
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "engine/Layer.h"
+
+namespace screens {
+
+using SceneFactory = std::function<std::unique_ptr<engine::Scene>()>;
+
+inline constexpr int LEVEL_COUNT = 7;
+
+// The class name of level k ("SleepView", "BeardCleanView", ...), or null outside 0 to 6.
+const char* levelClassName(int level);
+
+// The factory of level k; empty while that level's screen is not built yet (or outside 0 to 6).
+SceneFactory levelFactory(int level);
+
+// Replaces the factory of level k (tests install their own); out-of-range levels are ignored.
+void setLevelFactory(int level, SceneFactory factory);
+
+// Puts every level back to its built-in factory.
+void resetLevelFactories();
+
+}  // namespace screens

@@ -1,0 +1,215 @@
+#include "screens/menus/Level_screen.h"
+
+#include "app/GameState.h"
+#include "app/PersistedKeys.h"
+#include "engine/Action.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/Store.h"
+#include "kit/Helpers.h"
+#include "platform/bridge/AdsBridge.h"
+#include "screens/Redirect.h"
+#include "screens/menus/Main_screen.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr Vec2 PARKED{100000, 100000};
+
+constexpr std::array<Vec2, Level_screen::TREE_COUNT> TREE_POSITIONS{{
+    {677.52f, 40.86f},
+    {60.53f, 260.02f},
+    {54, 477},
+    {416.35f, 6145.4f},  // far above the visible area, never seen
+    {19.8f, 720.57f},
+    {367.23f, 204.9f},
+    {687.1f, 303.43f},
+    {578.08f, 694.1f},
+    {719.45f, 885.74f},
+    {48.55f, 925.97f},
+}};
+
+constexpr std::array<Vec2, Level_screen::LEVEL_COUNT> BUTTON_POSITIONS{{
+    {513, 146}, {123, 317}, {348, 427}, {650, 528}, {424, 646}, {114, 568}, {157, 806},
+}};
+
+constexpr std::array<Vec2, Level_screen::LEVEL_COUNT> NUMBER_POSITIONS{{
+    {440, 103}, {195, 267}, {428, 381}, {701, 467}, {461, 592}, {168, 514}, {267, 830},
+}};
+
+std::string indexed(const char* field, int i) { return format("%s[%d]", field, i); }
+
+Sprite* addSprite(Node* parent, const std::string& file, const std::string& name, int z = 0) {
+    auto sprite = Sprite::create(file);
+    sprite->setName(name);
+    return parent->addChild(std::move(sprite), z);
+}
+
+// A press: shrink to `to` over 0.3 s and grow back over 0.3 s.
+void press(Node* node, float to) {
+    node->runAction(Sequence::make(ScaleTo::create(0.3f, to), ScaleTo::create(0.3f, 1.0f)));
+}
+
+}  // namespace
+
+Level_screen::Level_screen()
+    : kit::Screen(kit::ScreenTraits{.touchRegisterDelay = 0, .tallYOffset = 90, .tallYScale = 0.85f}) {}
+
+std::unique_ptr<Scene> Level_screen::createScene() { return kit::makeScene<Level_screen>({0.5f, 1.0f}); }
+
+bool Level_screen::buildContent() {
+    is_loading = true;
+
+    runAction(Sequence::make(DelayTime::create(1.0f), CallFunc::create([] { platform::bridge().showInterstitial(); })));
+
+    // The loading card covers the map for its first 4 seconds.
+    auto loading = Layer::create();
+    loading->setName("loadingLayer");
+    loadingLayer = addChild(std::move(loading), 200);
+    loadingBackground = addSprite(loadingLayer, "splash_bg.png", "loadingBackground", 100);
+    loadingBackground->setPosition(384, 512);
+    loadingAnimation = addSprite(loadingLayer, "load_ani_0.png", "loadingAnimation", 100);
+    loadingAnimation->setPosition(384, 312);
+    {
+        Sprite* frames = loadingAnimation;
+        auto show = [frames](const char* file) { return CallFunc::create([frames, file] { frames->setTexture(file); }); };
+        loadingAnimation->runAction(RepeatForever::create(Sequence::make(
+            DelayTime::create(0.3f), show("load_ani_1.png"), DelayTime::create(0.3f), show("load_ani_2.png"),
+            DelayTime::create(0.3f), show("load_ani_3.png"), DelayTime::create(0.3f), show("load_ani_0.png"))));
+    }
+
+    mapBackground = addSprite(this, "Background_Map.png", "mapBackground");
+    mapBackground->setPosition(384, 512);
+
+    auto& store = Store::getInstance();
+    for (int k = 0; k < LEVEL_COUNT; ++k) {
+        const int n = k + 1;
+        const size_t i = size_t(k);
+        Sprite* button = addSprite(this, format("Map_%d.png", n), indexed("levelButtons", k));
+        button->setAnchorPoint({0.5f, 0.25f});
+        button->setPosition(PARKED);
+        button->runAction(RepeatForever::create(Sequence::make(
+            DelayTime::create(8.0f + 0.1f * float(k)), ScaleTo::create(0.5f, 1.1f), ScaleTo::create(0.5f, 1.0f))));
+        levelButtons[i] = button;
+
+        Sprite* badge = addSprite(button, "LS_lock.png", indexed("lockBadges", k));
+        const Size size = button->getContentSize();
+        badge->setPosition(size.width / 2, size.height / 2);
+        badge->setVisible(false);
+        badge->setVisible(store.getBoolForKey(app::keys::levelLockedKey(k)));
+        lockBadges[i] = badge;
+
+        Sprite* number = addSprite(this, format("Number_%d.png", n), indexed("levelNumbers", k));
+        number->setAnchorPoint({0.5f, 0.0f});
+        number->runAction(RepeatForever::create(Sequence::make(DelayTime::create(2.0f + 0.1f * float(k)),
+                                                               ScaleTo::create(0.2f, 1.0f, 1.1f),
+                                                               ScaleTo::create(0.2f, 1.0f, 1.0f))));
+        levelNumbers[i] = number;
+    }
+
+    for (int t = 0; t < TREE_COUNT; ++t) {
+        Sprite* tree = addSprite(this, "Tree.png", indexed("trees", t));
+        tree->setAnchorPoint({0.75f, 0.25f});
+        tree->runAction(RepeatForever::create(Sequence::make(DelayTime::create(5.0f + 0.1f * float(t)),
+                                                             ScaleTo::create(0.3f, 1.0f, 1.15f),
+                                                             ScaleTo::create(0.3f, 1.0f, 1.0f))));
+        trees[size_t(t)] = tree;
+    }
+    for (size_t t = 0; t < trees.size(); ++t) trees[t]->setPosition(TREE_POSITIONS[t]);
+
+    for (size_t k = 0; k < levelButtons.size(); ++k) {
+        levelButtons[k]->setPosition(BUTTON_POSITIONS[k]);
+        levelNumbers[k]->setPosition(NUMBER_POSITIONS[k]);
+    }
+
+    for (int b = 0; b < 2; ++b) {
+        Sprite* boat = addSprite(this, format("Boat%d.png", b + 1), indexed("boats", b));
+        auto splash = ParticleSystem::create("Splash.plist");
+        const Size size = boat->getContentSize();
+        splash->setPosition(size.width / 2, size.height / 2);
+        boat->addChild(std::move(splash), -1);
+        boats[size_t(b)] = boat;
+    }
+    // Each boat enters above the top left edge and sails off past the right edge.
+    auto sail = [](Sprite* boat, Vec2 from, float wait, Vec2 to, float duration) {
+        boat->runAction(RepeatForever::create(Sequence::make(
+            Place::create(from), CallFunc::create([boat] { boat->setScale(0.7f); }), DelayTime::create(wait),
+            Spawn::make(MoveTo::create(duration, to), ScaleTo::create(duration, 1.0f)))));
+    };
+    sail(boats[0], {100.27f, 1050.18f}, 4.0f, {830, 710.65f}, 4.0f);
+    sail(boats[1], {70.27f, 1070.18f}, 6.0f, {830, 680.65f}, 2.5f);
+
+    homeButton = addSprite(this, "home.png", "homeButton");
+    homeButton->setPosition(700, 840 + yOffset);
+    moreGamesButton = addSprite(this, "MS_More1.png", "moreGamesButton");
+    moreGamesButton->setPosition(700, 720 + yOffset);
+
+    runAction(Sequence::make(DelayTime::create(4.0f), CallFunc::create([this] {
+                                 loadingLayer->setScale(0);
+                                 is_loading = false;
+                             })));
+    return true;
+}
+
+bool Level_screen::onTouchBegan(Touch* touch) {
+    updateTouchPoint(touch);
+    if (is_loading) return true;
+
+    if (homeButton->getBoundingBox().containsPoint(touchPoint)) {
+        Audio::getInstance().playEffect("click_btn.mp3", false, 1.0f, 0.0f, 1.0f);
+        press(homeButton, 0.7f);
+        // Straight to the title, without the banner's scale ratio.
+        Director::getInstance().replaceScene(Main_screen::createScene());
+        return false;
+    }
+
+    for (int k = 0; k < LEVEL_COUNT; ++k) {
+        Sprite* button = levelButtons[size_t(k)];
+        if (!button->getBoundingBox().containsPoint(touchPoint) &&
+            !levelNumbers[size_t(k)]->getBoundingBox().containsPoint(touchPoint))
+            continue;
+        whichLevel = k;
+        auto burst = ParticleSystem::create("success.plist");
+        burst->setName("successParticle");
+        burst->setScale(1.0f);
+        Audio::getInstance().playEffect("particle sound dress.mp3", false, 1.0f, 0.0f, 1.0f);
+        const Size size = button->getContentSize();
+        burst->setPosition(size.width / 2, size.height / 2);
+        successParticle = button->addChild(std::move(burst), 20);
+        press(button, 0.5f);
+        // A second tap within the second keeps the one pending call; it starts whichLevel as it is then.
+        scheduleOnce("Redirect", [this](float) { Redirect(); }, 1.0f);
+        break;
+    }
+    return true;
+}
+
+void Level_screen::onTouchMoved(Touch* touch) { updateTouchPoint(touch); }
+
+void Level_screen::onTouchEnded(Touch* touch) {
+    updateTouchPoint(touch);
+    // Works during the loading card too.
+    if (moreGamesButton->getBoundingBox().containsPoint(touchPoint)) {
+        Audio::getInstance().playEffect("click_btn.mp3", false, 1.0f, 0.0f, 1.0f);
+        press(moreGamesButton, 0.8f);
+        Platform::openURL(platform::webPages().developerPage);
+    }
+}
+
+void Level_screen::onKeyReleased(KeyCode key) {
+    if (key != KeyCode::Back || is_loading) return;
+    replace(Main_screen::createScene());
+}
+
+void Level_screen::Redirect() {
+    if (whichLevel < 0 || whichLevel >= screens::LEVEL_COUNT) return;
+    auto factory = screens::levelFactory(whichLevel);
+    if (!factory) {
+        log("Redirect: level %d (%s) is not built yet; staying on the map", whichLevel, screens::levelClassName(whichLevel));
+        return;
+    }
+    replace(factory());
+}

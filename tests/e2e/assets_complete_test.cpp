@@ -1,0 +1,266 @@
+// The built resource folder holds every file the game loads, each in a form the engine reads:
+// the list is resources/asset_manifest.txt, and the game's sources may name nothing outside it.
+#include <gtest/gtest.h>
+#include <plist/plist.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kResources = ORVANDEL_TEST_RESOURCES;
+const fs::path kSource = ORVANDEL_SOURCE_DIR;
+
+// Backdrops and the item overlays drawn at the centre over the character: they must cover
+// the 768 x 1024 design area exactly. '#' stands for the number of a numbered name.
+const std::vector<std::string> kFullScreen = {
+    "splash_bg.png",
+    "MS_BG.png",
+    "Common_Transperent.png",
+    "Background_Map.png",
+    "BeardView_Bg.png",
+    "BeardView_Bg2.png",
+    "Wax_BG.png",
+    "Wax_BG2.png",
+    "SV_Bg.png",
+    "Makeup_BG.png",
+    "Dressup_BG.png",
+    "PhotoView_#.png",
+    "Makeup_Hair#.png",
+    "Makeup_Beard#.png",
+    "Makeup_Glass#.png",
+    "Makeup_Sticker#.png",
+    "Dressup_Hair#.png",
+    "Dressup_Beard#.png",
+    "Dressup_Glass#.png",
+    "Dressup_Sticker#.png",
+    "Dressup_Dress#.png",
+    "Dressup_Schooes#.png",
+};
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::vector<std::string> readManifest() {
+    std::ifstream in(kSource / "resources" / "asset_manifest.txt");
+    std::vector<std::string> names;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] != '#') names.push_back(line);
+    }
+    return names;
+}
+
+std::string join(const std::vector<std::string>& items) {
+    std::string s;
+    for (const auto& i : items) s += "\n  " + i;
+    return s;
+}
+
+bool isFullScreen(const std::string& name) {
+    return std::any_of(kFullScreen.begin(), kFullScreen.end(), [&](const std::string& pattern) {
+        auto hash = pattern.find('#');
+        if (hash == std::string::npos) return name == pattern;
+        const std::string head = pattern.substr(0, hash), tail = pattern.substr(hash + 1);
+        if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
+            !endsWith(name, tail))
+            return false;
+        const std::string number = name.substr(head.size(), name.size() - head.size() - tail.size());
+        return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+    });
+}
+
+uint32_t bigEndian32(const std::string& b, size_t at) {
+    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |
+           uint32_t(uint8_t(b[at + 3]));
+}
+
+// Empty when the bytes are a whole PNG (signature, IHDR first, IEND last); the reason otherwise.
+// The size is returned through w and h.
+std::string checkPng(const std::string& b, uint32_t& w, uint32_t& h) {
+    static const std::string kSignature("\x89PNG\r\n\x1a\n", 8);
+    if (b.size() < 8 || b.compare(0, 8, kSignature) != 0) return "not a PNG";
+    if (b.size() < 8 + 25 || b.compare(12, 4, "IHDR") != 0) return "no IHDR header";
+    if (b.size() < 8 + 25 + 12 || b.compare(b.size() - 8, 4, "IEND") != 0) return "truncated (no IEND)";
+    w = bigEndian32(b, 16);
+    h = bigEndian32(b, 20);
+    if (w == 0 || h == 0) return "zero size";
+    return "";
+}
+
+// Empty when the bytes parse as a property list whose root is a dictionary; the texture it
+// names (if any) goes to `texture`.
+std::string checkPlist(const std::string& b, std::string& texture) {
+    plist_t root = nullptr;
+    plist_from_memory(b.data(), uint32_t(b.size()), &root);
+    if (!root) return "does not parse";
+    std::string problem;
+    if (plist_get_node_type(root) != PLIST_DICT) {
+        problem = "root is not a dictionary";
+    } else if (plist_t t = plist_dict_get_item(root, "texture")) {
+        char* s = nullptr;
+        if (plist_get_node_type(t) == PLIST_STRING) plist_get_string_val(t, &s);
+        if (s) {
+            texture = s;
+            std::free(s);
+        } else {
+            problem = "texture is not a string";
+        }
+    }
+    plist_free(root);
+    return problem;
+}
+
+// Empty when the bytes look like the sound or font format the name says.
+std::string checkSoundOrFont(const std::string& name, const std::string& b) {
+    if (b.size() < 64) return "empty or nearly empty";
+    if (endsWith(name, ".wav") && (b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0))
+        return "not a WAV file";
+    if (endsWith(name, ".mp3") && b.compare(0, 3, "ID3") != 0 &&
+        !(uint8_t(b[0]) == 0xFF && (uint8_t(b[1]) & 0xE0) == 0xE0))
+        return "not an MP3 stream";
+    if (endsWith(name, ".ttf") && b.compare(0, 4, std::string("\0\1\0\0", 4)) != 0 && b.compare(0, 4, "OTTO") != 0 &&
+        b.compare(0, 4, "true") != 0)
+        return "not a TrueType or OpenType font";
+    return "";
+}
+
+TEST(AssetCheckers, RejectBrokenFiles) {
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    png += std::string("\0\0\0\x0dIHDR", 8) + std::string("\0\0\x03\0\0\0\x04\0\x08\x06\0\0\0", 13) +
+           std::string(4, '\0') + std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+    uint32_t w = 0, h = 0;
+    EXPECT_EQ(checkPng(png, w, h), "");
+    EXPECT_EQ(w, 768u);
+    EXPECT_EQ(h, 1024u);
+    EXPECT_EQ(checkPng(png.substr(0, png.size() - 12), w, h), "truncated (no IEND)");
+    EXPECT_EQ(checkPng(png.substr(0, 20), w, h), "no IHDR header");
+    EXPECT_EQ(checkPng("GIF89a" + png, w, h), "not a PNG");
+
+    std::string texture;
+    EXPECT_EQ(checkPlist("<plist><dict><key>rate</key>", texture), "does not parse");
+    EXPECT_EQ(checkPlist("<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>", texture),
+              "root is not a dictionary");
+    EXPECT_EQ(checkPlist("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>texture</key>"
+                         "<string>a.png</string></dict></plist>",
+                         texture),
+              "");
+    EXPECT_EQ(texture, "a.png");
+
+    EXPECT_EQ(checkSoundOrFont("a.mp3", ""), "empty or nearly empty");
+    EXPECT_EQ(checkSoundOrFont("a.wav", std::string(100, 'x')), "not a WAV file");
+    EXPECT_EQ(checkSoundOrFont("a.mp3", "RIFF" + std::string(100, 'x')), "not an MP3 stream");
+    EXPECT_EQ(checkSoundOrFont("a.mp3", "ID3" + std::string(100, 'x')), "");
+
+    EXPECT_TRUE(isFullScreen("PhotoView_5.png"));
+    EXPECT_TRUE(isFullScreen("Makeup_Glass0.png"));
+    EXPECT_FALSE(isFullScreen("Makeup_Glass_Panel0.png"));
+    EXPECT_FALSE(isFullScreen("PhotoView_.png"));
+}
+
+TEST(AssetManifest, ListsEachNameOnceAndNoRuntimeCapture) {
+    const auto names = readManifest();
+    ASSERT_FALSE(names.empty()) << "resources/asset_manifest.txt is missing or empty";
+    std::set<std::string> seen;
+    std::vector<std::string> twice;
+    for (const auto& n : names)
+        if (!seen.insert(n).second) twice.push_back(n);
+    EXPECT_TRUE(twice.empty()) << "listed more than once:" << join(twice);
+    EXPECT_EQ(seen.count("screenshot.png"), 0u) << "screenshot.png is written at run time, not built";
+}
+
+TEST(AssetManifest, EveryFileIsBuilt) {
+    std::vector<std::string> missing;
+    for (const auto& n : readManifest())
+        if (!fs::is_regular_file(kResources / n)) missing.push_back(n);
+    EXPECT_TRUE(missing.empty()) << missing.size() << " files missing from " << kResources << ":" << join(missing);
+}
+
+TEST(AssetManifest, BuiltFilesAreReadable) {
+    std::vector<std::string> bad;
+    const auto names = readManifest();
+    const std::set<std::string> listed(names.begin(), names.end());
+    for (const auto& n : names) {
+        const fs::path path = kResources / n;
+        if (!fs::is_regular_file(path)) continue;  // reported by EveryFileIsBuilt
+        const std::string bytes = readBytes(path);
+        std::string problem;
+        if (endsWith(n, ".png")) {
+            uint32_t w = 0, h = 0;
+            problem = checkPng(bytes, w, h);
+            if (problem.empty() && isFullScreen(n) && (w != 768 || h != 1024))
+                problem = "is " + std::to_string(w) + " x " + std::to_string(h) + ", full-screen needs 768 x 1024";
+        } else if (endsWith(n, ".plist")) {
+            std::string texture;
+            problem = checkPlist(bytes, texture);
+            if (problem.empty() && !texture.empty() && !listed.count(texture))
+                problem = "uses texture " + texture + ", which the manifest does not list";
+            else if (problem.empty() && !texture.empty() && !fs::is_regular_file(kResources / texture))
+                problem = "uses texture " + texture + ", which is not built";
+        } else {
+            problem = checkSoundOrFont(n, bytes);
+        }
+        if (!problem.empty()) bad.push_back(n + ": " + problem);
+    }
+    EXPECT_TRUE(bad.empty()) << bad.size() << " unreadable files:" << join(bad);
+}
+
+// A name typed into a screen's code that the build does not make would only show up as a
+// missing picture or a silent effect, so every quoted asset name in src/ must be listed;
+// a printf-style name must match at least one listed name. The QA host (src/platform/qa)
+// loads no assets; its texts only describe script commands.
+TEST(AssetManifest, ListsEveryNameTheGameSourceUses) {
+    const auto names = readManifest();
+    const std::regex literal(R"re("([^"\\]*\.(png|plist|mp3|wav|ttf))")re");
+    std::set<std::string> unlisted;
+    size_t scanned = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(kSource / "src")) {
+        const auto ext = entry.path().extension();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        if (fs::relative(entry.path(), kSource / "src").string().rfind("platform/qa/", 0) == 0) continue;
+        const std::string text = readBytes(entry.path());
+        for (std::sregex_iterator m(text.begin(), text.end(), literal), end; m != end; ++m) {
+            const std::string name = (*m)[1];
+            if (name == "screenshot.png" || name.find('/') != std::string::npos || name.find('.') == 0) continue;
+            ++scanned;
+            std::string pattern;
+            for (size_t i = 0; i < name.size(); ++i) {
+                const size_t d = name.find_first_not_of("0123456789", i + 1);
+                if (name[i] == '%' && d != std::string::npos && name[d] == 'd') {  // %d, %02d, ...
+                    pattern += "[0-9]+";
+                    i = d;
+                } else if (std::string("\\^$.|?*+()[]{}").find(name[i]) != std::string::npos) {
+                    pattern += std::string("\\") + name[i];
+                } else {
+                    pattern += name[i];
+                }
+            }
+            const std::regex re(pattern);
+            if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return std::regex_match(n, re); }))
+                unlisted.insert(name + "  (" + fs::relative(entry.path(), kSource).string() + ")");
+        }
+    }
+    EXPECT_TRUE(unlisted.empty()) << "named in the game's source but not in the manifest:"
+                                  << join({unlisted.begin(), unlisted.end()});
+    RecordProperty("asset_names_scanned", int(scanned));
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// The `orvandel` binary end to end: flags, the script language, dumps and shots.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "e2e/RunBinary.h"
+
+namespace {
+
+using e2e::RunResult;
+using e2e::TempDir;
+using nlohmann::json;
+
+// Every command of the language once, on the real game.
+constexpr const char* EVERY_COMMAND = R"(# every command once
+wait 1.5
+
+tap 700 60     # a corner with nothing on it
+down 100 100
+move 120 130
+up 120 130
+down 200 200
+cancel 200 200
+drag 100 100 300 300
+drag 100 100 300 300 3
+back
+back
+background
+wait 0.5
+foreground
+callback scale_down_view
+callback scale_up_view 0.9
+callback admob_reward
+callback adcolony_video_viewed false
+scene Level_screen
+wait 0.25
+shot shots/level.png
+dump level.json
+)";
+
+TEST(Binary, EveryCommandRunsAndExitsZero) {
+    TempDir dir;
+    RunResult run = e2e::runScript(dir, EVERY_COMMAND);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "shots/level.png"));
+    json dump = json::parse(e2e::readFile(dir.path() / "level.json"));
+    EXPECT_EQ(dump["scene"], "Level_screen");
+    EXPECT_FLOAT_EQ(dump["store"]["adScaleRatio"].get<double>(), 0.9);
+    // 1.5 + frames of the touch commands + 0.25: the clock moved by whole frames only.
+    const double frames = dump["frame"].get<double>();
+    EXPECT_NEAR(dump["time"].get<double>(), frames / 60.0, 1e-6);
+}
+
+TEST(Binary, BadScriptLinesStopWithFileLineAndReason) {
+    struct Case {
+        const char* line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"tapp 1 2", "unknown command 'tapp'"},
+        {"tap 1", "wrong number of arguments for 'tap'"},
+        {"back 1", "wrong number of arguments for 'back'"},
+        {"drag 1 2 3 4 5 6", "wrong number of arguments for 'drag'"},
+        {"tap 1 x", "bad number 'x'"},
+        {"wait 1s", "bad number '1s'"},
+        {"wait -1", "bad number '-1'"},
+        {"wait nan", "bad number 'nan'"},
+        {"drag 0 0 10 10 0", "bad number '0'"},
+        {"drag 0 0 10 10 2.5", "bad number '2.5'"},
+        {"scene NoSuchScreen", "unknown scene class 'NoSuchScreen'"},
+        {"callback no_such_callback", "unknown callback or bad argument 'no_such_callback'"},
+        {"callback scale_up_view", "unknown callback or bad argument 'scale_up_view'"},
+        {"callback scale_up_view wide", "unknown callback or bad argument 'scale_up_view wide'"},
+        {"shot picture.jpg", "shot writes a .png file"},
+        {"dump state.txt", "dump writes a .json file"},
+        {"shot blocker/x.png", "cannot write 'blocker/x.png'"},
+        {"dump blocker/x.json", "cannot write 'blocker/x.json'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        TempDir dir;
+        e2e::writeFile(dir.path() / "blocker", "a file where a directory would have to be");
+        // The bad line is line 4; the good lines around it must not hide or shift it.
+        RunResult run = e2e::runScript(dir, std::string("# header\n\nwait 0.1\n") + c.line + "\ndump after.json\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.find(std::string("test.script:4: ") + c.reason), 0u) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "after.json")) << "the script went on after the error";
+    }
+}
+
+TEST(Binary, SyntaxErrorsStopBeforeAnythingRuns) {
+    TempDir dir;
+    RunResult run = e2e::runScript(dir, "dump first.json\ntapp 1 2\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("test.script:2: unknown command 'tapp'", 0), 0u) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "first.json"));
+}
+
+TEST(Binary, MissingScriptFileIsAScriptError) {
+    TempDir dir;
+    RunResult run =
+        e2e::runOrvandel({"--headless", "--data-dir", dir / "data", "--script", "absent.script"}, dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("absent.script"), std::string::npos) << run.err;
+}
+
+TEST(Binary, UsageErrorsExitTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},       {"--headless", "extra"}, {"--script"},          {"--data-dir"},
+        {"--resources"},   {"--window", "big"},     {"--window", "0x100"}, {"--window", "640x480x2"},
+        {"--privacy-url"}, {"--developer-url"},
+    };
+    TempDir dir;
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
+        RunResult run = e2e::runOrvandel(args, dir.path());
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("usage:"), std::string::npos);
+    }
+    RunResult help = e2e::runOrvandel({"--help"}, dir.path());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--headless"), std::string::npos);
+}
+
+TEST(Binary, HeadlessWithoutScriptRunsAndExitsZero) {
+    TempDir dir;
+    RunResult run = e2e::runOrvandel({"--headless", "--data-dir", dir / "data", "--privacy-url", "https://x.example/p",
+                                      "--developer-url", "https://x.example/d", "--window", "640x480"},
+                                     dir.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    // The game saved its first launch in the chosen directory.
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "data/store.sqlite"));
+}
+
+TEST(Binary, DumpHasEveryFieldWithItsType) {
+    TempDir dir;
+    RunResult run = e2e::runScript(dir, "wait 2\ndump d.json\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    json d = json::parse(e2e::readFile(dir.path() / "d.json"));
+    ASSERT_TRUE(d.is_object());
+    EXPECT_TRUE(d["time"].is_number());
+    EXPECT_TRUE(d["frame"].is_number_integer());
+    EXPECT_EQ(d["frame"], 120);
+    EXPECT_NEAR(d["time"].get<double>(), 2.0, 1e-6);
+    EXPECT_EQ(d["scene"], "Main_screen");
+    EXPECT_TRUE(d["input_enabled"].is_boolean());
+
+    ASSERT_TRUE(d["game_state"].is_object());
+    EXPECT_EQ(d["game_state"]["isIphone5"], true);
+    EXPECT_TRUE(d["game_state"]["whichLevel"].is_number_integer());
+    EXPECT_TRUE(d["game_state"]["is_loading"].is_boolean());
+
+    // Typed store values: the ratio is a float, the flags are booleans.
+    ASSERT_TRUE(d["store"].is_object());
+    EXPECT_TRUE(d["store"]["adScaleRatio"].is_number_float());
+    EXPECT_EQ(d["store"]["adScaleRatio"], 1.0);
+    EXPECT_TRUE(d["store"]["isfirstrun"].is_boolean());
+    EXPECT_EQ(d["store"]["isRequestedHint"], false);
+
+    ASSERT_TRUE(d["platform"].is_array());
+    ASSERT_FALSE(d["platform"].empty());
+    const json& first = d["platform"][0];
+    EXPECT_EQ(first["call"], "screen_name");
+    EXPECT_EQ(first["args"], json::array({"Zantoria:AppStart"}));
+    EXPECT_TRUE(first["time"].is_number());
+
+    ASSERT_TRUE(d["sounds"]["effects"].is_array());
+    const json& music = d["sounds"]["music"];
+    EXPECT_TRUE(music["file"].is_string());
+    EXPECT_TRUE(music["playing"].is_boolean());
+    EXPECT_TRUE(music["volume"].is_number());
+
+    ASSERT_TRUE(d["nodes"].is_array());
+    ASSERT_FALSE(d["nodes"].empty());
+    bool sawImage = false;
+    for (const json& n : d["nodes"]) {
+        SCOPED_TRACE(n.dump());
+        EXPECT_TRUE(n["name"].is_string() && !n["name"].get<std::string>().empty());
+        EXPECT_TRUE(n["image"].is_string() || n["image"].is_null());
+        sawImage = sawImage || n["image"].is_string();
+        for (const char* key : {"x", "y", "scale_x", "scale_y", "rotation"}) EXPECT_TRUE(n[key].is_number()) << key;
+        EXPECT_TRUE(n["opacity"].is_number_integer());
+        EXPECT_GE(n["opacity"].get<int>(), 0);
+        EXPECT_LE(n["opacity"].get<int>(), 255);
+        EXPECT_TRUE(n["visible"].is_boolean());
+        EXPECT_TRUE(n["tag"].is_number_integer());
+        EXPECT_TRUE(n["z"].is_number_integer());
+        EXPECT_TRUE(n["actions"].is_number_integer());
+        ASSERT_TRUE(n["box"].is_array());
+        ASSERT_EQ(n["box"].size(), 4u);
+        for (const json& v : n["box"]) EXPECT_TRUE(v.is_number());
+    }
+    EXPECT_TRUE(sawImage);
+}
+
+TEST(Binary, SameScriptGivesIdenticalDumps) {
+    const std::string script = R"(wait 1.2
+tap 384 300
+drag 100 900 600 200 7
+wait 1.7
+dump d.json
+tap 700 60
+wait 3
+dump e.json
+)";
+    TempDir a, b;
+    ASSERT_EQ(e2e::runScript(a, script).status, 0);
+    ASSERT_EQ(e2e::runScript(b, script).status, 0);
+    for (const char* name : {"d.json", "e.json"}) {
+        const std::string first = e2e::readFile(a.path() / name), second = e2e::readFile(b.path() / name);
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(first, second) << name;
+    }
+}
+
+TEST(Binary, ShotWritesAFullSizePng) {
+    TempDir dir;
+    RunResult run = e2e::runScript(dir, "wait 1.5\nshot main.png\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string png = e2e::readFile(dir.path() / "main.png");
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    auto be32 = [&png](size_t at) {
+        return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
+               (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 768u);
+    EXPECT_EQ(be32(20), 1024u);
+}
+
+TEST(Binary, ExitPopupYesEndsTheRunWithStatusZero) {
+    TempDir dir;
+    // The back key opens the exit popup; its yes button sits at (274, 472) of the main screen's
+    // layer, which the tall-screen squeeze (0.85 about y 512) shows at y 478.
+    RunResult run = e2e::runScript(dir, "wait 2\nback\nwait 0.5\ntap 274 478\nwait 1\ndump after.json\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "after.json")) << "the run went on after the game ended";
+}
+
+}  // namespace

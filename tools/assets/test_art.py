@@ -1,0 +1,181 @@
+"""Tests of the art stage and of the picture set it makes.  Run: python3 -m unittest tools/assets/test_art.py"""
+import contextlib
+import io
+import os
+import struct
+import sys
+import tempfile
+import textwrap
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import art  # noqa: E402
+
+RESOURCES = os.path.join(os.path.dirname(os.path.dirname(HERE)), "resources")
+
+
+def svg(w, h, colour="#ff0000"):
+    return f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}"><rect width="{w}" height="{h}" fill="{colour}"/></svg>'
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        return struct.unpack(">II", f.read(24)[16:24])
+
+
+class ArtStageTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        root = self.tmp.name
+        self.src, self.out, self.work = (os.path.join(root, d) for d in ("src", "out", "work"))
+        self.write("art/kit/Brush copy.svg", svg(20, 10))
+        self.write("art/lib/__init__.py", "")
+        self.write("art/lib/shapes.py", "def box(w, h):\n    return " + repr(svg(1, 1)).replace("1", "{}") + ".format(w, h, w, h)\n")
+        self.write("art/menus/gen.py", textwrap.dedent("""
+            from lib import shapes
+            def generate():
+                return {f"Item{n}.png": shapes.box(8 + n, 4) for n in range(3)}
+        """))
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def write(self, rel, text):
+        path = os.path.join(self.src, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+
+    def build(self):
+        log = io.StringIO()
+        with contextlib.redirect_stdout(log), contextlib.redirect_stderr(log):
+            try:
+                art.build(self.src, self.out, self.work, 4)
+                failed = None
+            except RuntimeError as e:
+                failed = str(e)
+        return log.getvalue(), failed
+
+    def test_renders_static_and_generated_pictures_at_their_own_size(self):
+        log, failed = self.build()
+        self.assertIsNone(failed, log)
+        self.assertEqual(png_size(os.path.join(self.out, "Brush copy.png")), (20, 10))
+        for n in range(3):
+            self.assertEqual(png_size(os.path.join(self.out, f"Item{n}.png")), (8 + n, 4))
+        self.assertIn("4 rendered", log)
+
+    def test_second_build_renders_only_what_changed_or_went_missing(self):
+        self.build()
+        log, _ = self.build()
+        self.assertIn("0 rendered, 4 up to date", log)
+        self.write("art/kit/Brush copy.svg", svg(30, 10))
+        os.remove(os.path.join(self.out, "Item1.png"))
+        log, _ = self.build()
+        self.assertIn("2 rendered, 2 up to date", log)
+        self.assertEqual(png_size(os.path.join(self.out, "Brush copy.png")), (30, 10))
+        self.assertTrue(os.path.exists(os.path.join(self.out, "Item1.png")))
+
+    def test_pictures_no_source_makes_any_more_are_removed(self):
+        self.build()
+        os.remove(os.path.join(self.src, "art/kit/Brush copy.svg"))
+        unrelated = os.path.join(self.out, "bg.mp3")  # other stages' files are left alone
+        open(unrelated, "w").close()
+        log, failed = self.build()
+        self.assertIsNone(failed)
+        self.assertFalse(os.path.exists(os.path.join(self.out, "Brush copy.png")))
+        self.assertTrue(os.path.exists(unrelated))
+
+    def test_bad_sources_are_reported_and_the_rest_still_builds(self):
+        self.write("art/broken/gen.py", "def generate():\n    raise ValueError('oops')\n")
+        self.write("art/twice/gen.py", "def generate():\n    return {'Item0.png': '<svg/>', 'notes.txt': '<svg/>', 'Empty.png': 'hello'}\n")
+        self.write("art/kit/Bad.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect")
+        log, failed = self.build()
+        self.assertIsNotNone(failed)
+        self.assertIn("broken/gen.py: generate() failed: ValueError: oops", log)
+        self.assertIn("'Item0.png' is also made by menus/gen.py", log)
+        self.assertIn("'notes.txt' is not a plain .png file name", log)
+        self.assertIn("'Empty.png' is not SVG text", log)
+        self.assertIn("render failed: Bad.png", log)
+        self.assertFalse(os.path.exists(os.path.join(self.out, "Bad.png")))
+        self.assertFalse(os.path.exists(os.path.join(self.out, "Bad.png.tmp")))
+        self.assertEqual(png_size(os.path.join(self.out, "Item0.png")), (8, 4))  # the first maker wins
+        # the failed render is retried next time, once fixed
+        self.write("art/kit/Bad.svg", svg(10, 10))
+        log, _ = self.build()
+        self.assertTrue(os.path.exists(os.path.join(self.out, "Bad.png")))
+
+    def test_corrupt_hash_file_means_a_full_rebuild(self):
+        self.build()
+        with open(os.path.join(self.work, "art", art.HASH_FILE), "w") as f:
+            f.write("{not json")
+        log, failed = self.build()
+        self.assertIsNone(failed)
+        self.assertIn("rebuilding everything", log)
+        self.assertIn("4 rendered", log)
+
+
+def expand(pattern, values):
+    return [pattern % v for v in values]
+
+
+# Every picture the title, map, kit, makeup, dress-up and photo screens load, with the ranges
+# their code expands.
+REQUIRED = (
+    ["splash_bg.png", "MS_BG.png", "ms_shave_before.png", "ms_shave_after.png", "ms_Face_1.png", "MS_play.png",
+     "MS_sound-on.png", "MS_sound-off.png", "MS_More1.png", "spray.png", "razor.png", "title.png", "privacy.png",
+     "Exit_Popup.png", "Exit_Yes.png", "Exit_No.png", "Background_Map.png", "LS_lock.png", "Tree.png", "home.png",
+     "Hand.png", "Arrow.png", "menu.png", "Popup_YES.png", "Popup_NO.png", "popup_more_games.png", "done.png",
+     "Common_Transperent.png", "Makeup_BG.png", "Makeup_character.png", "Makeup_Panel.png",
+     "Makeup_Panel_Prev.png", "Dressup_BG.png", "Dressup_body.png", "Frame.png", "FrameClose.png",
+     "PV_CameraBTN.png", "PV_GalleryBTN.png"]
+    + expand("ms_scis_%d.png", range(3)) + expand("load_ani_%d.png", range(4))
+    + expand("Map_%d.png", range(1, 8)) + expand("Number_%d.png", range(1, 8)) + expand("Boat%d.png", (1, 2))
+    + expand("Makeup_PanelTool%d.png", range(1, 5)) + expand("Dressup_Button%d.png", range(1, 7))
+    + expand("Makeup_Hair%d.png", range(1, 11)) + expand("Makeup_Beard%d.png", range(1, 11))
+    + expand("Makeup_Glass%d.png", range(10)) + expand("Makeup_Sticker%d.png", range(10))
+    + expand("Makeup_Hair_Panel%d.png", range(1, 11)) + expand("Makeup_Beard_Panel%d.png", range(1, 11))
+    + expand("Makeup_Glass_Panel%d.png", range(10)) + expand("Makeup_Sticker_Panel%d.png", range(10))
+    + expand("Dressup_Hair%d.png", range(1, 11)) + expand("Dressup_Beard%d.png", range(1, 11))
+    + expand("Dressup_Glass%d.png", range(10)) + expand("Dressup_Sticker%d.png", range(10))
+    + expand("Dressup_Dress%d.png", range(1, 11)) + expand("Dressup_Schooes%d.png", range(1, 11))
+    + expand("Dressup_Dress_Panel%d.png", range(1, 11)) + expand("Dressup_Schooes_Panel%d.png", range(1, 11))
+    + expand("PhotoView_%d.png", range(1, 6))
+)
+
+FULL_SCREEN = ["splash_bg.png", "MS_BG.png", "ms_shave_before.png", "ms_shave_after.png", "ms_Face_1.png",
+               "Background_Map.png", "Common_Transperent.png", "Makeup_BG.png", "Makeup_character.png",
+               "Dressup_BG.png", "Dressup_body.png"] + [n for n in REQUIRED if n[:-5].rstrip("0123456789_") in (
+                   "Makeup_Hair", "Makeup_Beard", "Makeup_Glass", "Makeup_Sticker", "Dressup_Hair", "Dressup_Beard",
+                   "Dressup_Glass", "Dressup_Sticker", "Dressup_Dress", "Dressup_Schooes", "PhotoView")]
+
+
+class PictureSetTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.pictures, cls.errors = art.collect(os.path.join(RESOURCES, "art"))
+
+    def test_sources_are_clean(self):
+        self.assertEqual(self.errors, [])
+
+    def test_every_picture_the_screens_load_has_a_source(self):
+        missing = [n for n in REQUIRED if n not in self.pictures]
+        self.assertEqual(missing, [])
+
+    def test_full_screen_pictures_are_768_by_1024(self):
+        self.assertGreater(len(FULL_SCREEN), 100)
+        for name in FULL_SCREEN:
+            head = self.pictures[name][0][:400]
+            self.assertIn('width="768" height="1024"', head, name)
+
+    def test_numbered_variants_differ_from_each_other(self):
+        groups = {}
+        for name in REQUIRED:
+            stem = name[:-4].rstrip("0123456789")
+            groups.setdefault(stem, []).append(self.pictures[name][0])
+        for stem, texts in groups.items():
+            self.assertEqual(len(set(texts)), len(texts), stem)
+
+
+if __name__ == "__main__":
+    unittest.main()
