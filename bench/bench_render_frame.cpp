@@ -115,9 +115,9 @@ void BM_PlainSDLFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PlainSDLFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PlainSDLFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The GPU work runs on llvmpipe's threads: wall time is what counts. Repetitions give a median
+// that survives a busy machine; run with --benchmark_enable_random_interleaving=true.
+BENCHMARK(BM_PlainSDLFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

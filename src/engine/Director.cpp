@@ -27,12 +27,10 @@ Vec2 GLView::designToView(Vec2 design) const {
 }
 
 Director& Director::getInstance() {
-    // The managers are created first so that they outlive the director's scene at exit.
-    ActionManager::getInstance();
-    Scheduler::getInstance();
-    EventDispatcher::getInstance();
-    static Director instance;
-    return instance;
+    // Never destroyed: at exit its scene would otherwise be torn down after the caches and
+    // managers its nodes and textures talk to. The host resets it before leaving if it cares.
+    static Director* instance = new Director();
+    return *instance;
 }
 
 Size Director::getWinSize() const {

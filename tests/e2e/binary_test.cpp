@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "e2e/RunBinary.h"
 
@@ -10,6 +11,14 @@ namespace {
 using e2e::RunResult;
 using e2e::TempDir;
 using nlohmann::json;
+
+// Whether some line of `text` starts with `prefix` (log lines may come before the error).
+bool hasLineStartingWith(const std::string& text, const std::string& prefix) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(prefix, 0) == 0) return true;
+    return false;
+}
 
 // Every command of the language once, on the real game.
 constexpr const char* EVERY_COMMAND = R"(# every command once
@@ -83,7 +92,7 @@ TEST(Binary, BadScriptLinesStopWithFileLineAndReason) {
         // The bad line is line 4; the good lines around it must not hide or shift it.
         RunResult run = e2e::runScript(dir, std::string("# header\n\nwait 0.1\n") + c.line + "\ndump after.json\n");
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err.find(std::string("test.script:4: ") + c.reason), 0u) << run.err;
+        EXPECT_TRUE(hasLineStartingWith(run.err, std::string("test.script:4: ") + c.reason)) << run.err;
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "after.json")) << "the script went on after the error";
     }
 }
@@ -92,7 +101,7 @@ TEST(Binary, SyntaxErrorsStopBeforeAnythingRuns) {
     TempDir dir;
     RunResult run = e2e::runScript(dir, "dump first.json\ntapp 1 2\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err.rfind("test.script:2: unknown command 'tapp'", 0), 0u) << run.err;
+    EXPECT_TRUE(hasLineStartingWith(run.err, "test.script:2: unknown command 'tapp'")) << run.err;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "first.json"));
 }
 
@@ -236,6 +245,28 @@ TEST(Binary, ExitPopupYesEndsTheRunWithStatusZero) {
     RunResult run = e2e::runScript(dir, "wait 2\nback\nwait 0.5\ntap 274 478\nwait 1\ndump after.json\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "after.json")) << "the run went on after the game ended";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Binary, TourReachesEveryScreenItVisits) {
+    TempDir dir;
+    RunResult run = e2e::runOrvandel({"--headless", "--data-dir", dir / "data", "--script",
+                                      std::string(ORVANDEL_SOURCE_DIR) + "/tools/tour.script"},
+                                     dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::pair<const char*, const char*> stops[] = {
+        {"02-main-screen.json", "Main_screen"},
+        {"04-level-map.json", "Level_screen"},
+        {"05-main-screen-again.json", "Main_screen"},
+    };
+    for (const auto& [file, scene] : stops) {
+        json d = json::parse(e2e::readFile(dir.path() / "out/tour" / file));
+        EXPECT_EQ(d["scene"], scene) << file;
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "out/tour/01-splash.png"));
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ TEST(Host, CollectsLogLinesAndRejectsUnknownNames) {
     qa::TestHost host({.renderer = false});
     engine::log("probe %d", 42);
     const auto lines = host.logLines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "probe 42"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "[orvandel] probe 42"), lines.end());
     EXPECT_FALSE(host.showScene("NoSuchScreen"));
     EXPECT_FALSE(host.callback("no_such_callback"));
     EXPECT_FALSE(host.shot("x.png")) << "no renderer, no shot";
