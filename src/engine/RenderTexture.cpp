@@ -16,8 +16,8 @@ std::unique_ptr<RenderTexture> RenderTexture::create(int width, int height) {
     rt->setContentSize(Size(float(rt->width_), float(rt->height_)));
     rt->setAnchorPoint(Vec2(0.5f, 0.5f));
     SDL_Texture* target = nullptr;
+    // Without a renderer (logic-only runs) the texture stays empty and drawing into it does nothing.
     if (Renderer* r = Renderer::active(); r && width > 0 && height > 0) target = r->createTargetTexture(width, height);
-    else log("render texture: no renderer for a %d x %d texture; it stays empty", width, height);
     rt->texture_ = Texture2D::wrap(target, rt->width_, rt->height_, true);
     auto sprite = Sprite::createWithTexture(rt->texture_);
     sprite->setPosition(float(rt->width_) * 0.5f, float(rt->height_) * 0.5f);

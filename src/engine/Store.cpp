@@ -93,12 +93,12 @@ bool Store::openFile(std::string& reason) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         reason = db ? sqlite3_errmsg(db) : "cannot open";
-        sqlite3_close(db);
+        sqlite3_close_v2(db);
         return false;
     }
     auto fail = [&](const std::string& why) {
         reason = why;
-        sqlite3_close(db);
+        sqlite3_close_v2(db);
         values_.clear();
         return false;
     };
@@ -177,7 +177,7 @@ void Store::open(const std::string& directory) {
 void Store::close() {
     if (db_) {
         exec(db_, "ROLLBACK");
-        sqlite3_close(db_);
+        sqlite3_close_v2(db_);
         db_ = nullptr;
     }
     values_.clear();

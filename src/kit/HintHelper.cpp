@@ -46,15 +46,21 @@ void hideSprite(Sprite* sprite, float delay) {
                                      })));
 }
 
-ActionPtr easedScale(float duration, float sx, float sy) { return EaseSineOut::create(ScaleTo::create(duration, sx, sy)); }
+ActionPtr easedScale(float duration, float sx, float sy) {
+    return EaseSineOut::create(ScaleTo::create(duration, sx, sy));
+}
 
-ActionPtr easedMove(float duration, Vec2 to) { return EaseSineOut::create(MoveTo::create(duration, to)); }
+ActionPtr easedMove(float duration, Vec2 to) {
+    return EaseSineOut::create(MoveTo::create(duration, to));
+}
 
 }  // namespace
 
 HintHelper::HintHelper() : kit::Screen(kit::ScreenTraits{.touchRegisterDelay = kit::ScreenTraits::AT_ONCE}) {}
 
-std::unique_ptr<Scene> HintHelper::createScene() { return kit::makeScene<HintHelper>(); }
+std::unique_ptr<Scene> HintHelper::createScene() {
+    return kit::makeScene<HintHelper>();
+}
 
 bool HintHelper::buildContent() {
     for (int i = 0; i < SLOT_COUNT; ++i) {

@@ -25,7 +25,9 @@ Sprite* addPopupSprite(Node* parent, const char* file, const char* name, Vec2 po
 SettingPanel::SettingPanel()
     : kit::Screen(kit::ScreenTraits{.touchRegisterDelay = 0, .tallYOffset = 90, .enableDispatchOnRegister = true}) {}
 
-std::unique_ptr<Scene> SettingPanel::createScene() { return kit::makeScene<SettingPanel>(); }
+std::unique_ptr<Scene> SettingPanel::createScene() {
+    return kit::makeScene<SettingPanel>();
+}
 
 bool SettingPanel::buildContent() {
     pauseButton = createSprite(false, this, "menu.png", {65.52f, 848.25f + yOffset}, 1.0f, 1);
@@ -100,9 +102,13 @@ bool SettingPanel::onTouchBegan(Touch* touch) {
     return true;
 }
 
-void SettingPanel::onTouchMoved(Touch* touch) { updateTouchPoint(touch); }
+void SettingPanel::onTouchMoved(Touch* touch) {
+    updateTouchPoint(touch);
+}
 
-void SettingPanel::onTouchEnded(Touch* touch) { updateTouchPoint(touch); }
+void SettingPanel::onTouchEnded(Touch* touch) {
+    updateTouchPoint(touch);
+}
 
 void SettingPanel::onKeyReleased(KeyCode key) {
     // Opens again even when already open: the bridge sees the swap a second time.

@@ -72,18 +72,26 @@ std::array<LevelEntry, LEVEL_COUNT>& levels() {
     return table;
 }
 
-bool inRange(int level) { return level >= 0 && level < LEVEL_COUNT; }
+bool inRange(int level) {
+    return level >= 0 && level < LEVEL_COUNT;
+}
 
 }  // namespace
 
-const char* levelClassName(int level) { return inRange(level) ? levels()[size_t(level)].className : nullptr; }
+const char* levelClassName(int level) {
+    return inRange(level) ? levels()[size_t(level)].className : nullptr;
+}
 
-SceneFactory levelFactory(int level) { return inRange(level) ? levels()[size_t(level)].factory : SceneFactory{}; }
+SceneFactory levelFactory(int level) {
+    return inRange(level) ? levels()[size_t(level)].factory : SceneFactory{};
+}
 
 void setLevelFactory(int level, SceneFactory factory) {
     if (inRange(level)) levels()[size_t(level)].factory = std::move(factory);
 }
 
-void resetLevelFactories() { levels() = builtInLevels(); }
+void resetLevelFactories() {
+    levels() = builtInLevels();
+}
 
 }  // namespace screens

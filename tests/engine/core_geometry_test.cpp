@@ -7,6 +7,10 @@
 #include "engine/Node.h"
 #include "engine/render/Renderer.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 using namespace engine;
 
 namespace {
@@ -168,7 +172,14 @@ TEST(CoreTree, NegativeZDrawsBeforeTheParentAndHiddenDrawsNothing) {
     hidden->setVisible(false);
     hidden->setOpacity(0);
 
-    auto renderer = Renderer::createHeadless();
+    std::unique_ptr<Renderer> renderer;
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // The GL driver keeps a few allocations for the life of the process; they are not ours.
+        __lsan::ScopedDisabler driverAllocations;
+#endif
+        renderer = Renderer::createHeadless();
+    }
     if (!renderer) GTEST_SKIP() << "no offscreen renderer";
     root.visit(*renderer, Affine::identity());
     EXPECT_EQ(drawn, (std::vector<Probe*>{back, &root, front}));

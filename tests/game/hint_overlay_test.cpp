@@ -75,17 +75,27 @@ const Vec2 A{200, 300}, B{500, 700};
 
 // All with delay 0.5 and two cycles on slot 7.
 const std::vector<CycleCase> cycleCases = {
-    {"tap 0.4 s a cycle", [](HintHelper& h) { h.ShowHand(0.5f, 30, 2, A, 7); }, false,
-     {{0.45, false}, {0.55, true, A}, {1.25, true, A}}, 1.32},
-    {"glide duration/2 + 0.2 s a cycle", [](HintHelper& h) { h.ShowHandOneDirectional(0.5f, 30, 2, 1.0f, A, B, 7); },
+    {"tap 0.4 s a cycle",
+     [](HintHelper& h) { h.ShowHand(0.5f, 30, 2, A, 7); },
+     false,
+     {{0.45, false}, {0.55, true, A}, {1.25, true, A}},
+     1.32},
+    {"glide duration/2 + 0.2 s a cycle",
+     [](HintHelper& h) { h.ShowHandOneDirectional(0.5f, 30, 2, 1.0f, A, B, 7); },
      false,
      // glide 0.5, wait 0.1 at B, hidden jump back 0.1; second cycle from 1.2
      {{0.45, false}, {0.55, true}, {1.05, true, B}, {1.15, false}, {1.25, true}, {1.75, true, B}, {1.85, false}},
      1.92},
-    {"swing duration + 0.1 s a cycle", [](HintHelper& h) { h.ShowHandTwoDirectional(0.5f, 30, 2, 1.0f, A, B, 7); },
-     false, {{0.45, false}, {1.05, true, B}, {1.35, true}, {2.15, true, B}, {2.65, true}}, 2.72},
-    {"arrow 0.3 s a pulse", [](HintHelper& h) { h.ShowArrow(0.5f, 30, 2, A, 7); }, true,
-     {{0.45, false}, {0.55, true, A}, {1.05, true, A}}, 1.12},
+    {"swing duration + 0.1 s a cycle",
+     [](HintHelper& h) { h.ShowHandTwoDirectional(0.5f, 30, 2, 1.0f, A, B, 7); },
+     false,
+     {{0.45, false}, {1.05, true, B}, {1.35, true}, {2.15, true, B}, {2.65, true}},
+     2.72},
+    {"arrow 0.3 s a pulse",
+     [](HintHelper& h) { h.ShowArrow(0.5f, 30, 2, A, 7); },
+     true,
+     {{0.45, false}, {0.55, true, A}, {1.05, true, A}},
+     1.12},
 };
 
 TEST_F(HintOverlayTest, EachHintRunsItsCyclesThenHidesItself) {

@@ -212,6 +212,8 @@ struct LeaveCase {
     float expectedScaleY;
 };
 
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
 class LevelMapLeaveTest : public LevelMapTest, public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(LevelMapLeaveTest, ReachesTheTitleScreen) {

@@ -84,9 +84,7 @@ protected:
     }
 
     bool isOpen() const { return panel->popupShown && panel->popupLayer->getPosition() == Vec2(0, 0); }
-    bool isClosed() const {
-        return !panel->popupShown && panel->popupLayer->getPosition() == Vec2(100000, 100000);
-    }
+    bool isClosed() const { return !panel->popupShown && panel->popupLayer->getPosition() == Vec2(100000, 100000); }
 
     qa::TestHost host{qa::HostOptions{.renderer = false}};
     PauseStage* stage = nullptr;
@@ -111,7 +109,8 @@ TEST_F(PausePanelTest, PauseThenNoSwapsTheAdsBackAndCloses) {
     tapNode(panel->noButton);
     EXPECT_TRUE(isClosed());
     EXPECT_EQ(clicks(), 1);
-    EXPECT_EQ(callsSinceMark(), (std::vector<std::string>{"show_box_ad", "hide_banner 1", "hide_box_ad", "show_banner 1"}));
+    EXPECT_EQ(callsSinceMark(),
+              (std::vector<std::string>{"show_box_ad", "hide_banner 1", "hide_box_ad", "show_banner 1"}));
     EXPECT_EQ(host.screen(), stage);
 
     // And it opens again.

@@ -282,7 +282,7 @@ def paste_tube():
     t += S.rect(-80, -18, 120, 36, S.RED, rx=10, sw=4) + S.star(-20, 0, 12, S.WHITE, sw=3)
     t += S.rect(-80, -26, 6, 52, S.GREY, stroke=None)
     t += S.rect(80, -12, 26, 24, S.BLUE, rx=5, sw=4)
-    return S.svg(220, 110, S.group(t, "translate(104,55) rotate(-160)"))
+    return S.svg(220, 110, S.group(t, "translate(110,52) rotate(160)"))
 
 
 def paste_on_brush():

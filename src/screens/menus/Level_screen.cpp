@@ -33,14 +33,28 @@ constexpr std::array<Vec2, Level_screen::TREE_COUNT> TREE_POSITIONS{{
 }};
 
 constexpr std::array<Vec2, Level_screen::LEVEL_COUNT> BUTTON_POSITIONS{{
-    {513, 146}, {123, 317}, {348, 427}, {650, 528}, {424, 646}, {114, 568}, {157, 806},
+    {513, 146},
+    {123, 317},
+    {348, 427},
+    {650, 528},
+    {424, 646},
+    {114, 568},
+    {157, 806},
 }};
 
 constexpr std::array<Vec2, Level_screen::LEVEL_COUNT> NUMBER_POSITIONS{{
-    {440, 103}, {195, 267}, {428, 381}, {701, 467}, {461, 592}, {168, 514}, {267, 830},
+    {440, 103},
+    {195, 267},
+    {428, 381},
+    {701, 467},
+    {461, 592},
+    {168, 514},
+    {267, 830},
 }};
 
-std::string indexed(const char* field, int i) { return format("%s[%d]", field, i); }
+std::string indexed(const char* field, int i) {
+    return format("%s[%d]", field, i);
+}
 
 Sprite* addSprite(Node* parent, const std::string& file, const std::string& name, int z = 0) {
     auto sprite = Sprite::create(file);
@@ -58,7 +72,9 @@ void press(Node* node, float to) {
 Level_screen::Level_screen()
     : kit::Screen(kit::ScreenTraits{.touchRegisterDelay = 0, .tallYOffset = 90, .tallYScale = 0.85f}) {}
 
-std::unique_ptr<Scene> Level_screen::createScene() { return kit::makeScene<Level_screen>({0.5f, 1.0f}); }
+std::unique_ptr<Scene> Level_screen::createScene() {
+    return kit::makeScene<Level_screen>({0.5f, 1.0f});
+}
 
 bool Level_screen::buildContent() {
     is_loading = true;
@@ -75,7 +91,9 @@ bool Level_screen::buildContent() {
     loadingAnimation->setPosition(384, 312);
     {
         Sprite* frames = loadingAnimation;
-        auto show = [frames](const char* file) { return CallFunc::create([frames, file] { frames->setTexture(file); }); };
+        auto show = [frames](const char* file) {
+            return CallFunc::create([frames, file] { frames->setTexture(file); });
+        };
         loadingAnimation->runAction(RepeatForever::create(Sequence::make(
             DelayTime::create(0.3f), show("load_ani_1.png"), DelayTime::create(0.3f), show("load_ani_2.png"),
             DelayTime::create(0.3f), show("load_ani_3.png"), DelayTime::create(0.3f), show("load_ani_0.png"))));
@@ -181,13 +199,16 @@ bool Level_screen::onTouchBegan(Touch* touch) {
         successParticle = button->addChild(std::move(burst), 20);
         press(button, 0.5f);
         // A second tap within the second keeps the one pending call; it starts whichLevel as it is then.
-        scheduleOnce("Redirect", [this](float) { Redirect(); }, 1.0f);
+        scheduleOnce(
+            "Redirect", [this](float) { Redirect(); }, 1.0f);
         break;
     }
     return true;
 }
 
-void Level_screen::onTouchMoved(Touch* touch) { updateTouchPoint(touch); }
+void Level_screen::onTouchMoved(Touch* touch) {
+    updateTouchPoint(touch);
+}
 
 void Level_screen::onTouchEnded(Touch* touch) {
     updateTouchPoint(touch);
@@ -208,7 +229,8 @@ void Level_screen::Redirect() {
     if (whichLevel < 0 || whichLevel >= screens::LEVEL_COUNT) return;
     auto factory = screens::levelFactory(whichLevel);
     if (!factory) {
-        log("Redirect: level %d (%s) is not built yet; staying on the map", whichLevel, screens::levelClassName(whichLevel));
+        log("Redirect: level %d (%s) is not built yet; staying on the map", whichLevel,
+            screens::levelClassName(whichLevel));
         return;
     }
     replace(factory());
