@@ -29,13 +29,14 @@ void BM_ActionFrame(benchmark::State& state) {
         n->setPosition(float(i % 768), float(i % 1024));
         n->runAction(RepeatForever::create(Sequence::make(
             EaseSineOut::create(MoveBy::create(0.5f, {20, 10})), EaseBackInOut::create(ScaleTo::create(0.4f, 1.2f)),
-            EaseExponentialOut::create(FadeTo::create(0.3f, 120)), EaseBounceOut::create(MoveBy::create(0.5f, {-20, -10})),
-            EaseSineInOut::create(ScaleTo::create(0.4f, 1.0f)), FadeTo::create(0.3f, 255))));
+            EaseExponentialOut::create(FadeTo::create(0.3f, 120)),
+            EaseBounceOut::create(MoveBy::create(0.5f, {-20, -10})), EaseSineInOut::create(ScaleTo::create(0.4f, 1.0f)),
+            FadeTo::create(0.3f, 255))));
     }
     Director& d = Director::getInstance();
     for (auto _ : state) d.mainLoop(kFrame);
-    state.counters["ns_per_node"] =
-        benchmark::Counter(double(state.iterations()) * nodes, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_node"] = benchmark::Counter(double(state.iterations()) * nodes,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     d.reset();
 }
 BENCHMARK(BM_ActionFrame)->Arg(2000)->Unit(benchmark::kMicrosecond);
@@ -48,13 +49,14 @@ void BM_TimerFrame(benchmark::State& state) {
     for (int i = 0; i < timers; ++i) {
         Node* n = scene->addChild(Node::create());
         const float interval = (i % 3 == 0) ? 0.0f : (i % 3 == 1) ? 0.1f : 1.0f;
-        n->schedule("tick", [&fired](float) { ++fired; }, interval);
+        n->schedule(
+            "tick", [&fired](float) { ++fired; }, interval);
     }
     Director& d = Director::getInstance();
     for (auto _ : state) d.mainLoop(kFrame);
     benchmark::DoNotOptimize(fired);
-    state.counters["ns_per_timer"] =
-        benchmark::Counter(double(state.iterations()) * timers, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_timer"] = benchmark::Counter(double(state.iterations()) * timers,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     d.reset();
 }
 BENCHMARK(BM_TimerFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -64,7 +64,8 @@ void BM_EngineFrame(benchmark::State& state) {
         auto* sprite = layer->addChild(Sprite::createWithTexture(s.textures[size_t(i)]));
         sprite->setPosition(384, 512);
         // Something moves every frame, as in a level: the update half of the frame.
-        sprite->runAction(RepeatForever::create(Sequence::make(MoveBy::create(1, Vec2(4, 0)), MoveBy::create(1, Vec2(-4, 0)))));
+        sprite->runAction(
+            RepeatForever::create(Sequence::make(MoveBy::create(1, Vec2(4, 0)), MoveBy::create(1, Vec2(-4, 0)))));
     }
     d.runWithScene(std::move(scene));
     SDL_Renderer* r = d.getRenderer()->sdl();
@@ -117,7 +118,17 @@ void BM_PlainSDLFrame(benchmark::State& state) {
 
 // The GPU work runs on llvmpipe's threads: wall time is what counts. Repetitions give a median
 // that survives a busy machine; run with --benchmark_enable_random_interleaving=true.
-BENCHMARK(BM_PlainSDLFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainSDLFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_EngineFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -14,14 +14,20 @@ namespace {
 constexpr double kTimeTolerance = 1e-4;
 constexpr float kPi = 3.14159265358979323846f;
 
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
-uint8_t toByte(float v) { return uint8_t(std::clamp(std::lround(v), 0L, 255L)); }
+uint8_t toByte(float v) {
+    return uint8_t(std::clamp(std::lround(v), 0L, 255L));
+}
 }  // namespace
 
 // --- base classes ---
 
-ActionInterval::ActionInterval(float duration) { duration_ = std::max(0.0f, duration); }
+ActionInterval::ActionInterval(float duration) {
+    duration_ = std::max(0.0f, duration);
+}
 
 void ActionInterval::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -29,7 +35,9 @@ void ActionInterval::startWithTarget(Node* target) {
     stepped_ = false;
 }
 
-bool ActionInterval::isDone() const { return stepped_ && elapsed_ >= double(duration_) - kTimeTolerance; }
+bool ActionInterval::isDone() const {
+    return stepped_ && elapsed_ >= double(duration_) - kTimeTolerance;
+}
 
 void ActionInterval::step(float dt) {
     stepped_ = true;
@@ -130,7 +138,8 @@ private:
 
 class ScaleAction : public ActionInterval {
 public:
-    ScaleAction(float d, float sx, float sy, bool relative) : ActionInterval(d), sx_(sx), sy_(sy), relative_(relative) {}
+    ScaleAction(float d, float sx, float sy, bool relative)
+        : ActionInterval(d), sx_(sx), sy_(sy), relative_(relative) {}
     void startWithTarget(Node* target) override {
         ActionInterval::startWithTarget(target);
         startX_ = target->getScaleX();
@@ -221,8 +230,8 @@ public:
     }
     void update(float t) override {
         if (!target_) return;
-        target_->setColor(Color3B{toByte(lerp(from_.r, to_.r, t)), toByte(lerp(from_.g, to_.g, t)),
-                                  toByte(lerp(from_.b, to_.b, t))});
+        target_->setColor(
+            Color3B{toByte(lerp(from_.r, to_.r, t)), toByte(lerp(from_.g, to_.g, t)), toByte(lerp(from_.b, to_.b, t))});
     }
     ActionPtr clone() const override { return std::make_unique<TintAction>(duration_, to_); }
 
@@ -458,7 +467,9 @@ public:
             break;
         }
     }
-    ActionPtr clone() const override { return std::make_unique<RepeatAction>(inner_ ? inner_->clone() : nullptr, times_); }
+    ActionPtr clone() const override {
+        return std::make_unique<RepeatAction>(inner_ ? inner_->clone() : nullptr, times_);
+    }
     ActionPtr reverse() const override {
         ActionPtr r = inner_ ? inner_->reverse() : nullptr;
         return r ? std::make_unique<RepeatAction>(std::move(r), times_) : nullptr;
@@ -524,55 +535,101 @@ public:
     void update(float t) override {
         if (inner_) inner_->update(curve_(t));
     }
-    ActionPtr clone() const override { return std::make_unique<EaseAction>(inner_ ? inner_->clone() : nullptr, curve_); }
+    ActionPtr clone() const override {
+        return std::make_unique<EaseAction>(inner_ ? inner_->clone() : nullptr, curve_);
+    }
 
 private:
     ActionPtr inner_;
     Curve curve_;
 };
 
-ActionPtr makeEase(ActionPtr inner, EaseAction::Curve curve) { return std::make_unique<EaseAction>(std::move(inner), curve); }
+ActionPtr makeEase(ActionPtr inner, EaseAction::Curve curve) {
+    return std::make_unique<EaseAction>(std::move(inner), curve);
+}
 
 }  // namespace
 
 // --- factories ---
 
-ActionPtr Place::create(Vec2 p) { return std::make_unique<PlaceAction>(p); }
-ActionPtr Show::create() { return std::make_unique<VisibilityAction>(true); }
-ActionPtr Hide::create() { return std::make_unique<VisibilityAction>(false); }
-ActionPtr CallFunc::create(std::function<void()> fn) { return std::make_unique<CallFuncAction>(std::move(fn)); }
-ActionPtr DelayTime::create(float d) { return std::make_unique<DelayAction>(d); }
-ActionPtr MoveTo::create(float d, Vec2 p) { return std::make_unique<MoveAction>(d, p, false); }
-ActionPtr MoveBy::create(float d, Vec2 delta) { return std::make_unique<MoveAction>(d, delta, true); }
-ActionPtr ScaleTo::create(float d, float s) { return std::make_unique<ScaleAction>(d, s, s, false); }
-ActionPtr ScaleTo::create(float d, float sx, float sy) { return std::make_unique<ScaleAction>(d, sx, sy, false); }
-ActionPtr ScaleBy::create(float d, float sx, float sy) { return std::make_unique<ScaleAction>(d, sx, sy, true); }
+ActionPtr Place::create(Vec2 p) {
+    return std::make_unique<PlaceAction>(p);
+}
+ActionPtr Show::create() {
+    return std::make_unique<VisibilityAction>(true);
+}
+ActionPtr Hide::create() {
+    return std::make_unique<VisibilityAction>(false);
+}
+ActionPtr CallFunc::create(std::function<void()> fn) {
+    return std::make_unique<CallFuncAction>(std::move(fn));
+}
+ActionPtr DelayTime::create(float d) {
+    return std::make_unique<DelayAction>(d);
+}
+ActionPtr MoveTo::create(float d, Vec2 p) {
+    return std::make_unique<MoveAction>(d, p, false);
+}
+ActionPtr MoveBy::create(float d, Vec2 delta) {
+    return std::make_unique<MoveAction>(d, delta, true);
+}
+ActionPtr ScaleTo::create(float d, float s) {
+    return std::make_unique<ScaleAction>(d, s, s, false);
+}
+ActionPtr ScaleTo::create(float d, float sx, float sy) {
+    return std::make_unique<ScaleAction>(d, sx, sy, false);
+}
+ActionPtr ScaleBy::create(float d, float sx, float sy) {
+    return std::make_unique<ScaleAction>(d, sx, sy, true);
+}
 ActionPtr RotateTo::create(float d, float degrees) {
     return std::make_unique<RotateAction>(d, Vec3{0, 0, degrees}, false, true);
 }
-ActionPtr RotateTo::create(float d, Vec3 degrees3D) { return std::make_unique<RotateAction>(d, degrees3D, false, false); }
+ActionPtr RotateTo::create(float d, Vec3 degrees3D) {
+    return std::make_unique<RotateAction>(d, degrees3D, false, false);
+}
 ActionPtr RotateBy::create(float d, float degrees) {
     return std::make_unique<RotateAction>(d, Vec3{0, 0, degrees}, true, true);
 }
-ActionPtr RotateBy::create(float d, Vec3 degrees3D) { return std::make_unique<RotateAction>(d, degrees3D, true, false); }
-ActionPtr FadeTo::create(float d, uint8_t opacity) { return std::make_unique<FadeAction>(d, opacity); }
-ActionPtr FadeIn::create(float d) { return std::make_unique<FadeAction>(d, 255); }
-ActionPtr FadeOut::create(float d) { return std::make_unique<FadeAction>(d, 0); }
-ActionPtr TintTo::create(float d, Color3B c) { return std::make_unique<TintAction>(d, c); }
+ActionPtr RotateBy::create(float d, Vec3 degrees3D) {
+    return std::make_unique<RotateAction>(d, degrees3D, true, false);
+}
+ActionPtr FadeTo::create(float d, uint8_t opacity) {
+    return std::make_unique<FadeAction>(d, opacity);
+}
+ActionPtr FadeIn::create(float d) {
+    return std::make_unique<FadeAction>(d, 255);
+}
+ActionPtr FadeOut::create(float d) {
+    return std::make_unique<FadeAction>(d, 0);
+}
+ActionPtr TintTo::create(float d, Color3B c) {
+    return std::make_unique<TintAction>(d, c);
+}
 ActionPtr JumpBy::create(float d, Vec2 delta, float height, int jumps) {
     return std::make_unique<JumpAction>(d, delta, height, jumps, true);
 }
 ActionPtr JumpTo::create(float d, Vec2 p, float height, int jumps) {
     return std::make_unique<JumpAction>(d, p, height, jumps, false);
 }
-ActionPtr SkewBy::create(float d, float dx, float dy) { return std::make_unique<SkewAction>(d, dx, dy, true); }
-ActionPtr SkewTo::create(float d, float sx, float sy) { return std::make_unique<SkewAction>(d, sx, sy, false); }
+ActionPtr SkewBy::create(float d, float dx, float dy) {
+    return std::make_unique<SkewAction>(d, dx, dy, true);
+}
+ActionPtr SkewTo::create(float d, float sx, float sy) {
+    return std::make_unique<SkewAction>(d, sx, sy, false);
+}
 ActionPtr Animate::createWithFiles(const std::vector<std::string>& files, float delay) {
     return std::make_unique<AnimateAction>(files, delay);
 }
-ActionPtr Sequence::create(std::vector<ActionPtr> actions) { return std::make_unique<SequenceAction>(std::move(actions)); }
-ActionPtr Spawn::create(std::vector<ActionPtr> actions) { return std::make_unique<SpawnAction>(std::move(actions)); }
-ActionPtr Repeat::create(ActionPtr inner, unsigned times) { return std::make_unique<RepeatAction>(std::move(inner), times); }
+ActionPtr Sequence::create(std::vector<ActionPtr> actions) {
+    return std::make_unique<SequenceAction>(std::move(actions));
+}
+ActionPtr Spawn::create(std::vector<ActionPtr> actions) {
+    return std::make_unique<SpawnAction>(std::move(actions));
+}
+ActionPtr Repeat::create(ActionPtr inner, unsigned times) {
+    return std::make_unique<RepeatAction>(std::move(inner), times);
+}
 std::unique_ptr<Action> RepeatForever::create(ActionPtr inner) {
     return std::make_unique<RepeatForeverAction>(std::move(inner));
 }
@@ -584,9 +641,15 @@ namespace {
 constexpr float kOvershoot = 1.70158f;
 }
 
-float sineIn(float t) { return t == 0 ? 0 : t == 1 ? 1 : 1 - std::cos(t * kPi / 2); }
-float sineOut(float t) { return t == 0 ? 0 : t == 1 ? 1 : std::sin(t * kPi / 2); }
-float sineInOut(float t) { return t == 0 ? 0 : t == 1 ? 1 : -0.5f * (std::cos(kPi * t) - 1); }
+float sineIn(float t) {
+    return t == 0 ? 0 : t == 1 ? 1 : 1 - std::cos(t * kPi / 2);
+}
+float sineOut(float t) {
+    return t == 0 ? 0 : t == 1 ? 1 : std::sin(t * kPi / 2);
+}
+float sineInOut(float t) {
+    return t == 0 ? 0 : t == 1 ? 1 : -0.5f * (std::cos(kPi * t) - 1);
+}
 float backIn(float t) {
     if (t == 0 || t == 1) return t;
     return t * t * ((kOvershoot + 1) * t - kOvershoot);
@@ -618,16 +681,34 @@ float bounceOut(float t) {
     t -= 2.625f / 2.75f;
     return 7.5625f * t * t + 0.984375f;
 }
-float exponentialOut(float t) { return t == 1 ? 1 : 1 - std::pow(2.0f, -10 * t); }
+float exponentialOut(float t) {
+    return t == 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
+}
 }  // namespace ease
 
-ActionPtr EaseSineIn::create(ActionPtr inner) { return makeEase(std::move(inner), ease::sineIn); }
-ActionPtr EaseSineOut::create(ActionPtr inner) { return makeEase(std::move(inner), ease::sineOut); }
-ActionPtr EaseSineInOut::create(ActionPtr inner) { return makeEase(std::move(inner), ease::sineInOut); }
-ActionPtr EaseBackIn::create(ActionPtr inner) { return makeEase(std::move(inner), ease::backIn); }
-ActionPtr EaseBackOut::create(ActionPtr inner) { return makeEase(std::move(inner), ease::backOut); }
-ActionPtr EaseBackInOut::create(ActionPtr inner) { return makeEase(std::move(inner), ease::backInOut); }
-ActionPtr EaseBounceOut::create(ActionPtr inner) { return makeEase(std::move(inner), ease::bounceOut); }
-ActionPtr EaseExponentialOut::create(ActionPtr inner) { return makeEase(std::move(inner), ease::exponentialOut); }
+ActionPtr EaseSineIn::create(ActionPtr inner) {
+    return makeEase(std::move(inner), ease::sineIn);
+}
+ActionPtr EaseSineOut::create(ActionPtr inner) {
+    return makeEase(std::move(inner), ease::sineOut);
+}
+ActionPtr EaseSineInOut::create(ActionPtr inner) {
+    return makeEase(std::move(inner), ease::sineInOut);
+}
+ActionPtr EaseBackIn::create(ActionPtr inner) {
+    return makeEase(std::move(inner), ease::backIn);
+}
+ActionPtr EaseBackOut::create(ActionPtr inner) {
+    return makeEase(std::move(inner), ease::backOut);
+}
+ActionPtr EaseBackInOut::create(ActionPtr inner) {
+    return makeEase(std::move(inner), ease::backInOut);
+}
+ActionPtr EaseBounceOut::create(ActionPtr inner) {
+    return makeEase(std::move(inner), ease::bounceOut);
+}
+ActionPtr EaseExponentialOut::create(ActionPtr inner) {
+    return makeEase(std::move(inner), ease::exponentialOut);
+}
 
 }  // namespace engine

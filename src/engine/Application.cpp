@@ -10,7 +10,11 @@ GLContextAttrs& attrs() {
 }
 }  // namespace
 
-void Application::setGLContextAttrs(const GLContextAttrs& a) { attrs() = a; }
-const GLContextAttrs& Application::getGLContextAttrs() { return attrs(); }
+void Application::setGLContextAttrs(const GLContextAttrs& a) {
+    attrs() = a;
+}
+const GLContextAttrs& Application::getGLContextAttrs() {
+    return attrs();
+}
 
 }  // namespace engine

@@ -20,9 +20,9 @@ struct Audio::Impl {
     std::unordered_map<std::string, Mix_Chunk*> chunks;
     std::unordered_set<std::string> missing;  // logged once each
     Mix_Music* music = nullptr;
-    std::vector<unsigned> channelId;           // effect id playing on each channel
+    std::vector<unsigned> channelId;              // effect id playing on each channel
     std::unordered_map<unsigned, int> channelOf;  // effect id -> channel
-    std::unordered_set<unsigned> silentLoops;  // without a device: looping effects not yet stopped
+    std::unordered_set<unsigned> silentLoops;     // without a device: looping effects not yet stopped
 };
 
 Audio& Audio::getInstance() {

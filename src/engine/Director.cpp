@@ -68,11 +68,21 @@ void Director::replaceScene(std::unique_ptr<Scene> scene) {
     next_ = std::move(scene);
 }
 
-void Director::queueTouchBegan(Vec2 view) { input_.push_back({PendingInput::Began, view, KeyCode::None}); }
-void Director::queueTouchMoved(Vec2 view) { input_.push_back({PendingInput::Moved, view, KeyCode::None}); }
-void Director::queueTouchEnded(Vec2 view) { input_.push_back({PendingInput::Ended, view, KeyCode::None}); }
-void Director::queueTouchCancelled(Vec2 view) { input_.push_back({PendingInput::Cancelled, view, KeyCode::None}); }
-void Director::queueKeyReleased(KeyCode key) { input_.push_back({PendingInput::KeyReleased, Vec2(), key}); }
+void Director::queueTouchBegan(Vec2 view) {
+    input_.push_back({PendingInput::Began, view, KeyCode::None});
+}
+void Director::queueTouchMoved(Vec2 view) {
+    input_.push_back({PendingInput::Moved, view, KeyCode::None});
+}
+void Director::queueTouchEnded(Vec2 view) {
+    input_.push_back({PendingInput::Ended, view, KeyCode::None});
+}
+void Director::queueTouchCancelled(Vec2 view) {
+    input_.push_back({PendingInput::Cancelled, view, KeyCode::None});
+}
+void Director::queueKeyReleased(KeyCode key) {
+    input_.push_back({PendingInput::KeyReleased, Vec2(), key});
+}
 
 void Director::mainLoop(float dt) {
     EventDispatcher& events = EventDispatcher::getInstance();
@@ -91,11 +101,21 @@ void Director::mainLoop(float dt) {
     input.swap(input_);
     for (const PendingInput& in : input) {
         switch (in.kind) {
-            case PendingInput::Began: events.dispatchTouchBegan(in.view); break;
-            case PendingInput::Moved: events.dispatchTouchMoved(in.view); break;
-            case PendingInput::Ended: events.dispatchTouchEnded(in.view); break;
-            case PendingInput::Cancelled: events.dispatchTouchCancelled(in.view); break;
-            case PendingInput::KeyReleased: events.dispatchKeyReleased(in.key); break;
+            case PendingInput::Began:
+                events.dispatchTouchBegan(in.view);
+                break;
+            case PendingInput::Moved:
+                events.dispatchTouchMoved(in.view);
+                break;
+            case PendingInput::Ended:
+                events.dispatchTouchEnded(in.view);
+                break;
+            case PendingInput::Cancelled:
+                events.dispatchTouchCancelled(in.view);
+                break;
+            case PendingInput::KeyReleased:
+                events.dispatchKeyReleased(in.key);
+                break;
         }
     }
 
@@ -123,7 +143,9 @@ void Director::mainLoop(float dt) {
     drawFrame();
 }
 
-void Director::setRenderer(std::unique_ptr<Renderer> renderer) { renderer_ = std::move(renderer); }
+void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
+    renderer_ = std::move(renderer);
+}
 
 void Director::captureScreen(const std::string& fileName, std::function<void(bool, const std::string&)> done) {
     captures_.emplace_back(fileName, std::move(done));
@@ -140,8 +162,10 @@ void Director::drawFrame() {
     for (auto& [fileName, done] : captures) {
         const std::string path = Files::getInstance().getWritablePath() + fileName;
         bool ok = false;
-        if (renderer_) ok = renderer_->saveFramePNG(path);
-        else log("director: cannot capture %s without a renderer", path.c_str());
+        if (renderer_)
+            ok = renderer_->saveFramePNG(path);
+        else
+            log("director: cannot capture %s without a renderer", path.c_str());
         if (done) done(ok, path);
     }
 }

@@ -27,7 +27,9 @@ void numberInDrawOrder(const Node* node, std::unordered_map<const Node*, int>& o
     for (; i < children.size(); ++i) numberInDrawOrder(children[i], order, next);
 }
 
-bool alive(const EventDispatcher::Entry* e) { return !e->dead && e->owner->isRunning(); }
+bool alive(const EventDispatcher::Entry* e) {
+    return !e->dead && e->owner->isRunning();
+}
 
 // Listeners of running owners, top-most owner first; one owner's in order of registration.
 template <class E>

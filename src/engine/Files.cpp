@@ -21,7 +21,9 @@ Files& Files::getInstance() {
     return instance;
 }
 
-void Files::setResourceDirectory(const std::string& dir) { resourceDir_ = withSlash(dir); }
+void Files::setResourceDirectory(const std::string& dir) {
+    resourceDir_ = withSlash(dir);
+}
 
 std::string Files::fullPathForFilename(const std::string& name) const {
     if (name.empty() || name.front() == '/') return name;

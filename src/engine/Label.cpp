@@ -88,7 +88,9 @@ std::unique_ptr<Label> Label::createWithTTF(const std::string& text, const std::
     return label;
 }
 
-Label::Label() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
+Label::Label() {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+}
 Label::~Label() = default;
 
 void Label::setString(const std::string& text) {
@@ -98,7 +100,9 @@ void Label::setString(const std::string& text) {
     layoutIfNeeded();
 }
 
-void Label::setTextColor(Color4B c) { textColor_ = c; }
+void Label::setTextColor(Color4B c) {
+    textColor_ = c;
+}
 
 void Label::setDimensions(float width, float height) {
     boxW_ = std::max(0.0f, width);
@@ -114,8 +118,12 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
     layoutIfNeeded();
 }
 
-void Label::setHorizontalAlignment(TextHAlignment h) { setAlignment(h, vAlign_); }
-void Label::setVerticalAlignment(TextVAlignment v) { setAlignment(hAlign_, v); }
+void Label::setHorizontalAlignment(TextHAlignment h) {
+    setAlignment(h, vAlign_);
+}
+void Label::setVerticalAlignment(TextVAlignment v) {
+    setAlignment(hAlign_, v);
+}
 
 const std::vector<std::string>& Label::getLines() {
     layoutIfNeeded();
@@ -127,9 +135,9 @@ void Label::layoutIfNeeded() {
     dirty_ = false;
     lines_.clear();
     rendered_.reset();
-    TTF_Font* font = fontFile_.empty()
-                         ? nullptr
-                         : openFont(Files::getInstance().fullPathForFilename(fontFile_), std::max(1, int(std::lround(fontSize_))));
+    TTF_Font* font = fontFile_.empty() ? nullptr
+                                       : openFont(Files::getInstance().fullPathForFilename(fontFile_),
+                                                  std::max(1, int(std::lround(fontSize_))));
     if (!font) {
         setContentSize(Size(boxW_, boxH_));
         return;
@@ -149,15 +157,19 @@ void Label::layoutIfNeeded() {
     SDL_FillRect(canvas, nullptr, 0);
     // Glyphs are white; the text colour, node colour and opacity are applied when drawing.
     int top = 0;
-    if (vAlign_ == TextVAlignment::Center) top = (outH - textH) / 2;
-    else if (vAlign_ == TextVAlignment::Bottom) top = outH - textH;
+    if (vAlign_ == TextVAlignment::Center)
+        top = (outH - textH) / 2;
+    else if (vAlign_ == TextVAlignment::Bottom)
+        top = outH - textH;
     for (size_t i = 0; i < lines_.size(); ++i) {
         if (lines_[i].empty()) continue;
         SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, lines_[i].c_str(), SDL_Color{255, 255, 255, 255});
         if (!glyphs) continue;
         int x = 0;
-        if (hAlign_ == TextHAlignment::Center) x = (outW - glyphs->w) / 2;
-        else if (hAlign_ == TextHAlignment::Right) x = outW - glyphs->w;
+        if (hAlign_ == TextHAlignment::Center)
+            x = (outW - glyphs->w) / 2;
+        else if (hAlign_ == TextHAlignment::Right)
+            x = outW - glyphs->w;
         SDL_Rect dst{x, top + int(i) * lineH, glyphs->w, glyphs->h};
         SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);  // straight copy; premultiplied below
         SDL_BlitSurface(glyphs, nullptr, canvas, &dst);

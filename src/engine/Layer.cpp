@@ -19,10 +19,16 @@ std::unique_ptr<Layer> Layer::create() {
     return layer;
 }
 
-Layer::Layer() { coverWindow(*this); }
+Layer::Layer() {
+    coverWindow(*this);
+}
 
-std::unique_ptr<Scene> Scene::create() { return std::make_unique<Scene>(); }
+std::unique_ptr<Scene> Scene::create() {
+    return std::make_unique<Scene>();
+}
 
-Scene::Scene() { coverWindow(*this); }
+Scene::Scene() {
+    coverWindow(*this);
+}
 
 }  // namespace engine

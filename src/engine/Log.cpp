@@ -42,6 +42,8 @@ void log(const char* fmt, ...) {
     if (sink()) sink()(line);
 }
 
-void setLogSink(std::function<void(const std::string&)> s) { sink() = std::move(s); }
+void setLogSink(std::function<void(const std::string&)> s) {
+    sink() = std::move(s);
+}
 
 }  // namespace engine

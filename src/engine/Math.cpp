@@ -15,7 +15,9 @@ const BlendFunc BlendFunc::ALPHA_PREMULTIPLIED{BlendFactor::One, BlendFactor::On
 const BlendFunc BlendFunc::ADDITIVE{BlendFactor::SrcAlpha, BlendFactor::One};
 const BlendFunc BlendFunc::DISABLE{BlendFactor::One, BlendFactor::Zero};
 
-float Vec2::length() const { return std::sqrt(x * x + y * y); }
+float Vec2::length() const {
+    return std::sqrt(x * x + y * y);
+}
 
 bool Rect::containsPoint(Vec2 p) const {
     if (size.width <= 0 || size.height <= 0) return false;

@@ -23,7 +23,9 @@ unsigned nextArrival() {
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 }  // namespace
 
-std::unique_ptr<Node> Node::create() { return std::make_unique<Node>(); }
+std::unique_ptr<Node> Node::create() {
+    return std::make_unique<Node>();
+}
 
 Node::Node() = default;
 
@@ -36,20 +38,38 @@ Node::~Node() {
 
 // --- transform ---
 
-void Node::setPosition(Vec2 p) { position_ = p; }
-void Node::setAnchorPoint(Vec2 a) { anchor_ = a; }
+void Node::setPosition(Vec2 p) {
+    position_ = p;
+}
+void Node::setAnchorPoint(Vec2 a) {
+    anchor_ = a;
+}
 void Node::setContentSize(Size s) {
     if (s == contentSize_) return;
     contentSize_ = s;
     onContentSizeChanged();
 }
-void Node::setScaleX(float s) { scaleX_ = s; }
-void Node::setScaleY(float s) { scaleY_ = s; }
-void Node::setRotation(float degrees) { rotation3D_.z = degrees; }
-void Node::setRotation3D(Vec3 degrees) { rotation3D_ = degrees; }
-void Node::setSkewX(float degrees) { skewX_ = degrees; }
-void Node::setSkewY(float degrees) { skewY_ = degrees; }
-void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchorForPosition_ = ignore; }
+void Node::setScaleX(float s) {
+    scaleX_ = s;
+}
+void Node::setScaleY(float s) {
+    scaleY_ = s;
+}
+void Node::setRotation(float degrees) {
+    rotation3D_.z = degrees;
+}
+void Node::setRotation3D(Vec3 degrees) {
+    rotation3D_ = degrees;
+}
+void Node::setSkewX(float degrees) {
+    skewX_ = degrees;
+}
+void Node::setSkewY(float degrees) {
+    skewY_ = degrees;
+}
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    ignoreAnchorForPosition_ = ignore;
+}
 
 Affine Node::getNodeToParentTransform() const {
     // Rotation: the x/y part of Rz · Ry · Rx (orthographic projection drops z). Clockwise
@@ -79,8 +99,12 @@ Affine Node::getNodeToWorldTransform() const {
     return t;
 }
 
-Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
-Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
 
 Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height));
@@ -140,9 +164,8 @@ void Node::sortChildrenIfNeeded() const {
     ordered_.clear();
     ordered_.reserve(children_.size());
     for (const auto& c : children_) ordered_.push_back(c.get());
-    std::sort(ordered_.begin(), ordered_.end(), [](const Node* l, const Node* r) {
-        return l->z_ != r->z_ ? l->z_ < r->z_ : l->arrival_ < r->arrival_;
-    });
+    std::sort(ordered_.begin(), ordered_.end(),
+              [](const Node* l, const Node* r) { return l->z_ != r->z_ ? l->z_ < r->z_ : l->arrival_ < r->arrival_; });
     orderDirty_ = false;
 }
 
@@ -177,8 +200,10 @@ Scene* Node::getScene() const {
 }
 
 void Node::setRunningRecursive(bool running) {
-    if (running) onEnter();
-    else onExit();
+    if (running)
+        onEnter();
+    else
+        onExit();
 }
 
 void Node::onEnter() {
@@ -203,11 +228,21 @@ void Node::onExit() {
 Action* Node::runAction(std::unique_ptr<Action> action) {
     return ActionManager::getInstance().add(this, std::move(action));
 }
-void Node::stopAllActions() { ActionManager::getInstance().removeAllFor(this); }
-void Node::stopAction(Action* action) { ActionManager::getInstance().remove(this, action); }
-void Node::stopActionByTag(int tag) { ActionManager::getInstance().removeByTag(this, tag); }
-Action* Node::getActionByTag(int tag) const { return ActionManager::getInstance().getByTag(this, tag); }
-int Node::getNumberOfRunningActions() const { return ActionManager::getInstance().countRunning(this); }
+void Node::stopAllActions() {
+    ActionManager::getInstance().removeAllFor(this);
+}
+void Node::stopAction(Action* action) {
+    ActionManager::getInstance().remove(this, action);
+}
+void Node::stopActionByTag(int tag) {
+    ActionManager::getInstance().removeByTag(this, tag);
+}
+Action* Node::getActionByTag(int tag) const {
+    return ActionManager::getInstance().getByTag(this, tag);
+}
+int Node::getNumberOfRunningActions() const {
+    return ActionManager::getInstance().countRunning(this);
+}
 
 // --- timers ---
 
@@ -217,9 +252,15 @@ void Node::schedule(const std::string& key, TimerCallback cb, float interval, un
 void Node::scheduleOnce(const std::string& key, TimerCallback cb, float delay) {
     Scheduler::getInstance().schedule(this, key, std::move(cb), 0, 0, delay);
 }
-void Node::unschedule(const std::string& key) { Scheduler::getInstance().unschedule(this, key); }
-void Node::unscheduleAll() { Scheduler::getInstance().unscheduleAllFor(this); }
-bool Node::isScheduled(const std::string& key) const { return Scheduler::getInstance().isScheduled(this, key); }
+void Node::unschedule(const std::string& key) {
+    Scheduler::getInstance().unschedule(this, key);
+}
+void Node::unscheduleAll() {
+    Scheduler::getInstance().unscheduleAllFor(this);
+}
+bool Node::isScheduled(const std::string& key) const {
+    return Scheduler::getInstance().isScheduled(this, key);
+}
 
 // --- drawing ---
 

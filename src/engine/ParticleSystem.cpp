@@ -44,7 +44,6 @@ struct ParticleSystem::Description {
     float rotatePerSecond = 0, rotatePerSecondVar = 0;
 };
 
-
 namespace {
 
 constexpr unsigned kSeed = 20240611u;  // the same for every system: runs repeat exactly
@@ -53,21 +52,16 @@ constexpr int kMaxParticlesCap = 20000;
 
 bool parseFactor(plist_t v, BlendFactor& out) {
     static const std::map<std::string, BlendFactor> names = {
-        {"zero", BlendFactor::Zero},
-        {"one", BlendFactor::One},
-        {"src_color", BlendFactor::SrcColor},
-        {"one_minus_src_color", BlendFactor::OneMinusSrcColor},
-        {"src_alpha", BlendFactor::SrcAlpha},
-        {"one_minus_src_alpha", BlendFactor::OneMinusSrcAlpha},
-        {"dst_alpha", BlendFactor::DstAlpha},
-        {"one_minus_dst_alpha", BlendFactor::OneMinusDstAlpha},
-        {"dst_color", BlendFactor::DstColor},
-        {"one_minus_dst_color", BlendFactor::OneMinusDstColor},
+        {"zero", BlendFactor::Zero},          {"one", BlendFactor::One},
+        {"src_color", BlendFactor::SrcColor}, {"one_minus_src_color", BlendFactor::OneMinusSrcColor},
+        {"src_alpha", BlendFactor::SrcAlpha}, {"one_minus_src_alpha", BlendFactor::OneMinusSrcAlpha},
+        {"dst_alpha", BlendFactor::DstAlpha}, {"one_minus_dst_alpha", BlendFactor::OneMinusDstAlpha},
+        {"dst_color", BlendFactor::DstColor}, {"one_minus_dst_color", BlendFactor::OneMinusDstColor},
     };
     // OpenGL's numbering: ZERO, ONE, then 0x300.. in this order.
-    static const BlendFactor gl[] = {BlendFactor::SrcColor, BlendFactor::OneMinusSrcColor, BlendFactor::SrcAlpha,
-                                     BlendFactor::OneMinusSrcAlpha, BlendFactor::DstAlpha, BlendFactor::OneMinusDstAlpha,
-                                     BlendFactor::DstColor, BlendFactor::OneMinusDstColor};
+    static const BlendFactor gl[] = {
+        BlendFactor::SrcColor, BlendFactor::OneMinusSrcColor, BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha,
+        BlendFactor::DstAlpha, BlendFactor::OneMinusDstAlpha, BlendFactor::DstColor, BlendFactor::OneMinusDstColor};
     if (plist_get_node_type(v) == PLIST_STRING) {
         char* s = nullptr;
         plist_get_string_val(v, &s);
@@ -80,10 +74,14 @@ bool parseFactor(plist_t v, BlendFactor& out) {
     if (plist_get_node_type(v) == PLIST_UINT) {
         uint64_t n = 0;
         plist_get_uint_val(v, &n);
-        if (n == 0) out = BlendFactor::Zero;
-        else if (n == 1) out = BlendFactor::One;
-        else if (n >= 0x300 && n <= 0x307) out = gl[n - 0x300];
-        else return false;
+        if (n == 0)
+            out = BlendFactor::Zero;
+        else if (n == 1)
+            out = BlendFactor::One;
+        else if (n >= 0x300 && n <= 0x307)
+            out = gl[n - 0x300];
+        else
+            return false;
         return true;
     }
     return false;
@@ -91,19 +89,20 @@ bool parseFactor(plist_t v, BlendFactor& out) {
 
 bool getNumber(plist_t v, float& out) {
     switch (plist_get_node_type(v)) {
-    case PLIST_REAL: {
-        double d = 0;
-        plist_get_real_val(v, &d);
-        out = float(d);
-        return std::isfinite(out);
-    }
-    case PLIST_UINT: {
-        uint64_t n = 0;
-        plist_get_uint_val(v, &n);
-        out = float(int64_t(n));  // negative integers come back two's complement
-        return true;
-    }
-    default: return false;
+        case PLIST_REAL: {
+            double d = 0;
+            plist_get_real_val(v, &d);
+            out = float(d);
+            return std::isfinite(out);
+        }
+        case PLIST_UINT: {
+            uint64_t n = 0;
+            plist_get_uint_val(v, &n);
+            out = float(int64_t(n));  // negative integers come back two's complement
+            return true;
+        }
+        default:
+            return false;
     }
 }
 
@@ -131,17 +130,23 @@ bool readDescription(plist_t root, ParticleSystem::Description& d, std::string& 
     auto num = [](float& f) { return KeyReader([&f](plist_t v) { return getNumber(v, f); }); };
     auto arr = [](float* f, uint32_t n) { return KeyReader([f, n](plist_t v) { return getNumbers(v, f, n); }); };
     const std::map<std::string, KeyReader> keys = {
-        {"mode", [&](plist_t v) {
+        {"mode",
+         [&](plist_t v) {
              std::string s;
              if (!getString(v, s)) return false;
-             if (s == "gravity") d.mode = PS::Mode::Gravity;
-             else if (s == "radial") d.mode = PS::Mode::Radius;
-             else return false;
+             if (s == "gravity")
+                 d.mode = PS::Mode::Gravity;
+             else if (s == "radial")
+                 d.mode = PS::Mode::Radius;
+             else
+                 return false;
              return true;
          }},
-        {"maxParticles", [&](plist_t v) {
+        {"maxParticles",
+         [&](plist_t v) {
              float f = 0;
-             if (plist_get_node_type(v) != PLIST_UINT || !getNumber(v, f) || f < 0 || f > kMaxParticlesCap) return false;
+             if (plist_get_node_type(v) != PLIST_UINT || !getNumber(v, f) || f < 0 || f > kMaxParticlesCap)
+                 return false;
              d.maxParticles = int(f);
              return true;
          }},
@@ -152,13 +157,18 @@ bool readDescription(plist_t root, ParticleSystem::Description& d, std::string& 
         {"angle", num(d.angle)},
         {"angleVar", num(d.angleVar)},
         {"positionVar", arr(d.positionVar, 2)},
-        {"positionType", [&](plist_t v) {
+        {"positionType",
+         [&](plist_t v) {
              std::string s;
              if (!getString(v, s)) return false;
-             if (s == "free") d.positionType = PS::PositionType::Free;
-             else if (s == "relative") d.positionType = PS::PositionType::Relative;
-             else if (s == "grouped") d.positionType = PS::PositionType::Grouped;
-             else return false;
+             if (s == "free")
+                 d.positionType = PS::PositionType::Free;
+             else if (s == "relative")
+                 d.positionType = PS::PositionType::Relative;
+             else if (s == "grouped")
+                 d.positionType = PS::PositionType::Grouped;
+             else
+                 return false;
              return true;
          }},
         {"texture", [&](plist_t v) { return getString(v, d.texture); }},
@@ -283,8 +293,10 @@ std::unique_ptr<ParticleSystem> ParticleSystem::createWithXML(const std::string&
     if (desc->rate < 0) desc->rate = desc->life > 0 ? float(desc->maxParticles) / desc->life : 0;
     if (!desc->texture.empty()) {
         const std::string texPath = Files::getInstance().fullPathForFilename(desc->texture);
-        if (Files::getInstance().isFileExist(texPath)) ps->texture_ = TextureCache::getInstance().addImage(desc->texture);
-        else log("particles: %s: missing texture %s; using a soft dot", plistFile.c_str(), desc->texture.c_str());
+        if (Files::getInstance().isFileExist(texPath))
+            ps->texture_ = TextureCache::getInstance().addImage(desc->texture);
+        else
+            log("particles: %s: missing texture %s; using a soft dot", plistFile.c_str(), desc->texture.c_str());
     }
     if (!ps->texture_) ps->texture_ = softDot();
     ps->positionType_ = desc->positionType;
@@ -295,7 +307,9 @@ std::unique_ptr<ParticleSystem> ParticleSystem::createWithXML(const std::string&
     return ps;
 }
 
-float ParticleSystem::getDuration() const { return desc_ ? desc_->duration : 0; }
+float ParticleSystem::getDuration() const {
+    return desc_ ? desc_->duration : 0;
+}
 
 void ParticleSystem::resetSystem() {
     if (!desc_) return;
@@ -312,7 +326,8 @@ void ParticleSystem::stopSystem() {
 
 void ParticleSystem::onEnter() {
     Node::onEnter();
-    schedule("particles", [this](float dt) { update(dt); }, 0);
+    schedule(
+        "particles", [this](float dt) { update(dt); }, 0);
 }
 
 void ParticleSystem::update(float dt) {
@@ -325,8 +340,10 @@ void ParticleSystem::update(float dt) {
         if (particles_.size() < size_t(d.maxParticles)) emitCounter_ += dt;
         // The emitter position in the storage space of the position type.
         Vec2 origin;
-        if (positionType_ == PositionType::Free) origin = convertToWorldSpace(Vec2());
-        else if (positionType_ == PositionType::Relative) origin = getPosition();
+        if (positionType_ == PositionType::Free)
+            origin = convertToWorldSpace(Vec2());
+        else if (positionType_ == PositionType::Relative)
+            origin = getPosition();
         while (particles_.size() < size_t(d.maxParticles) && emitCounter_ > interval) {
             Particle p{};
             p.timeToLive = std::max(0.0f, d.life + d.lifeVar * random11());
@@ -378,7 +395,8 @@ void ParticleSystem::update(float dt) {
             const float len = radial.length();
             radial = len > 0 ? radial * (1.0f / len) : Vec2();
             const Vec2 tangential(-radial.y, radial.x);
-            const Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + Vec2(d.gravity[0], d.gravity[1]);
+            const Vec2 accel =
+                radial * p.radialAccel + tangential * p.tangentialAccel + Vec2(d.gravity[0], d.gravity[1]);
             p.velocity = p.velocity + accel * dt;
             p.pos = p.pos + p.velocity * dt;
         } else {
@@ -397,8 +415,10 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& nodeToWorld) {
     if (particles_.empty() || !texture_) return;
     // Storage space -> the space being drawn into.
     Affine toTarget = nodeToWorld;
-    if (positionType_ == PositionType::Free) toTarget = nodeToWorld * getNodeToWorldTransform().inverse();
-    else if (positionType_ == PositionType::Relative) toTarget = nodeToWorld * getNodeToParentTransform().inverse();
+    if (positionType_ == PositionType::Free)
+        toTarget = nodeToWorld * getNodeToWorldTransform().inverse();
+    else if (positionType_ == PositionType::Relative)
+        toTarget = nodeToWorld * getNodeToParentTransform().inverse();
     const float tw = float(texture_->getPixelsWide()), th = float(texture_->getPixelsHigh());
     const Rect texRect(0, 0, tw, th);
     const float aspect = tw > 0 ? th / tw : 1;

@@ -23,13 +23,16 @@ void PlatformJournal::record(const std::string& call, std::vector<std::string> a
     calls_.push_back(PlatformCall{call, std::move(args), Director::getInstance().getTotalTime()});
 }
 
-void Platform::setInteractive(bool interactive) { g_interactive = interactive; }
+void Platform::setInteractive(bool interactive) {
+    g_interactive = interactive;
+}
 
 void Platform::messageBox(const std::string& text, const std::string& title) {
     PlatformJournal::getInstance().record("message_box", {text, title});
     if (!g_interactive) return;
     Renderer* r = Director::getInstance().getRenderer();
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), r ? r->window() : nullptr) != 0)
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), r ? r->window() : nullptr) !=
+        0)
         log("platform: cannot show a message box: %s", SDL_GetError());
 }
 

@@ -87,8 +87,9 @@ void RenderTexture::saveToFile(const std::string& fullPath, std::function<void(b
     // never runs inside its own call.
     static unsigned counter = 0;
     if (Scene* scene = Director::getInstance().getRunningScene()) {
-        scene->scheduleOnce("render_texture_saved_" + std::to_string(++counter),
-                            [done = std::move(done), ok, fullPath](float) { done(ok, fullPath); }, 0);
+        scene->scheduleOnce(
+            "render_texture_saved_" + std::to_string(++counter),
+            [done = std::move(done), ok, fullPath](float) { done(ok, fullPath); }, 0);
     } else {
         done(ok, fullPath);
     }

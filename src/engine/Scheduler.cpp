@@ -15,8 +15,8 @@ Scheduler& Scheduler::getInstance() {
     return instance;
 }
 
-void Scheduler::schedule(Node* target, const std::string& key, Node::TimerCallback cb, float interval,
-                         unsigned repeat, float delay) {
+void Scheduler::schedule(Node* target, const std::string& key, Node::TimerCallback cb, float interval, unsigned repeat,
+                         float delay) {
     if (!target || !cb) return;
     if (isScheduled(target, key)) return;
     auto t = std::make_unique<Timer>();

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-Sprite::Sprite() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
+Sprite::Sprite() {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+}
 
 std::unique_ptr<Sprite> Sprite::create(const std::string& fileName) {
     auto s = std::make_unique<Sprite>();

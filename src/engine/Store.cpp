@@ -86,7 +86,9 @@ Store& Store::getInstance() {
     return instance;
 }
 
-Store::~Store() { close(); }
+Store::~Store() {
+    close();
+}
 
 bool Store::openFile(std::string& reason) {
     values_.clear();
@@ -124,10 +126,17 @@ bool Store::openFile(std::string& reason) {
         while ((rc = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
             const std::string key = rows.text(0);
             switch (sqlite3_column_int(rows.stmt, 1)) {
-                case kBool: values_[key] = sqlite3_column_int64(rows.stmt, 2) != 0; break;
-                case kInt: values_[key] = int(sqlite3_column_int64(rows.stmt, 2)); break;
-                case kFloat: values_[key] = float(sqlite3_column_double(rows.stmt, 2)); break;
-                default: break;  // a type we never write: ignore the row
+                case kBool:
+                    values_[key] = sqlite3_column_int64(rows.stmt, 2) != 0;
+                    break;
+                case kInt:
+                    values_[key] = int(sqlite3_column_int64(rows.stmt, 2));
+                    break;
+                case kFloat:
+                    values_[key] = float(sqlite3_column_double(rows.stmt, 2));
+                    break;
+                default:
+                    break;  // a type we never write: ignore the row
             }
         }
         if (rc != SQLITE_DONE) return fail(sqlite3_errmsg(db));
@@ -171,7 +180,8 @@ void Store::open(const std::string& directory) {
     log("store: %s is unusable (%s); kept as %s, starting with the defaults", path_.c_str(), reason.c_str(),
         aside.c_str());
     std::string again;
-    if (!openFile(again)) log("store: cannot create %s (%s); values are kept in memory only", path_.c_str(), again.c_str());
+    if (!openFile(again))
+        log("store: cannot create %s (%s); values are kept in memory only", path_.c_str(), again.c_str());
 }
 
 void Store::close() {
@@ -194,8 +204,8 @@ int Store::getIntegerForKey(const std::string& key, int defaultValue) const {
     if (it == values_.end()) return defaultValue;
     if (const float* f = std::get_if<float>(&it->second)) {
         if (!std::isfinite(*f)) return 0;
-        const double clamped = std::clamp(double(*f), double(std::numeric_limits<int>::min()),
-                                          double(std::numeric_limits<int>::max()));
+        const double clamped =
+            std::clamp(double(*f), double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max()));
         return int(clamped);
     }
     return std::visit([](auto v) { return int(v); }, it->second);
@@ -207,9 +217,15 @@ float Store::getFloatForKey(const std::string& key, float defaultValue) const {
     return std::visit([](auto v) { return float(v); }, it->second);
 }
 
-void Store::setBoolForKey(const std::string& key, bool value) { write(key, value); }
-void Store::setIntegerForKey(const std::string& key, int value) { write(key, value); }
-void Store::setFloatForKey(const std::string& key, float value) { write(key, value); }
+void Store::setBoolForKey(const std::string& key, bool value) {
+    write(key, value);
+}
+void Store::setIntegerForKey(const std::string& key, int value) {
+    write(key, value);
+}
+void Store::setFloatForKey(const std::string& key, float value) {
+    write(key, value);
+}
 
 void Store::write(const std::string& key, const Value& value) {
     values_[key] = value;
@@ -218,8 +234,10 @@ void Store::write(const std::string& key, const Value& value) {
     if (!insert.stmt) return;
     sqlite3_bind_text(insert.stmt, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(insert.stmt, 2, int(value.index()));
-    if (const float* f = std::get_if<float>(&value)) sqlite3_bind_double(insert.stmt, 3, *f);
-    else std::visit([&](auto v) { sqlite3_bind_int64(insert.stmt, 3, sqlite3_int64(v)); }, value);
+    if (const float* f = std::get_if<float>(&value))
+        sqlite3_bind_double(insert.stmt, 3, *f);
+    else
+        std::visit([&](auto v) { sqlite3_bind_int64(insert.stmt, 3, sqlite3_int64(v)); }, value);
     if (sqlite3_step(insert.stmt) != SQLITE_DONE && !writeFailed_) {
         writeFailed_ = true;
         log("store: cannot write %s: %s", key.c_str(), sqlite3_errmsg(db_));

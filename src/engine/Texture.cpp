@@ -50,7 +50,9 @@ std::shared_ptr<Texture2D> TextureCache::addImage(const std::string& fileName) {
     return t;
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
 
 void TextureCache::removeUnusedTextures() {
     std::erase_if(textures_, [](const auto& kv) { return kv.second.use_count() == 1; });
@@ -109,13 +111,15 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile) {
         return;
     }
     // The sheet's image sits next to the description.
-    std::string textureName = stringOf(plist_dict_get_item(plist_dict_get_item(root.get(), "metadata"), "textureFileName"));
+    std::string textureName =
+        stringOf(plist_dict_get_item(plist_dict_get_item(root.get(), "metadata"), "textureFileName"));
     if (textureName.empty()) {
         const size_t dot = plistFile.rfind('.');
         textureName = plistFile.substr(0, dot) + ".png";
     } else {
         const size_t slash = plistFile.rfind('/');
-        if (slash != std::string::npos && textureName.front() != '/') textureName = plistFile.substr(0, slash + 1) + textureName;
+        if (slash != std::string::npos && textureName.front() != '/')
+            textureName = plistFile.substr(0, slash + 1) + textureName;
     }
 
     std::vector<std::pair<std::string, Rect>> parsed;
@@ -129,8 +133,10 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile) {
         std::string name = key;
         free(key);
         Rect rect;
-        plist_t frame = value && plist_get_node_type(value) == PLIST_DICT ? plist_dict_get_item(value, "frame") : nullptr;
-        if (!frame && value && plist_get_node_type(value) == PLIST_DICT) frame = plist_dict_get_item(value, "textureRect");
+        plist_t frame =
+            value && plist_get_node_type(value) == PLIST_DICT ? plist_dict_get_item(value, "frame") : nullptr;
+        if (!frame && value && plist_get_node_type(value) == PLIST_DICT)
+            frame = plist_dict_get_item(value, "textureRect");
         if (!parseRect(stringOf(frame), rect)) {
             free(it);
             log("sprite frames: %s has a malformed frame \"%s\"", path.c_str(), name.c_str());
@@ -145,13 +151,17 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile) {
     for (auto& [name, rect] : parsed) frames_[name] = SpriteFrame{texture, rect};
 }
 
-void SpriteFrameCache::addSpriteFrame(const std::string& name, SpriteFrame frame) { frames_[name] = std::move(frame); }
+void SpriteFrameCache::addSpriteFrame(const std::string& name, SpriteFrame frame) {
+    frames_[name] = std::move(frame);
+}
 
 const SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
     auto it = frames_.find(name);
     return it == frames_.end() ? nullptr : &it->second;
 }
 
-void SpriteFrameCache::removeAll() { frames_.clear(); }
+void SpriteFrameCache::removeAll() {
+    frames_.clear();
+}
 
 }  // namespace engine

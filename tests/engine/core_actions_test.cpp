@@ -48,13 +48,20 @@ TEST_F(CoreActions, SequenceCallbacksFireOnTheFrameTheirTimeIsUp) {
              return Sequence::make(DelayTime::create(0.025f), DelayTime::create(0.025f), CallFunc::create(fn));
          },
          3},
-        {"zero-length move", [](auto fn) { return Sequence::make(MoveBy::create(0, {5, 0}), CallFunc::create(fn)); }, 1},
+        {"zero-length move",
+         [](auto fn) {
+             return Sequence::make(MoveBy::create(0, {5, 0}), CallFunc::create(fn));
+         },
+         1},
         {"instant only", [](auto fn) { return Sequence::make(CallFunc::create(fn)); }, 1},
-        {"nested", [](auto fn) {
+        {"nested",
+         [](auto fn) {
              return Sequence::make(Sequence::make(DelayTime::create(0.5f), DelayTime::create(0.25f)),
                                    DelayTime::create(0.25f), CallFunc::create(fn));
-         }, 60},
-        {"repeat twice", [](auto fn) { return Sequence::make(Repeat::create(DelayTime::create(0.5f), 2), CallFunc::create(fn)); }, 60},
+         },
+         60},
+        {"repeat twice",
+         [](auto fn) { return Sequence::make(Repeat::create(DelayTime::create(0.5f), 2), CallFunc::create(fn)); }, 60},
         {"spawn waits for the longest",
          [](auto fn) {
              return Sequence::make(Spawn::make(DelayTime::create(0.25f), DelayTime::create(1)), CallFunc::create(fn));
@@ -129,8 +136,8 @@ TEST_F(CoreActions, RepeatAndRepeatForeverRestartFreshCopies) {
 
     Node* spinner = scene->addChild(Node::create());
     int calls = 0;
-    spinner->runAction(RepeatForever::create(
-        Sequence::make(MoveBy::create(0.5f, {0, 1}), CallFunc::create([&] { ++calls; }))));
+    spinner->runAction(
+        RepeatForever::create(Sequence::make(MoveBy::create(0.5f, {0, 1}), CallFunc::create([&] { ++calls; }))));
     frames(150);
     EXPECT_EQ(calls, 5);
     EXPECT_NEAR(spinner->getPositionY(), 5, 1e-4f);
@@ -191,7 +198,9 @@ TEST_F(CoreActions, AnimateShowsEachFileInTurn) {
     for (int f = 0; f < 20; ++f) {
         frames(1);
         if (shown.empty() || shown.back() != sprite->getImageName()) shown.push_back(sprite->getImageName());
-        if (f == 5) EXPECT_EQ(sprite->getImageName(), "b.png");  // 0.1 s in, on frame 6
+        if (f == 5) {
+            EXPECT_EQ(sprite->getImageName(), "b.png");  // 0.1 s in, on frame 6
+        }
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"a.png", "b.png", "c.png"}));
     EXPECT_EQ(sprite->getNumberOfRunningActions(), 0);
@@ -226,7 +235,8 @@ TEST_F(CoreActions, EasedActionsEndOnTheirTarget) {
     EXPECT_GT(node->getPositionX(), 100);  // overshooting on the way
     frames(10);
     EXPECT_EQ(node->getPositionX(), 100);
-    node->runAction(EaseBounceOut::create(Sequence::make(MoveBy::create(0.25f, {0, 10}), MoveBy::create(0.25f, {0, 10}))));
+    node->runAction(
+        EaseBounceOut::create(Sequence::make(MoveBy::create(0.25f, {0, 10}), MoveBy::create(0.25f, {0, 10}))));
     frames(30);
     EXPECT_NEAR(node->getPositionY(), 20, 1e-4f);
 }
@@ -253,9 +263,9 @@ TEST_F(CoreActions, CallbackThatStopsItsOwnActionsIsSafe) {
     node->runAction(Sequence::make(DelayTime::create(0.5f), CallFunc::create([&] { ++after; })));
     Node* other = scene->addChild(Node::create());
     other->runAction(RepeatForever::create(Sequence::make(DelayTime::create(0.1f), CallFunc::create([&] {
-        other->stopAllActions();
-        other->removeFromParent();
-    }))));
+                                                              other->stopAllActions();
+                                                              other->removeFromParent();
+                                                          }))));
     frames(60);
     EXPECT_EQ(after, 0);  // neither the rest of the sequence nor the other action ran
     EXPECT_EQ(node->getNumberOfRunningActions(), 0);

@@ -30,14 +30,16 @@ TEST_F(CoreDirector, SceneReplacedFromItsOwnTouchHandlerIsFreedAfterTheHandler) 
     Director& d = Director::getInstance();
     d.runWithScene(std::move(first));
     int afterReplace = 0;
-    EventDispatcher::getInstance().addTouchListener(button, TouchListener{[&, button](Touch*) {
+    TouchListener listener;
+    listener.onTouchBegan = [&, button](Touch*) {
         Director::getInstance().replaceScene(Scene::create());
         button->removeFromParent();
         // Still here and still usable after asking for both.
         button->setPosition(1, 1);
         afterReplace = alive;
         return true;
-    }});
+    };
+    EventDispatcher::getInstance().addTouchListener(button, listener);
     d.queueTouchBegan({1, 1});
     d.queueTouchEnded({1, 1});
     d.mainLoop(coretest::kFrame);
@@ -56,21 +58,25 @@ TEST_F(CoreDirector, SceneReplacedFromAnActionCallbackAndATimer) {
     d.runWithScene(std::move(first));
     bool laterRan = false;
     actor->runAction(Sequence::make(DelayTime::create(0.1f), CallFunc::create([&] {
-        Director::getInstance().replaceScene(std::make_unique<Tracked>(alive));
-        actor->removeFromParent();
-    })));
+                                        Director::getInstance().replaceScene(std::make_unique<Tracked>(alive));
+                                        actor->removeFromParent();
+                                    })));
     // Due in the same frame as the action; it runs (the scene is replaced only after timers).
-    old->scheduleOnce("same-frame", [&](float) { laterRan = true; }, 0.1f);
+    old->scheduleOnce(
+        "same-frame", [&](float) { laterRan = true; }, 0.1f);
     frames(6);
     EXPECT_TRUE(laterRan);
     EXPECT_EQ(alive, 1);
     Scene* second = d.getRunningScene();
     EXPECT_NE(second, old);
 
-    second->scheduleOnce("go", [&](float) {
-        Director::getInstance().replaceScene(Scene::create());
-        Director::getInstance().getRunningScene()->unscheduleAll();
-    }, 0);
+    second->scheduleOnce(
+        "go",
+        [&](float) {
+            Director::getInstance().replaceScene(Scene::create());
+            Director::getInstance().getRunningScene()->unscheduleAll();
+        },
+        0);
     frames(1);
     EXPECT_EQ(alive, 0);
 }
@@ -96,7 +102,8 @@ TEST_F(CoreDirector, ClockAdvancesPerFrameAndResetPutsEverythingBack) {
     EXPECT_EQ(d.getTotalFrames(), 30u);
     EXPECT_NEAR(d.getTotalTime(), 0.5, 1e-6);
     scene->runAction(DelayTime::create(5));
-    scene->scheduleOnce("x", [](float) {}, 5);
+    scene->scheduleOnce(
+        "x", [](float) {}, 5);
     EventDispatcher::getInstance().setEnabled(false);
     d.stopAnimation();
     d.end();

@@ -56,15 +56,15 @@ TEST_F(CoreEvents, TopMostAskedFirstNobodySwallowsClaimantsGetTheRest) {
 
 TEST_F(CoreEvents, OneTouchAtATimeAndTheLocationIsInDesignSpace) {
     std::vector<Vec2> seen;
-    EventDispatcher::getInstance().addTouchListener(scene, TouchListener{[&](Touch* t) {
-                                                                             seen.push_back(t->getLocation());
-                                                                             return true;
-                                                                         },
-                                                                         [&](Touch* t) { seen.push_back(t->getLocation()); },
-                                                                         [&](Touch* t) { seen.push_back(t->getLocation()); },
-                                                                         nullptr});
+    EventDispatcher::getInstance().addTouchListener(
+        scene, TouchListener{[&](Touch* t) {
+                                 seen.push_back(t->getLocation());
+                                 return true;
+                             },
+                             [&](Touch* t) { seen.push_back(t->getLocation()); },
+                             [&](Touch* t) { seen.push_back(t->getLocation()); }, nullptr});
     Director& d = Director::getInstance();
-    d.queueTouchBegan({10, 24});   // window pixels, origin top left (no view: 1:1)
+    d.queueTouchBegan({10, 24});    // window pixels, origin top left (no view: 1:1)
     d.queueTouchBegan({500, 500});  // a second finger: ignored
     d.queueTouchMoved({20, 124});
     d.queueTouchEnded({30, 1024});

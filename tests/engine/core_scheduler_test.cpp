@@ -26,12 +26,13 @@ protected:
 TEST_F(CoreScheduler, OneShotsFireWhenDueAndIntervalsRepeat) {
     node->scheduleOnce("now", record("now"), 0);
     node->scheduleOnce("half", record("half"), 0.5f);
-    node->schedule("tick", record("tick"), 0.25f, 2);      // 3 calls: 0.25, 0.5, 0.75
+    node->schedule("tick", record("tick"), 0.25f, 2);       // 3 calls: 0.25, 0.5, 0.75
     node->schedule("late", record("late"), 0.5f, 1, 1.0f);  // after 1.0, then 1.5
     frames(120);
     using P = std::pair<std::string, uint64_t>;
-    EXPECT_EQ(calls, (std::vector<P>{{"now", 1}, {"tick", 15}, {"half", 30}, {"tick", 30}, {"tick", 45}, {"late", 60},
-                                     {"late", 90}}));
+    EXPECT_EQ(calls,
+              (std::vector<P>{
+                  {"now", 1}, {"tick", 15}, {"half", 30}, {"tick", 30}, {"tick", 45}, {"late", 60}, {"late", 90}}));
     EXPECT_FALSE(node->isScheduled("tick"));
     EXPECT_FALSE(node->isScheduled("late"));
 }
@@ -67,13 +68,16 @@ TEST_F(CoreScheduler, SchedulingAPendingKeyKeepsTheFirstDueTime) {
 }
 
 TEST_F(CoreScheduler, CallbacksMayUnscheduleAndScheduleForTheNextFrame) {
-    node->schedule("a", [&](float) {
-        calls.emplace_back("a", Director::getInstance().getTotalFrames());
-        node->unschedule("a");
-        node->unschedule("b");
-        node->scheduleOnce("c", record("c"), 0);  // earliest next frame
-        node->scheduleOnce("a", record("a-again"), 0);
-    }, 0);
+    node->schedule(
+        "a",
+        [&](float) {
+            calls.emplace_back("a", Director::getInstance().getTotalFrames());
+            node->unschedule("a");
+            node->unschedule("b");
+            node->scheduleOnce("c", record("c"), 0);  // earliest next frame
+            node->scheduleOnce("a", record("a-again"), 0);
+        },
+        0);
     node->schedule("b", record("b"), 0);
     frames(3);
     using P = std::pair<std::string, uint64_t>;
@@ -82,13 +86,14 @@ TEST_F(CoreScheduler, CallbacksMayUnscheduleAndScheduleForTheNextFrame) {
 
 TEST_F(CoreScheduler, ActionsDueInTheSameFrameRunBeforeTimersAndCanCancelThem) {
     bool timerFired = false;
-    node->schedule("timer", [&](float) { timerFired = true; }, 4.0f);
+    node->schedule(
+        "timer", [&](float) { timerFired = true; }, 4.0f);
     uint64_t actionFrame = 0;
     node->runAction(Sequence::make(DelayTime::create(4.0f), CallFunc::create([&] {
-        actionFrame = Director::getInstance().getTotalFrames();
-        EXPECT_FALSE(timerFired);
-        node->unschedule("timer");
-    })));
+                                       actionFrame = Director::getInstance().getTotalFrames();
+                                       EXPECT_FALSE(timerFired);
+                                       node->unschedule("timer");
+                                   })));
     frames(300);
     EXPECT_EQ(actionFrame, 240u);
     EXPECT_FALSE(timerFired);
@@ -96,7 +101,8 @@ TEST_F(CoreScheduler, ActionsDueInTheSameFrameRunBeforeTimersAndCanCancelThem) {
     // Without the cancellation, the timer falls due on that very frame.
     Node* other = scene->addChild(Node::create());
     uint64_t timerFrame = 0;
-    other->schedule("timer", [&](float) { timerFrame = Director::getInstance().getTotalFrames(); }, 4.0f, 0);
+    other->schedule(
+        "timer", [&](float) { timerFrame = Director::getInstance().getTotalFrames(); }, 4.0f, 0);
     frames(240);
     EXPECT_EQ(timerFrame, 540u);
 }

@@ -1,13 +1,12 @@
 // The persisted store: restarts, types, a writer killed mid-run, and corrupt files.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <sqlite3.h>
 
 #include "engine/Log.h"
 #include "engine/Store.h"
@@ -152,8 +151,8 @@ TEST_F(CoreStore, CorruptFilesAreMovedAsideKeptAndReplacedByDefaults) {
                  sqlite3_exec(db, "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
                               nullptr, nullptr, nullptr);
                  for (int i = 0; i < 300; ++i) {
-                     const std::string sql = "INSERT INTO kv VALUES ('key" + std::to_string(i) + "', 1, " +
-                                             std::to_string(i) + ")";
+                     const std::string sql =
+                         "INSERT INTO kv VALUES ('key" + std::to_string(i) + "', 1, " + std::to_string(i) + ")";
                      sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
                  }
                  sqlite3_close(db);
@@ -191,8 +190,8 @@ TEST_F(CoreStore, CorruptFilesAreMovedAsideKeptAndReplacedByDefaults) {
         EXPECT_EQ(s.getIntegerForKey("totalHint"), 3);
         EXPECT_EQ(logLines.size(), 1u);
     }
-    EXPECT_EQ(asideFiles(), (std::vector<std::string>{"store.sqlite.corrupt-1", "store.sqlite.corrupt-2",
-                                                      "store.sqlite.corrupt-3"}));
+    EXPECT_EQ(asideFiles(),
+              (std::vector<std::string>{"store.sqlite.corrupt-1", "store.sqlite.corrupt-2", "store.sqlite.corrupt-3"}));
 }
 
 }  // namespace

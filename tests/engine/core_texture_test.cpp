@@ -1,7 +1,7 @@
 // PNG textures, the texture cache's lifetime rule, sprites and sprite-sheet frames.
-#include <gtest/gtest.h>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>

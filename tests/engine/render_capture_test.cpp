@@ -20,7 +20,8 @@ std::vector<uint8_t> loadPNG(const std::string& path, int& w, int& h) {
     w = s->w;
     h = s->h;
     std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
-    for (int y = 0; y < h; ++y) memcpy(&px[size_t(y) * size_t(w) * 4], static_cast<uint8_t*>(s->pixels) + y * s->pitch, size_t(w) * 4);
+    for (int y = 0; y < h; ++y)
+        memcpy(&px[size_t(y) * size_t(w) * 4], static_cast<uint8_t*>(s->pixels) + y * s->pitch, size_t(w) * 4);
     SDL_FreeSurface(s);
     return px;
 }

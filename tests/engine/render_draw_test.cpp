@@ -41,9 +41,8 @@ TEST_F(RenderTest, UnrotatedSpriteCoversExactlyItsPixels) {
 // The quadrants of a picture land where they should, also when flipped.
 TEST_F(RenderTest, PictureOrientationAndFlips) {
     // Top-left red, top-right green, bottom-left blue, bottom-right yellow (rows top to bottom).
-    const std::string name = writePNG("quad.png", 4, 4, [](int x, int y) {
-        return y < 2 ? (x < 2 ? kRed : kGreen) : (x < 2 ? kBlue : kYellow);
-    });
+    const std::string name = writePNG(
+        "quad.png", 4, 4, [](int x, int y) { return y < 2 ? (x < 2 ? kRed : kGreen) : (x < 2 ? kBlue : kYellow); });
     struct Case {
         bool flipX, flipY;
         Color4B topLeft, topRight, bottomLeft, bottomRight;
@@ -105,7 +104,8 @@ TEST_F(RenderTest, ColourOpacityAndPictureAlphaBlendAsPremultiplied) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto root = Node::create();
-        auto* back = root->addChild(Sprite::create(solidPNG("back" + std::to_string(n) + ".png", 768, 1024, c.backdrop)));
+        auto* back =
+            root->addChild(Sprite::create(solidPNG("back" + std::to_string(n) + ".png", 768, 1024, c.backdrop)));
         back->setPosition(384, 512);
         auto* s = root->addChild(Sprite::create(solidPNG("pic" + std::to_string(n) + ".png", 50, 50, c.picture)));
         ++n;

@@ -87,7 +87,9 @@ inline Color4B pixelAt(const std::vector<uint8_t>& px, int x, int row, int width
     return Color4B{px[i], px[i + 1], px[i + 2], px[i + 3]};
 }
 // Frame pixel whose centre is design point (x + 0.5, y + 0.5).
-inline Color4B designPixel(const std::vector<uint8_t>& px, int x, int y) { return pixelAt(px, x, 1023 - y); }
+inline Color4B designPixel(const std::vector<uint8_t>& px, int x, int y) {
+    return pixelAt(px, x, 1023 - y);
+}
 
 inline bool near(Color4B a, Color4B b, int tolerance = 1) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
@@ -95,7 +97,8 @@ inline bool near(Color4B a, Color4B b, int tolerance = 1) {
 }
 
 inline std::string str(Color4B c) {
-    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a) + ")";
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+           std::to_string(c.a) + ")";
 }
 
 }  // namespace render_test

@@ -84,14 +84,26 @@ TEST_F(RenderTest, LabelAlignsTextInsideItsBox) {
         ASSERT_GE(lit.maxX, 0);
         const float midX = (lit.minX + lit.maxX) / 2.0f, midY = (lit.minY + lit.maxY) / 2.0f;
         switch (c.h) {
-        case TextHAlignment::Left: EXPECT_LT(lit.minX, 184 + 10); break;
-        case TextHAlignment::Center: EXPECT_NEAR(midX, 384, 8); break;
-        case TextHAlignment::Right: EXPECT_GT(lit.maxX, 584 - 10); break;
+            case TextHAlignment::Left:
+                EXPECT_LT(lit.minX, 184 + 10);
+                break;
+            case TextHAlignment::Center:
+                EXPECT_NEAR(midX, 384, 8);
+                break;
+            case TextHAlignment::Right:
+                EXPECT_GT(lit.maxX, 584 - 10);
+                break;
         }
         switch (c.v) {
-        case TextVAlignment::Top: EXPECT_GT(lit.maxY, 712 - 20); break;
-        case TextVAlignment::Center: EXPECT_NEAR(midY, 512, 12); break;
-        case TextVAlignment::Bottom: EXPECT_LT(lit.minY, 312 + 20); break;
+            case TextVAlignment::Top:
+                EXPECT_GT(lit.maxY, 712 - 20);
+                break;
+            case TextVAlignment::Center:
+                EXPECT_NEAR(midY, 512, 12);
+                break;
+            case TextVAlignment::Bottom:
+                EXPECT_LT(lit.minY, 312 + 20);
+                break;
         }
     }
 }
@@ -107,8 +119,10 @@ TEST_F(RenderTest, LabelWithoutBoxTakesTheTextSizeAndTextColour) {
     const auto px = drawFrame(*label);
     int red = 0, other = 0;
     for (size_t i = 0; i < px.size(); i += 4) {
-        if (px[i] > 200 && px[i + 1] == 0 && px[i + 2] == 0) ++red;
-        else if (px[i + 1] > 0 || px[i + 2] > 0) ++other;
+        if (px[i] > 200 && px[i + 1] == 0 && px[i + 2] == 0)
+            ++red;
+        else if (px[i + 1] > 0 || px[i + 2] > 0)
+            ++other;
     }
     EXPECT_GT(red, 50);
     EXPECT_EQ(other, 0);

@@ -38,7 +38,8 @@ TEST_F(RenderTest, MalformedParticleDescriptionGivesEmptySystemAndOneLogLine) {
         {"root is not a dictionary", plist("<array><real>1</real></array>")},
         {"unknown key", plist("<dict><key>emisionRate</key><real>10</real></dict>")},
         {"number given as text", plist("<dict><key>life</key><string>long</string></dict>")},
-        {"colour of three channels", plist("<dict><key>startColor</key><array><real>1</real><real>1</real><real>1</real></array></dict>")},
+        {"colour of three channels",
+         plist("<dict><key>startColor</key><array><real>1</real><real>1</real><real>1</real></array></dict>")},
         {"unknown mode", plist("<dict><key>mode</key><string>swirl</string></dict>")},
         {"unknown blend factor", plist("<dict><key>blendSrc</key><string>brightest</string></dict>")},
     };
@@ -122,14 +123,19 @@ TEST_F(RenderTest, ParticlesMoveByTheirModeAndPositionType) {
     } cases[] = {
         {"gravity mode: 100 points per second to the right", "<key>speed</key><real>100</real>", 0, {300, 200}},
         {"gravity pulls down: about g t^2 / 2 from rest",
-         "<key>speed</key><real>0</real><key>gravity</key><array><real>0</real><real>-120</real></array>", 0, {200, 140}},
+         "<key>speed</key><real>0</real><key>gravity</key><array><real>0</real><real>-120</real></array>",
+         0,
+         {200, 140}},
         {"radial mode: a quarter turn at radius 100",
          "<key>mode</key><string>radial</string><key>startRadius</key><real>100</real>"
          "<key>rotatePerSecond</key><real>90</real>",
-         0, {200, 300}},
+         0,
+         {200, 300}},
         {"free particles stay put when the system moves", "<key>speed</key><real>0</real>", 150, {200, 200}},
         {"grouped particles move with the system",
-         "<key>speed</key><real>0</real><key>positionType</key><string>grouped</string>", 150, {350, 200}},
+         "<key>speed</key><real>0</real><key>positionType</key><string>grouped</string>",
+         150,
+         {350, 200}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -170,8 +176,10 @@ TEST_F(RenderTest, ParticleRunsRepeatExactly) {
         ps->setPosition(384, 512);
         frames(*ps, 50);
         const auto px = drawFrame(*root);
-        if (run == 0) first = px;
-        else EXPECT_TRUE(px == first) << "two runs of the same description differ";
+        if (run == 0)
+            first = px;
+        else
+            EXPECT_TRUE(px == first) << "two runs of the same description differ";
     }
     // The spray is spread out, not a single dot.
     int lit = 0;

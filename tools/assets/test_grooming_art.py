@@ -165,10 +165,11 @@ class GroomingPictureSetTest(unittest.TestCase):
         self.assert_on("character_Coman.png", centre, G.LEAVES + G.EYEBROW_HAIRS, "leaves and eyebrow hairs")
         # foam lies on his face or his beard: the bushy one when cleaning, stubble and locks when shaving
         face = [("character_Coman.png", centre)]
-        self.assertEqual(self.covered(face + [("BeardBiew_Beard2.png", (386, 453.1))], G.SOAP_SPOTS), [])
+        beard = face + [("BeardBiew_Beard2.png", (386, 453.1))]
+        self.assertEqual(self.covered(beard, G.SOAP_SPOTS), [])
+        self.assertEqual(self.covered(beard, G.BEARD_PIECES), [], "the long locks grow where his beard grows")
         locks = [("BeardBiew_Part.png", p) for p in G.BEARD_PIECES]
         self.assertEqual(self.covered(face + [("BeardBiew_Beard1.png", (386, 453.1))] + locks, G.SOAP_SPOTS), [])
-        self.assert_on("BeardBiew_Beard1.png", (386, 453.1), G.BEARD_PIECES, "beard pieces")
         # the mirror frame in front must leave the face, the foam and the leaves clear
         self.assertEqual([p for p in G.SOAP_SPOTS + G.LEAVES + G.EYEBROW_HAIRS
                           if self.alpha_at("BeardView_Bg.png", centre, p) > 0], [])

@@ -79,9 +79,9 @@ public:
         for (int i = 0; i < 3; ++i) {
             auto ball = Sprite::createWithTexture(disc(90, colours[i]));
             ball->setPosition(180.0f + 200.0f * i, 880);
-            ball->runAction(RepeatForever::create(Sequence::make(
-                EaseSineOut::create(MoveBy::create(0.6f + 0.2f * i, Vec2(0, -60))),
-                MoveBy::create(0.6f + 0.2f * i, Vec2(0, 60)))));
+            ball->runAction(
+                RepeatForever::create(Sequence::make(EaseSineOut::create(MoveBy::create(0.6f + 0.2f * i, Vec2(0, -60))),
+                                                     MoveBy::create(0.6f + 0.2f * i, Vec2(0, 60)))));
             addChild(std::move(ball), 3);
         }
 

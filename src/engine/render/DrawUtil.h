@@ -17,8 +17,10 @@ inline Color4B premultipliedColor(Color3B c, uint8_t opacity, Color4B tint = {25
 inline void drawTexturedRect(Renderer& renderer, Texture2D* texture, const Rect& texRect, const Rect& rect,
                              const Affine& nodeToWorld, Color4B color, BlendFunc blend, bool flipX = false,
                              bool flipY = false) {
-    Vec2 local[4] = {{rect.getMinX(), rect.getMinY()}, {rect.getMaxX(), rect.getMinY()},
-                     {rect.getMinX(), rect.getMaxY()}, {rect.getMaxX(), rect.getMaxY()}};
+    Vec2 local[4] = {{rect.getMinX(), rect.getMinY()},
+                     {rect.getMaxX(), rect.getMinY()},
+                     {rect.getMinX(), rect.getMaxY()},
+                     {rect.getMaxX(), rect.getMaxY()}};
     if (flipX) {
         std::swap(local[0], local[1]);
         std::swap(local[2], local[3]);

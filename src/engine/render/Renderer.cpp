@@ -19,16 +19,26 @@ Renderer* g_active = nullptr;
 
 SDL_BlendFactor toSDL(BlendFactor f) {
     switch (f) {
-    case BlendFactor::Zero: return SDL_BLENDFACTOR_ZERO;
-    case BlendFactor::One: return SDL_BLENDFACTOR_ONE;
-    case BlendFactor::SrcColor: return SDL_BLENDFACTOR_SRC_COLOR;
-    case BlendFactor::OneMinusSrcColor: return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
-    case BlendFactor::DstColor: return SDL_BLENDFACTOR_DST_COLOR;
-    case BlendFactor::OneMinusDstColor: return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
-    case BlendFactor::SrcAlpha: return SDL_BLENDFACTOR_SRC_ALPHA;
-    case BlendFactor::OneMinusSrcAlpha: return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
-    case BlendFactor::DstAlpha: return SDL_BLENDFACTOR_DST_ALPHA;
-    case BlendFactor::OneMinusDstAlpha: return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::Zero:
+            return SDL_BLENDFACTOR_ZERO;
+        case BlendFactor::One:
+            return SDL_BLENDFACTOR_ONE;
+        case BlendFactor::SrcColor:
+            return SDL_BLENDFACTOR_SRC_COLOR;
+        case BlendFactor::OneMinusSrcColor:
+            return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::DstColor:
+            return SDL_BLENDFACTOR_DST_COLOR;
+        case BlendFactor::OneMinusDstColor:
+            return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+        case BlendFactor::SrcAlpha:
+            return SDL_BLENDFACTOR_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcAlpha:
+            return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::DstAlpha:
+            return SDL_BLENDFACTOR_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha:
+            return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
     }
     return SDL_BLENDFACTOR_ONE;
 }
@@ -74,8 +84,8 @@ bool Renderer::init(bool headless, const WindowOptions& options) {
                                options.height, flags);
     if (!window_) {
         // No GL window possible: try a plain one for the software renderer below.
-        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   options.width, options.height, flags & ~Uint32(SDL_WINDOW_OPENGL));
+        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                   options.height, flags & ~Uint32(SDL_WINDOW_OPENGL));
     }
     if (!window_) {
         log("renderer: cannot create a window: %s", SDL_GetError());
@@ -115,7 +125,9 @@ Renderer::~Renderer() {
     if (window_) SDL_DestroyWindow(window_);
 }
 
-Renderer* Renderer::active() { return g_active; }
+Renderer* Renderer::active() {
+    return g_active;
+}
 
 SDL_Texture* Renderer::createTargetTexture(int width, int height) {
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
@@ -182,7 +194,8 @@ void Renderer::clearTarget(Color4F c) {
     SDL_RenderClear(renderer_);
 }
 
-void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color, BlendFunc blend) {
+void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color,
+                        BlendFunc blend) {
     if (!texture || targets_.empty()) return;
     SDL_Texture* sdlTex = texture->backendTexture();
     if (!sdlTex) return;
@@ -239,7 +252,9 @@ std::vector<uint8_t> Renderer::readTexturePixels(SDL_Texture* texture, int width
     return pixels;
 }
 
-std::vector<uint8_t> Renderer::readFramePixels() { return readTexturePixels(frame_, kFrameWidth, kFrameHeight); }
+std::vector<uint8_t> Renderer::readFramePixels() {
+    return readTexturePixels(frame_, kFrameWidth, kFrameHeight);
+}
 
 bool Renderer::saveFramePNG(const std::string& fullPath) {
     std::vector<uint8_t> pixels = readFramePixels();
@@ -253,7 +268,8 @@ bool savePixelsPNG(std::vector<uint8_t> pixels, int width, int height, const std
         if (a == 0 || a == 255) continue;
         for (int c = 0; c < 3; ++c) pixels[i + c] = uint8_t(std::min(255u, (pixels[i + c] * 255u + a / 2) / a));
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
         log("renderer: cannot save %s: %s", fullPath.c_str(), SDL_GetError());
         return false;

@@ -28,7 +28,8 @@ void applyContextAttrs() {
 void updateFrameSize(SDL_Window* window) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    if (GLView* view = Director::getInstance().getOpenGLView(); view && w > 0 && h > 0) view->setFrameSize(float(w), float(h));
+    if (GLView* view = Director::getInstance().getOpenGLView(); view && w > 0 && h > 0)
+        view->setFrameSize(float(w), float(h));
 }
 
 bool isBackKey(SDL_Scancode s) {
@@ -78,67 +79,70 @@ int runDesktop(Application& app, const WindowOptions& options) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-            case SDL_QUIT: quit = true; break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    updateFrameSize(window);
-                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised) {
-                    minimised = true;
-                    app.applicationDidEnterBackground();
-                } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                            e.window.event == SDL_WINDOWEVENT_MAXIMIZED) &&
-                           minimised) {
-                    minimised = false;
-                    app.applicationWillEnterForeground();
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT && !mouseDown && !fingerDown) {
-                    mouseDown = true;
-                    director.queueTouchBegan(Vec2(float(e.button.x), float(e.button.y)));
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (mouseDown) director.queueTouchMoved(Vec2(float(e.motion.x), float(e.motion.y)));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
-                    mouseDown = false;
-                    director.queueTouchEnded(Vec2(float(e.button.x), float(e.button.y)));
-                }
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                int w = 0, h = 0;
-                SDL_GetWindowSize(window, &w, &h);
-                const Vec2 p(e.tfinger.x * float(w), e.tfinger.y * float(h));
-                if (e.type == SDL_FINGERDOWN && !fingerDown && !mouseDown) {
-                    fingerDown = true;
-                    finger = e.tfinger.fingerId;
-                    director.queueTouchBegan(p);
-                } else if (fingerDown && e.tfinger.fingerId == finger) {
-                    // A second finger is ignored: only the first one's events pass.
-                    if (e.type == SDL_FINGERMOTION) {
-                        director.queueTouchMoved(p);
-                    } else if (e.type == SDL_FINGERUP) {
-                        fingerDown = false;
-                        director.queueTouchEnded(p);
+                case SDL_QUIT:
+                    quit = true;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        updateFrameSize(window);
+                    } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised) {
+                        minimised = true;
+                        app.applicationDidEnterBackground();
+                    } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                                e.window.event == SDL_WINDOWEVENT_MAXIMIZED) &&
+                               minimised) {
+                        minimised = false;
+                        app.applicationWillEnterForeground();
                     }
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.button == SDL_BUTTON_LEFT && !mouseDown && !fingerDown) {
+                        mouseDown = true;
+                        director.queueTouchBegan(Vec2(float(e.button.x), float(e.button.y)));
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (mouseDown) director.queueTouchMoved(Vec2(float(e.motion.x), float(e.motion.y)));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
+                        mouseDown = false;
+                        director.queueTouchEnded(Vec2(float(e.button.x), float(e.button.y)));
+                    }
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: {
+                    int w = 0, h = 0;
+                    SDL_GetWindowSize(window, &w, &h);
+                    const Vec2 p(e.tfinger.x * float(w), e.tfinger.y * float(h));
+                    if (e.type == SDL_FINGERDOWN && !fingerDown && !mouseDown) {
+                        fingerDown = true;
+                        finger = e.tfinger.fingerId;
+                        director.queueTouchBegan(p);
+                    } else if (fingerDown && e.tfinger.fingerId == finger) {
+                        // A second finger is ignored: only the first one's events pass.
+                        if (e.type == SDL_FINGERMOTION) {
+                            director.queueTouchMoved(p);
+                        } else if (e.type == SDL_FINGERUP) {
+                            fingerDown = false;
+                            director.queueTouchEnded(p);
+                        }
+                    }
+                    break;
                 }
-                break;
-            }
-            case SDL_KEYUP:
-                if (isBackKey(e.key.keysym.scancode)) director.queueKeyReleased(KeyCode::Back);
-                break;
-            case SDL_KEYDOWN:
-                if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
-                    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-                    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                    updateFrameSize(window);
-                }
-                break;
-            default: break;
+                case SDL_KEYUP:
+                    if (isBackKey(e.key.keysym.scancode)) director.queueKeyReleased(KeyCode::Back);
+                    break;
+                case SDL_KEYDOWN:
+                    if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
+                        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                        updateFrameSize(window);
+                    }
+                    break;
+                default:
+                    break;
             }
         }
         if (quit || director.hasEnded()) break;
@@ -147,8 +151,10 @@ int runDesktop(Application& app, const WindowOptions& options) {
         // Pace to 1/60 s; after a long stall start afresh instead of rushing to catch up.
         next += Uint64(frameSeconds * double(frequency));
         const Uint64 now = SDL_GetPerformanceCounter();
-        if (now < next) SDL_Delay(Uint32((next - now) * 1000 / frequency));
-        else if (now - next > frequency / 4) next = now;
+        if (now < next)
+            SDL_Delay(Uint32((next - now) * 1000 / frequency));
+        else if (now - next > frequency / 4)
+            next = now;
     }
     director.reset();
     director.setRenderer(nullptr);
