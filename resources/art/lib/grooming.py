@@ -6,10 +6,13 @@ style.py. Picture functions return whole SVG documents; part functions return SV
 Sizes that the screens' hit tests depend on (the code tests bounding boxes, so the picture
 size IS the hit area):
   "Brush copy.png"   96 x 96   scratch-off stamp mask and the hidden targets (clear centre erases)
-  "next.png"        140 x 60   hidden hit box of the shower, scissors (x0.3) and plucker (x0.2)
-  soap / foam spots  64 x 64   drawn within a 26 px radius so the eyes stay free at scale 1.5
+  "next.png"        140 x 60   hidden hit box of the shower (rotated -50: a 136 x 146 box),
+                               scissors (x0.3: 41 x 44) and plucker (x0.2: 27 x 29)
+  soap / foam spots  64 x 64   drawn within a ~22 px radius, so at scale 1.5 the foam stays off
+                               his eyes and at scale 2 (waxing) the blobs join into one lather
   tray panel        768 x 264  centred at y 18: covers the tray strip down to y -114, which the
                                0.85 squeeze of the layer brings on screen
+  wax strips        200 x 130  every rip frame the same size, so the strip stays put as it peels
 """
 import math
 import random

@@ -11,7 +11,7 @@ def generate():
         "BeardBiew_Part.png": g.beard_tuft(style.BEARD_BROWN),
         "SawingView_Tool1.png": g.cream_can(False),
         "SawingView_ToolUSe1.png": g.cream_can(True),
-        "SawingView_Tool2.png": g.scissors(False, 130, 150),
+        "SawingView_Tool2.png": g.scissors(True, 130, 150),
         "SawingView_ToolUSe2.png": g.scissors(True),
         "SawingView_ToolUSe2_1.png": g.scissors(False),
         "SawingView_Tool3.png": g.electric_shaver(False),
