@@ -17,9 +17,18 @@ namespace engine {
 
 namespace {
 
-// Open fonts by (path, pixel size); kept for the life of the process.
+// Open fonts by (path, pixel size); kept for the life of the process and closed at its end.
+struct FontCache {
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    ~FontCache() {
+        for (auto& [key, font] : fonts) TTF_CloseFont(font);
+        if (TTF_WasInit()) TTF_Quit();
+    }
+};
+
 TTF_Font* openFont(const std::string& path, int size) {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    static FontCache cache;
+    auto& fonts = cache.fonts;
     if (!TTF_WasInit() && TTF_Init() != 0) {
         log("label: cannot start SDL_ttf: %s", TTF_GetError());
         return nullptr;

@@ -236,9 +236,12 @@ TEST(AssetManifest, ListsEveryNameTheGameSourceUses) {
         const auto ext = entry.path().extension();
         if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
         if (fs::relative(entry.path(), kSource / "src").string().rfind("platform/qa/", 0) == 0) continue;
-        const std::string text = readBytes(entry.path());
-        for (std::sregex_iterator m(text.begin(), text.end(), literal), end; m != end; ++m) {
-            const std::string name = (*m)[1];
+        // Line by line: std::regex recurses per character, and a whole file overflows the stack.
+        std::vector<std::string> quoted;
+        std::istringstream lines(readBytes(entry.path()));
+        for (std::string line; std::getline(lines, line);)
+            for (std::sregex_iterator m(line.begin(), line.end(), literal), end; m != end; ++m) quoted.push_back((*m)[1]);
+        for (const std::string& name : quoted) {
             if (name == "screenshot.png" || name.find('/') != std::string::npos || name.find('.') == 0) continue;
             ++scanned;
             std::string pattern;

@@ -76,6 +76,10 @@ bool Renderer::init(bool headless, const WindowOptions& options) {
             return false;
         }
     }
+    // Keep the GL driver loaded for the whole process: unloading and reloading it with every
+    // renderer is slow, and the driver's own allocations would show up as leaks once unloaded.
+    static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)glLoaded;
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (headless) flags |= SDL_WINDOW_HIDDEN;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
