@@ -253,9 +253,9 @@ namespace {
 
 TEST(Binary, TourReachesEveryScreenItVisits) {
     TempDir dir;
-    RunResult run = e2e::runOrvandel({"--headless", "--data-dir", dir / "data", "--script",
-                                      std::string(ORVANDEL_SOURCE_DIR) + "/tools/tour.script"},
-                                     dir.path());
+    RunResult run = e2e::runOrvandel(
+        {"--headless", "--data-dir", dir / "data", "--script", std::string(ORVANDEL_SOURCE_DIR) + "/tools/tour.script"},
+        dir.path());
     ASSERT_EQ(run.status, 0) << run.err;
     const std::pair<const char*, const char*> stops[] = {
         {"02-main-screen.json", "Main_screen"},

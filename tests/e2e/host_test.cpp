@@ -10,6 +10,7 @@
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "platform/qa/SceneRegistry.h"
 #include "platform/qa/TestHost.h"
 
 namespace {
@@ -180,6 +181,21 @@ TEST(Host, DumpListsNamedNodesDepthFirstInDrawingOrder) {
                                      ->getChildren()[1]
                                      ->getChildren()[0]);
     EXPECT_EQ(host.node("absent"), nullptr);
+}
+
+TEST(Host, EverySceneOfTheTableStartsAsItsOwnClass) {
+    qa::TestHost host;
+    host.boot();
+    const auto names = qa::sceneNames();
+    EXPECT_GE(names.size(), 4u);  // at least the splash, the two menus and the demo
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(host.showScene(name));
+        if (name != "Demo") {
+            EXPECT_EQ(host.sceneName(), name);
+        }
+        host.advance(0.5);  // let it run a little: creation and first timers must hold up
+    }
 }
 
 TEST(Host, CollectsLogLinesAndRejectsUnknownNames) {

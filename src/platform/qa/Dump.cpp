@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -19,6 +20,11 @@
 namespace qa {
 
 namespace {
+
+// The clock sums float frame steps; to the microsecond it reads as the script's own times (2.5).
+double tidyTime(double seconds) {
+    return std::round(seconds * 1e6) / 1e6;
+}
 
 // Floats go out as their shortest decimal form (0.85, not 0.8500000238418579), so dumps stay
 // readable and compare cleanly with the values written in the game's code.
@@ -87,7 +93,7 @@ nlohmann::json dumpState() {
     auto& director = engine::Director::getInstance();
     const engine::Scene* scene = director.getRunningScene();
     nlohmann::json out = nlohmann::json::object();
-    out["time"] = director.getTotalTime();
+    out["time"] = tidyTime(director.getTotalTime());
     out["frame"] = director.getTotalFrames();
     out["scene"] = screenClassName(scene);
     out["input_enabled"] = engine::EventDispatcher::getInstance().isEnabled();
@@ -112,13 +118,13 @@ nlohmann::json dumpState() {
 
     nlohmann::json platform = nlohmann::json::array();
     for (const auto& call : engine::PlatformJournal::getInstance().calls())
-        platform.push_back({{"call", call.call}, {"args", call.args}, {"time", call.time}});
+        platform.push_back({{"call", call.call}, {"args", call.args}, {"time", tidyTime(call.time)}});
     out["platform"] = std::move(platform);
 
     auto& audio = engine::Audio::getInstance();
     nlohmann::json effects = nlohmann::json::array();
     for (const auto& effect : audio.getEffectJournal())
-        effects.push_back({{"file", effect.file}, {"loop", effect.loop}, {"id", effect.id}, {"time", effect.time}});
+        effects.push_back({{"file", effect.file}, {"loop", effect.loop}, {"id", effect.id}, {"time", tidyTime(effect.time)}});
     out["sounds"] = {{"effects", std::move(effects)},
                      {"music",
                       {{"file", audio.getBackgroundMusicFile()},

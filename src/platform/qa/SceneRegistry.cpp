@@ -2,19 +2,12 @@
 
 #include <map>
 
-// Screens are written beside the host; a screen joins the table as soon as its header exists.
-#if __has_include("app/SplashScene.h")
 #include "app/SplashScene.h"
-#define QA_HAS_SplashScene
-#endif
-#if __has_include("screens/menus/Main_screen.h")
-#include "screens/menus/Main_screen.h"
-#define QA_HAS_Main_screen
-#endif
-#if __has_include("screens/menus/Level_screen.h")
+#include "engine/render/Demo.h"
 #include "screens/menus/Level_screen.h"
-#define QA_HAS_Level_screen
-#endif
+#include "screens/menus/Main_screen.h"
+
+// The levels join the table as soon as their headers exist (header and .cpp land together).
 #if __has_include("screens/grooming/SleepView.h")
 #include "screens/grooming/SleepView.h"
 #define QA_HAS_SleepView
@@ -43,31 +36,21 @@
 #include "screens/photo/PhotoView.h"
 #define QA_HAS_PhotoView
 #endif
-#if __has_include("engine/render/Demo.h")
-#include "engine/render/Demo.h"
-#define QA_HAS_Demo
-#endif
 
 namespace qa {
 
 namespace {
 
-#define QA_SCENE(Class)                             \
-    {                                               \
-#Class, [] { return Class::createScene(); } \
-    }
+// One line per screen: its class name and its static factory.
+// clang-format off
+#define QA_SCENE(Class) {#Class, [] { return Class::createScene(); }}
+// clang-format on
 
 const std::map<std::string, SceneFactory>& table() {
     static const std::map<std::string, SceneFactory> scenes = {
-#ifdef QA_HAS_SplashScene
         QA_SCENE(SplashScene),
-#endif
-#ifdef QA_HAS_Main_screen
         QA_SCENE(Main_screen),
-#endif
-#ifdef QA_HAS_Level_screen
         QA_SCENE(Level_screen),
-#endif
 #ifdef QA_HAS_SleepView
         QA_SCENE(SleepView),
 #endif
@@ -89,9 +72,7 @@ const std::map<std::string, SceneFactory>& table() {
 #ifdef QA_HAS_PhotoView
         QA_SCENE(PhotoView),
 #endif
-#ifdef QA_HAS_Demo
         {"Demo", [] { return engine::makeDemoScene(); }},
-#endif
     };
     return scenes;
 }
