@@ -28,9 +28,9 @@ def log(msg):
 
 
 def _load_generator(path, group):
-    spec = importlib.util.spec_from_file_location(f"artgen_{group}", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module_spec = importlib.util.spec_from_file_location(f"artgen_{group}", path)
+    module = importlib.util.module_from_spec(module_spec)
+    module_spec.loader.exec_module(module)
     return module.generate()
 
 

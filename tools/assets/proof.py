@@ -121,9 +121,9 @@ def screens():
 
 
 def make(name, res, out_dir):
-    spec = importlib.util.spec_from_file_location(f"proof_{name}", os.path.join(HERE, "proofs", name + ".py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module_spec = importlib.util.spec_from_file_location(f"proof_{name}", os.path.join(HERE, "proofs", name + ".py"))
+    module = importlib.util.module_from_spec(module_spec)
+    module_spec.loader.exec_module(module)
     proof = Proof(res)
     module.build(proof)
     os.makedirs(out_dir, exist_ok=True)

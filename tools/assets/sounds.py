@@ -27,9 +27,9 @@ class SoundError(Exception):
 
 def load_recipes(src):
     path = os.path.join(src, "sounds", "recipes.py")
-    spec = importlib.util.spec_from_file_location("sound_recipes", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module_spec = importlib.util.spec_from_file_location("sound_recipes", path)
+    module = importlib.util.module_from_spec(module_spec)
+    module_spec.loader.exec_module(module)
     return module
 
 

@@ -16,9 +16,9 @@ THUMB = 124
 def _makeup():
     # The thumbnail card and the first four category buttons are the makeup screen's.
     path = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "makeup", "gen.py")
-    spec = importlib.util.spec_from_file_location("artgen_makeup_shared", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module_spec = importlib.util.spec_from_file_location("artgen_makeup_shared", path)
+    module = importlib.util.module_from_spec(module_spec)
+    module_spec.loader.exec_module(module)
     return module
 
 
