@@ -9,10 +9,9 @@
 namespace engine {
 
 namespace {
-std::string withSlash(std::string dir) {
-    if (dir.empty()) dir = ".";
-    if (dir.back() != '/') dir += '/';
-    return dir;
+std::string withSlash(const std::string& dir) {
+    if (dir.empty()) return "./";
+    return dir.back() == '/' ? dir : dir + '/';
 }
 }  // namespace
 
