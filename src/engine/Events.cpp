@@ -129,6 +129,14 @@ void EventDispatcher::dispatchTouchMoved(Vec2 view) {
 }
 
 void EventDispatcher::dispatchTouchEnded(Vec2 view) {
+    finishTouch(view, false);
+}
+
+void EventDispatcher::dispatchTouchCancelled(Vec2 view) {
+    finishTouch(view, true);
+}
+
+void EventDispatcher::finishTouch(Vec2 view, bool cancelled) {
     if (!touchDown_) return;
     // The touch is over even while dispatch is off, so the next finger is not ignored forever.
     touchDown_ = false;
@@ -138,19 +146,7 @@ void EventDispatcher::dispatchTouchEnded(Vec2 view) {
     touch_.previous_ = touch_.location_;
     touch_.viewLocation_ = view;
     touch_.location_ = Director::getInstance().convertToGL(view);
-    deliver(std::move(claimants), &touch_, Phase::Ended);
-}
-
-void EventDispatcher::dispatchTouchCancelled(Vec2 view) {
-    if (!touchDown_) return;
-    touchDown_ = false;
-    auto claimants = std::move(claimants_);
-    claimants_.clear();
-    if (!enabled_) return;
-    touch_.previous_ = touch_.location_;
-    touch_.viewLocation_ = view;
-    touch_.location_ = Director::getInstance().convertToGL(view);
-    deliver(std::move(claimants), &touch_, Phase::Cancelled);
+    deliver(std::move(claimants), &touch_, cancelled ? Phase::Cancelled : Phase::Ended);
 }
 
 void EventDispatcher::dispatchKeyPressed(KeyCode key) {

@@ -70,6 +70,7 @@ public:
     struct Entry;  // a registered listener (internal)
 
 private:
+    void finishTouch(Vec2 viewLocation, bool cancelled);
     std::vector<std::shared_ptr<Entry>> touchListeners_, keyListeners_;
     bool enabled_ = true;
     bool touchDown_ = false;

@@ -67,3 +67,14 @@ def rotated_box(w, h, sx, sy, deg, cx, cy):
 def box(P, image, x, y, scale=1.0):
     w, h = P.size(image)
     return (x - w * scale / 2, y - h * scale / 2, w * scale, h * scale)
+
+
+def beard_room(P, long_beard=True):
+    """The beard screens' common start: the tall-screen view, the room, the client and his
+    stubble, with the full beard over it unless the screen has already cut it away."""
+    P.view(0, -120, 768, 1024)
+    P.sprite("BeardView_Bg2.png", 384, 512, 1)
+    P.sprite("character_Coman.png", 384, 512, 1)
+    P.sprite("BeardBiew_Beard1.png", 386, 453.1, 1)
+    if long_beard:
+        P.sprite("BeardBiew_Beard2.png", 386, 453.1, 1)

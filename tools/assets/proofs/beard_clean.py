@@ -10,12 +10,8 @@ import _grooming_points as G  # noqa: E402
 
 
 def build(P):
-    P.view(0, -120, 768, 1024)
+    G.beard_room(P)
     T = G.TRAY_OFFSET
-    P.sprite("BeardView_Bg2.png", 384, 512, 1)
-    P.sprite("character_Coman.png", 384, 512, 1)
-    P.sprite("BeardBiew_Beard1.png", 386, 453.1, 1)
-    P.sprite("BeardBiew_Beard2.png", 386, 453.1, 1)
     P.sprite("BeardView_Dirt1.png", *G.DIRT[0], 1)  # seen through the snapshot
     P.sprite("BeardView_Dirt3.png", *G.DIRT[2], 1)
     P.sprite("BeardView_Bg.png", 384, 512, 2)

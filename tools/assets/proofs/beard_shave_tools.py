@@ -10,10 +10,7 @@ import _grooming_points as G  # noqa: E402
 
 
 def build(P):
-    P.view(0, -120, 768, 1024)
-    P.sprite("BeardView_Bg2.png", 384, 512, 1)
-    P.sprite("character_Coman.png", 384, 512, 1)
-    P.sprite("BeardBiew_Beard1.png", 386, 453.1, 1)
+    G.beard_room(P, long_beard=False)
     for x, y in G.BEARD_PIECES:
         P.sprite("BeardBiew_Part.png", x, y, 10)
     for i, (x, y) in enumerate(G.EYEBROW_HAIRS):
