@@ -3,10 +3,12 @@ import contextlib
 import io
 import os
 import struct
+import subprocess
 import sys
 import tempfile
 import textwrap
 import unittest
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -175,6 +177,66 @@ class PictureSetTest(unittest.TestCase):
             groups.setdefault(stem, []).append(self.pictures[name][0])
         for stem, texts in groups.items():
             self.assertEqual(len(set(texts)), len(texts), stem)
+
+
+def png_alpha_edges(data):
+    """Largest alpha on the top, bottom, left and right pixel lines of an 8-bit RGBA PNG."""
+    w, h = struct.unpack(">II", data[16:24])
+    pos, idat = 8, b""
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        if kind == b"IDAT":
+            idat += data[pos + 8:pos + 8 + n]
+        pos += 12 + n
+    raw, stride, prev, rows = zlib.decompress(idat), w * 4, bytearray(w * 4), []
+    for y in range(h):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 4] if i >= 4 else 0
+            b, c = prev[i], (prev[i - 4] if i >= 4 else 0)
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line[3::4])
+        prev = line
+    return (max(rows[0]), max(rows[-1]), max(r[0] for r in rows), max(r[-1] for r in rows))
+
+
+# Pictures drawn to meet an edge of their own box on purpose (a mask, bars and cut-offs that lie
+# at a screen edge or behind something), and the edges they may touch: top, bottom, left, right.
+MEETS_EDGE = {
+    "Brush copy.png": "tblr", "BeardView_panel.png": "blr", "SV_Bad1.png": "lr", "SV_Character.png": "b",
+    "SV_WatchPart2.png": "b", "SV_WatchPart3.png": "b", "SV_WatchPart4.png": "b", "BeardView_Dirt1.png": "tl",
+    "BeardView_DirtLeaf2.png": "l", "BeardView_DirtLeaf4.png": "b",
+    # Grooming tools whose outline still just meets the box; not redrawn yet.
+    "BeardView_Tool3.png": "b", "BeardView_UseTool_3.png": "b", "Wax_Tool2.png": "b", "Wax_UseTool2.png": "b",
+    "SawingView_Tool1.png": "b", "SawingView_ToolUSe1.png": "b", "Wax_Tool1.png": "b", "Wax_UseTool1.png": "tb",
+    "Wax_Tool4.png": "t", "SV_Brush1.png": "t", "SV_TeaPart1.png": "t", "SV_ZoomRemote1_1.png": "t",
+    **{f"Wax_hair_remover_part_{n}_3.png": "t" for n in range(1, 9)},
+}
+
+
+class PictureEdgeTest(unittest.TestCase):
+    def test_small_pictures_are_not_cut_by_their_own_edges(self):
+        pictures, _ = art.collect(os.path.join(RESOURCES, "art"))
+        cut = []
+        for name, entry in sorted(pictures.items()):
+            text = entry[0]
+            if 'width="768" height="1024"' in text[:400]:
+                continue
+            data = subprocess.run(["rsvg-convert", "-f", "png"], input=text.encode(), capture_output=True,
+                                  check=True).stdout
+            edges = "".join(e for e, a in zip("tblr", png_alpha_edges(data)) if a == 255)
+            extra = set(edges) - set(MEETS_EDGE.get(name, ""))
+            if extra:
+                cut.append(f"{name}: {''.join(sorted(extra))}")
+        self.assertEqual(cut, [])
 
 
 if __name__ == "__main__":

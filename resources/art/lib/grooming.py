@@ -468,13 +468,14 @@ def razor(in_hand):
     """Safety razor, head up. In hand ('Wax_UseTool5.png', 100 x 200) the blade head sits 10 left
     of and 40 above the centre, where the razor strokes land. Tray ('Wax_Tool6.png') 90 x 180."""
     w, h = (100, 200) if in_hand else (90, 180)
-    hx, hy = w / 2 - 10, h / 2 - 40
-    body = rect(hx - 8, hy + 10, 16, 120, style.BLUE, rx=8)
+    hx, hy = (w / 2 - 10 if in_hand else w / 2), h / 2 - 40
+    body = rect(hx - 8, hy + 10, 16, min(120, h - hy - 14), style.BLUE, rx=8)  # handle ends inside the box
     for i in range(5):
         body += line(hx - 5, hy + 40 + i * 14, hx + 5, hy + 40 + i * 14, stroke=darken(style.BLUE, 0.3), sw=3)
-    body += rect(hx - 42, hy - 16, 84, 28, METAL, rx=8)
-    body += rect(hx - 36, hy - 8, 72, 8, WHITE, rx=3, sw=3)
-    body += rect(hx - 40, hy - 26, 80, 12, style.RED, rx=6, sw=4)
+    # the head is 72 wide so that it stays inside the picture with the blade 10 left of the middle
+    body += rect(hx - 36, hy - 16, 72, 28, METAL, rx=8)
+    body += rect(hx - 30, hy - 8, 60, 8, WHITE, rx=3, sw=3)
+    body += rect(hx - 34, hy - 26, 68, 12, style.RED, rx=6, sw=4)
     return svg(w, h, body)
 
 

@@ -106,9 +106,10 @@ def lock():
 
 
 def tree():
-    # Planted at (0.75, 0.25) of the picture: the trunk foot, with its shadow spreading left.
-    w, h = 120, 160
-    bx, by = 90, 120
+    # Planted at (0.75, 0.25) of the picture: the trunk foot, with its shadow spreading left. The
+    # canopy's outline reaches 48 right of and 130 above that foot, which sets the picture's size.
+    w, h = 200, 180
+    bx, by = 150, 135
     body = S.ellipse(bx - 20, by + 8, 44, 12, "#3c8a2e", stroke=None, extra='opacity="0.5"')
     body += S.rect(bx - 9, by - 50, 18, 54, S.WOOD, rx=5, sw=4)
     body += S.blob_outline([(bx, by - 80, 30), (bx - 24, by - 62, 24), (bx + 22, by - 60, 22), (bx - 8, by - 104, 22)], "#3fae49", sw=4)

@@ -130,28 +130,30 @@ def scissors(frame):
     w, h = 130, 130
     angle = [8, 22, 36][frame]  # blades close, half open, open
     sw = 5
-    cx, cy = 62, 70
+    # pivot up-left of the middle and drawn at 0.85 so the open blades and rings stay inside the picture
+    cx, cy = 56, 62
     blade = "M0,0 L70,-8 Q84,-4 72,4 L0,8Z"
     body = ""
     for side in (-1, 1):
         rot = 45 + side * angle / 2
-        body += S.group(S.path(blade, S.lighten(S.GREY, 0.3), sw=sw), f"translate({cx},{cy}) rotate({S.f(float(rot))})")
+        body += S.group(S.path(blade, S.lighten(S.GREY, 0.3), sw=sw), f"translate({cx},{cy}) scale(0.85) rotate({S.f(float(rot))})")
     for side in (-1, 1):
         rot = 225 + side * angle / 2
         body += S.group(S.line(0, 0, 28, 0, sw=9) + S.circle(42, 0, 17, "none", stroke=S.INK, sw=15)
-                        + S.circle(42, 0, 17, "none", stroke=S.RED, sw=8), f"translate({cx},{cy}) rotate({S.f(float(rot))})")
-    body += S.circle(cx, cy, 7, S.YELLOW, sw=3)
+                        + S.circle(42, 0, 17, "none", stroke=S.RED, sw=8), f"translate({cx},{cy}) scale(0.85) rotate({S.f(float(rot))})")
+    body += S.circle(cx, cy, 6, S.YELLOW, sw=3)
     return S.svg(w, h, body)
 
 
 def spray():
-    w, h = 100, 140
+    # big enough for the tilted can; the can sits 8 right of and 10 below the middle as before
+    w, h = 140, 160
     can = (S.rect(-26, -34, 52, 92, S.TEAL, rx=12) + S.rect(-26, -6, 52, 26, S.WHITE, stroke=None)
            + S.rect(-26, -34, 52, 92, "none", rx=12) + S.rect(-16, -50, 32, 18, S.GREY, rx=5, sw=4)
            + S.rect(-8, -62, 22, 14, S.RED, rx=4, sw=4) + S.rect(-22, -30, 8, 80, S.WHITE, rx=4, stroke=None, extra='opacity="0.5"')
            + S.star(0, 7, 10, S.YELLOW, sw=2.5))
     # tilted so the nozzle points up-left, where the spray puff starts
-    return S.svg(w, h, S.group(can, "translate(58,80) rotate(-38)"))
+    return S.svg(w, h, S.group(can, "translate(78,90) rotate(-38)"))
 
 
 def razor():

@@ -168,8 +168,9 @@ def icon_brushing():
     return S.svg(110, 110, b)
 
 
-def tea_cup(tilt=0, steam=True, full=True, w=120, h=110):
-    """A teacup with a saucer-free handle; tilted for drinking."""
+def tea_cup(tilt=0, steam=True, full=True, w=120, h=110, scale=1.0):
+    """A teacup with a saucer-free handle; tilted for drinking. `scale` shrinks the whole cup and
+    its steam about the picture's middle (the panel icon needs it to keep the handle inside)."""
     cup = S.path("M-40,-20 L40,-20 Q38,30 0,34 Q-38,30 -40,-20Z", S.WHITE)
     cup += S.path("M40,-8 q26,0 22,20 q-4,16 -26,12", "none", sw=8) + S.path("M40,-8 q26,0 22,20 q-4,16 -26,12", "none", stroke=S.WHITE, sw=3)
     cup += S.ellipse(0, -20, 40, 10, "#b5652c" if full else "#f3e3cf")
@@ -178,6 +179,8 @@ def tea_cup(tilt=0, steam=True, full=True, w=120, h=110):
     if steam:
         out += "".join(S.path(f"M{w / 2 + dx},{h / 2 - 22} q-8,-10 0,-20 q8,-10 0,-20", "none", stroke="#ffffff", sw=5,
                               extra='opacity="0.9"') for dx in (-14, 6))
+    if scale != 1.0:
+        out = S.group(out, f"translate({w / 2},{h / 2}) scale({scale}) translate({-w / 2},{-h / 2})")
     return S.svg(w, h, out)
 
 
@@ -282,7 +285,8 @@ def paste_tube():
     t += S.rect(-80, -18, 120, 36, S.RED, rx=10, sw=4) + S.star(-20, 0, 12, S.WHITE, sw=3)
     t += S.rect(-80, -26, 6, 52, S.GREY, stroke=None)
     t += S.rect(80, -12, 26, 24, S.BLUE, rx=5, sw=4)
-    return S.svg(220, 110, S.group(t, "translate(110,52) rotate(160)"))
+    # at 0.92 the tilted tube fits the picture's height
+    return S.svg(220, 110, S.group(t, "translate(110,58) rotate(160) scale(0.92)"))
 
 
 def paste_on_brush():
@@ -312,7 +316,7 @@ def generate():
         "SV_WatchPart1.png": watch_body(),
         "SV_PanelTool1.png": icon_remote(),
         "SV_PanelTool2.png": icon_brushing(),
-        "SV_PanelTool3.png": tea_cup(),
+        "SV_PanelTool3.png": tea_cup(scale=0.85),
         "SV_ZoomRemote1.png": zoom_remote(0),
         "SV_ZoomRemote1_1.png": zoom_remote(1),
         "SV_ZoomRemote2.png": remote_keys(),

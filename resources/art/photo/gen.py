@@ -115,16 +115,22 @@ def close_button():
     return S.round_button(110, S.RED, icon)
 
 
+def edge_button(svg_text):
+    """The camera and backdrop buttons stand 60 points from the right edge: drawn at 130, shown at 116
+    (the view box keeps the drawing, the picture's size shrinks) so they are not cut by the edge."""
+    return svg_text.replace('width="130" height="130"', 'width="116" height="116"', 1)
+
+
 def camera_button():
     icon = (S.rect(30, 46, 70, 50, S.GREY, rx=10, sw=4) + S.rect(50, 36, 28, 14, S.GREY, rx=4, sw=4)
             + S.circle(65, 71, 17, "#5ec8ff", sw=4) + S.circle(60, 66, 5, S.WHITE, stroke=None) + S.circle(90, 56, 4, S.RED, stroke=None))
-    return S.round_button(130, S.PINK, icon)
+    return edge_button(S.round_button(130, S.PINK, icon))
 
 
 def gallery_button():
     icon = (S.rect(30, 36, 70, 58, S.WHITE, rx=8, sw=4) + S.poly([(36, 88), (58, 60), (74, 78), (84, 68), (96, 88)], S.GREEN, sw=3)
             + S.circle(84, 52, 8, S.YELLOW, sw=3))
-    return S.round_button(130, S.TEAL, icon)
+    return edge_button(S.round_button(130, S.TEAL, icon))
 
 
 def generate():
