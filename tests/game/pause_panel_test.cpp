@@ -157,6 +157,19 @@ TEST_F(PausePanelTest, OpenPopupIgnoresThePauseButtonAndDoesNotBlockTheLevel) {
     EXPECT_EQ(stage->touches, seenByLevel + 2);
 }
 
+// Taps at points of the drawn picture: the activity squeezes by 0.85 about y 512.
+float pictureY(float layerY) {
+    return 512 + (layerY - 512) * 0.85f;
+}
+
+TEST_F(PausePanelTest, OnATallScreenThePauseButtonSitsNinetyPointsHigher) {
+    ASSERT_TRUE(isIphone5);
+    host.tap(65.52f, pictureY(848.25f));  // where it would be without the tall-screen offset
+    EXPECT_TRUE(isClosed());
+    host.tap(65.52f, pictureY(848.25f + 90));
+    EXPECT_TRUE(isOpen());
+}
+
 TEST_F(PausePanelTest, ClosedPopupButtonsDoNotReact) {
     // Taps where the popup's buttons would be while it is closed.
     host.tap(134, 62 * 0.85f + 512 * 0.15f);
