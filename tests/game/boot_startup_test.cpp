@@ -155,7 +155,10 @@ TEST(BootStartup, ConfiguresTheEngineAndRunsTheSplashTopAnchored) {
     EXPECT_TRUE(isIphone5);
 
     const engine::GLContextAttrs& attrs = engine::Application::getGLContextAttrs();
-    EXPECT_EQ(attrs.red + attrs.green + attrs.blue + attrs.alpha, 32);
+    EXPECT_EQ(attrs.red, 8);
+    EXPECT_EQ(attrs.green, 8);
+    EXPECT_EQ(attrs.blue, 8);
+    EXPECT_EQ(attrs.alpha, 8);
     EXPECT_EQ(attrs.depth, 24);
     EXPECT_EQ(attrs.stencil, 8);
     EXPECT_EQ(attrs.multisamplingCount, 0);

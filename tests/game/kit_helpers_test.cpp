@@ -2,6 +2,8 @@
 // under the banner ratio and level unlocking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/ParticleSystem.h"
@@ -43,6 +45,45 @@ TEST_F(KitHelpersTest, AddParticleUsesFreePositionTypeAtTheGivenPlaceAndZ) {
     EXPECT_EQ(particles->getPosition(), engine::Vec2(10, 20));
     EXPECT_EQ(particles->getLocalZOrder(), 30);
     EXPECT_EQ(particles->getPositionType(), engine::ParticleSystem::PositionType::Free);
+}
+
+TEST_F(KitHelpersTest, MissingFilesStillGiveAnAddedEmptyNodeAndOneLogLineEach) {
+    // Callers keep the pointer and place or test it, so a missing file must not leave them
+    // with nothing; an empty node is drawn as nothing and can never be hit.
+    struct Case {
+        const char* file;
+        engine::Node* (*make)(engine::Layer* parent, const char* file);
+    };
+    const Case cases[] = {
+        {"no_such_picture.png",
+         [](engine::Layer* p, const char* f) -> engine::Node* {
+             return createSprite(false, p, f, {50, 60}, 2, 3);
+         }},
+        {"no_such_frame.png",
+         [](engine::Layer* p, const char* f) -> engine::Node* {
+             return createSprite(true, p, f, {50, 60}, 2, 3);
+         }},
+        {"no_such_burst.plist",
+         [](engine::Layer* p, const char* f) -> engine::Node* {
+             return addParticle(f, p, {50, 60}, 3);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const size_t children = layer->getChildrenCount();
+        engine::Node* node = c.make(layer, c.file);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->getParent(), layer);
+        EXPECT_EQ(layer->getChildrenCount(), children + 1);
+        EXPECT_EQ(node->getPosition(), engine::Vec2(50, 60));
+        EXPECT_EQ(node->getLocalZOrder(), 3);
+        EXPECT_FALSE(node->getBoundingBox().containsPoint({50, 60})) << "nothing there to hit";
+        const auto lines = host.logLines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.find(c.file) != std::string::npos; }),
+                  1);
+    }
+    host.frames(2);  // and the frame goes on with them in the tree
 }
 
 TEST_F(KitHelpersTest, TapSoundPlaysTheClickOnceAndReturnsItsId) {

@@ -86,6 +86,34 @@ TEST_F(MainScreenTest, CreationStartsTheMusicAndLaysOutTheTallScreen) {
     EXPECT_FLOAT_EQ(screen->razorSprite->getScaleX(), 1.0f) << "the tools pop in after 1.0 s";
 }
 
+TEST_F(MainScreenTest, TitleStraightensThenFlourishesEveryFiveSecondsForLong) {
+    ASSERT_NE(start(), nullptr);
+    const double begun = host.time();
+    engine::Sprite* title = screen->titleSprite;
+    EXPECT_FLOAT_EQ(title->getSkewX(), 10);
+    host.advance(0.6);
+    EXPECT_EQ(title->getPosition(), engine::Vec2(507.4f, 820));
+    EXPECT_NEAR(title->getSkewX(), 0, 1e-4);
+
+    // Each flourish starts 4.0 s after the last one ended (first at 0.6 + 4.0 s) and lasts 1.0 s.
+    // Sampled again after many rounds, where a long repeat could have drifted or run out.
+    for (double flourishStart : {4.6, 9.6, 504.6}) {
+        SCOPED_TRACE(flourishStart);
+        host.advance(begun + flourishStart - 0.1 - host.time());
+        EXPECT_FLOAT_EQ(title->getScaleX(), 1.0f) << "at rest before it";
+        EXPECT_NEAR(title->getRotation3D().z, 0, 1e-3);
+        host.advance(0.2);
+        EXPECT_TRUE(title->isVisible());
+        EXPECT_GT(title->getScaleY(), 1.02f) << "blown up and turned, on its way back";
+        EXPECT_LT(title->getRotation3D().z, -5);
+        host.advance(1.0);
+        EXPECT_NEAR(title->getScaleX(), 1.0f, 1e-4);
+        EXPECT_NEAR(title->getRotation3D().x, 0, 1e-3);
+        EXPECT_NEAR(title->getRotation3D().z, 0, 1e-3);
+        EXPECT_EQ(title->getNumberOfRunningActions(), 1) << "the flourish goes on";
+    }
+}
+
 TEST_F(MainScreenTest, SoundButtonTogglesTheMusicBothWays) {
     struct Case {
         int soundOnEntry;
