@@ -441,8 +441,8 @@ public:
         current_.reset();
     }
     void stop() override {
+        // Stopped, not destroyed: a callback inside the current copy may be what stopped us.
         if (current_) current_->stop();
-        current_.reset();
         ActionInterval::stop();
     }
     void update(float t) override {

@@ -45,16 +45,23 @@ std::shared_ptr<Texture2D> TextureCache::addImage(const std::string& fileName) {
     const std::string path = Files::getInstance().fullPathForFilename(fileName);
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second;
+    // A frame animation over a missing picture would otherwise read the disk and log every frame.
+    if (failed_.contains(path)) return nullptr;
     std::shared_ptr<Texture2D> t = Texture2D::loadFromFile(path);
-    if (t) textures_.emplace(path, t);
+    if (t)
+        textures_.emplace(path, t);
+    else
+        failed_.insert(path);
     return t;
 }
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
+    failed_.clear();
 }
 
 void TextureCache::removeUnusedTextures() {
+    failed_.clear();
     std::erase_if(textures_, [](const auto& kv) { return kv.second.use_count() == 1; });
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/Math.h"
 
@@ -46,7 +47,8 @@ private:
 class TextureCache {
 public:
     static TextureCache& getInstance();
-    // File names are resolved through Files::fullPathForFilename. Null when missing.
+    // File names are resolved through Files::fullPathForFilename. Null when missing; a missing
+    // or unreadable file is tried (and logged) once, until the cache is dropped.
     std::shared_ptr<Texture2D> addImage(const std::string& fileName);
     // Drops the cache's references; textures still used by sprites stay alive.
     void removeAllTextures();
@@ -54,6 +56,7 @@ public:
 
 private:
     std::unordered_map<std::string, std::shared_ptr<Texture2D>> textures_;
+    std::unordered_set<std::string> failed_;
 };
 
 // A named sub-rectangle of a texture (sprite-sheet frames).

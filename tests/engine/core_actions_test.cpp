@@ -272,6 +272,56 @@ TEST_F(CoreActions, CallbackThatStopsItsOwnActionsIsSafe) {
     EXPECT_EQ(scene->getChildrenCount(), 1u);
 }
 
+TEST_F(CoreActions, CallbackStoppingEverythingFromInsideAnyCompositeIsSafe) {
+    // The callback that stops the node's actions runs deep inside the composite; nothing of
+    // the composite may be freed under it, and nothing after it may run.
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<Action>(ActionPtr stopper, ActionPtr after)> make;
+    };
+    const Case cases[] = {
+        {"repeat of a sequence",
+         [](ActionPtr stop, ActionPtr after) {
+             return Repeat::create(Sequence::make(DelayTime::create(0.1f), std::move(stop), std::move(after)), 3);
+         }},
+        {"repeat of the callback itself", [](ActionPtr stop, ActionPtr) { return Repeat::create(std::move(stop), 3); }},
+        {"sequence in a sequence",
+         [](ActionPtr stop, ActionPtr after) {
+             return Sequence::make(Sequence::make(DelayTime::create(0.1f), std::move(stop)), std::move(after));
+         }},
+        {"spawn",
+         [](ActionPtr stop, ActionPtr after) {
+             return Spawn::make(Sequence::make(DelayTime::create(0.1f), std::move(stop)),
+                                Sequence::make(DelayTime::create(0.2f), std::move(after)));
+         }},
+        {"eased sequence",
+         [](ActionPtr stop, ActionPtr after) {
+             return EaseSineOut::create(Sequence::make(DelayTime::create(0.1f), std::move(stop), std::move(after)));
+         }},
+        {"repeat forever",
+         [](ActionPtr stop, ActionPtr after) {
+             return RepeatForever::create(Sequence::make(DelayTime::create(0.1f), std::move(stop), std::move(after)));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Director::getInstance().reset();
+        scene = runScene();
+        node = scene->addChild(Node::create());
+        int stops = 0, after = 0;
+        node->runAction(c.make(CallFunc::create([&] {
+                                   ++stops;
+                                   node->stopAllActions();
+                                   node->runAction(DelayTime::create(1));  // the node goes on being busy
+                               }),
+                               CallFunc::create([&] { ++after; })));
+        frames(60);
+        EXPECT_EQ(stops, 1);
+        EXPECT_EQ(after, 0);
+        EXPECT_EQ(node->getNumberOfRunningActions(), 1);
+    }
+}
+
 TEST_F(CoreActions, RemovingANodeStopsItsActionsAtOnce) {
     Node* child = node->addChild(Node::create());
     bool fired = false;

@@ -81,6 +81,19 @@ TEST_F(CoreTexture, MissingOrUnreadableImageGivesAnEmptySpriteAndOneLogLine) {
     }
 }
 
+TEST_F(CoreTexture, AMissingImageIsTriedAndLoggedOnceUntilTheCacheIsDropped) {
+    // A frame animation over a missing picture asks for it again and again.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(TextureCache::getInstance().addImage("later.png"), nullptr);
+    EXPECT_EQ(logLines.size(), 1u);
+    writePNG("later.png", 3, 2, {0, 0, 0, 255});
+    EXPECT_EQ(TextureCache::getInstance().addImage("later.png"), nullptr);
+    TextureCache::getInstance().removeAllTextures();
+    auto t = TextureCache::getInstance().addImage("later.png");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getPixelsWide(), 3);
+    EXPECT_EQ(logLines.size(), 1u);
+}
+
 TEST_F(CoreTexture, DroppingTheCacheKeepsTexturesInUseAlive) {
     writePNG("keep.png", 4, 4, {1, 2, 3, 255});
     writePNG("drop.png", 4, 4, {1, 2, 3, 255});

@@ -36,7 +36,91 @@ bool isBackKey(SDL_Scancode s) {
     return s == SDL_SCANCODE_ESCAPE || s == SDL_SCANCODE_BACKSPACE || s == SDL_SCANCODE_AC_BACK;
 }
 
+Size windowSize(SDL_Window* window) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return Size(float(w), float(h));
+}
+
 }  // namespace
+
+void DesktopInput::begin(Vec2 p, bool mouse, int64_t finger) {
+    mouseDown_ = mouse;
+    fingerDown_ = !mouse;
+    finger_ = finger;
+    last_ = p;
+    Director::getInstance().queueTouchBegan(p);
+}
+
+void DesktopInput::cancel() {
+    if (!touchDown()) return;
+    releaseLost_ = mouseDown_;
+    mouseDown_ = fingerDown_ = false;
+    Director::getInstance().queueTouchCancelled(last_);
+}
+
+void DesktopInput::handle(const SDL_Event& e, Size windowSize) {
+    Director& director = Director::getInstance();
+    switch (e.type) {
+        case SDL_WINDOWEVENT:
+            // The release of a touch that is down would go to whatever took the window's place.
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                cancel();
+            } else if (releaseLost_ &&
+                       (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
+                releaseLost_ = false;
+                const bool held = leftButtonHeld ? leftButtonHeld()
+                                                 : (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+                pressSwallowed_ = !held;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button != SDL_BUTTON_LEFT || fingerDown_) break;
+            pressSwallowed_ = releaseLost_ = false;
+            // A press while the last one is still down: its release was lost on the way.
+            if (mouseDown_) cancel();
+            begin(Vec2(float(e.button.x), float(e.button.y)), true, 0);
+            break;
+        case SDL_MOUSEMOTION:
+            if (!mouseDown_) break;
+            last_ = Vec2(float(e.motion.x), float(e.motion.y));
+            director.queueTouchMoved(last_);
+            break;
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.button != SDL_BUTTON_LEFT) break;
+            const Vec2 p(float(e.button.x), float(e.button.y));
+            if (!mouseDown_ && pressSwallowed_ && !fingerDown_) begin(p, true, 0);
+            pressSwallowed_ = releaseLost_ = false;
+            if (!mouseDown_) break;
+            mouseDown_ = false;
+            director.queueTouchEnded(p);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const Vec2 p(e.tfinger.x * windowSize.width, e.tfinger.y * windowSize.height);
+            if (e.type == SDL_FINGERDOWN && !touchDown()) {
+                begin(p, false, int64_t(e.tfinger.fingerId));
+            } else if (fingerDown_ && int64_t(e.tfinger.fingerId) == finger_) {
+                // A second finger is ignored: only the first one's events pass.
+                if (e.type == SDL_FINGERMOTION) {
+                    last_ = p;
+                    director.queueTouchMoved(p);
+                } else if (e.type == SDL_FINGERUP) {
+                    fingerDown_ = false;
+                    director.queueTouchEnded(p);
+                }
+            }
+            break;
+        }
+        case SDL_KEYUP:
+            if (isBackKey(e.key.keysym.scancode)) director.queueKeyReleased(KeyCode::Back);
+            break;
+        default:
+            break;
+    }
+}
 
 int runDesktop(Application& app, const WindowOptions& options) {
     // Touches are handled as fingers; SDL must not turn them into mouse events too (or back).
@@ -69,81 +153,33 @@ int runDesktop(Application& app, const WindowOptions& options) {
     updateFrameSize(window);
 
     bool minimised = false, quit = false;
-    bool mouseDown = false;
-    SDL_FingerID finger = 0;
-    bool fingerDown = false;
+    DesktopInput input;
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const double frameSeconds = 1.0 / 60.0;
     Uint64 next = SDL_GetPerformanceCounter();
     while (!quit && !director.hasEnded()) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-                case SDL_QUIT:
-                    quit = true;
-                    break;
-                case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                        updateFrameSize(window);
-                    } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised) {
-                        minimised = true;
-                        app.applicationDidEnterBackground();
-                    } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                                e.window.event == SDL_WINDOWEVENT_MAXIMIZED) &&
-                               minimised) {
-                        minimised = false;
-                        app.applicationWillEnterForeground();
-                    }
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.button == SDL_BUTTON_LEFT && !mouseDown && !fingerDown) {
-                        mouseDown = true;
-                        director.queueTouchBegan(Vec2(float(e.button.x), float(e.button.y)));
-                    }
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (mouseDown) director.queueTouchMoved(Vec2(float(e.motion.x), float(e.motion.y)));
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
-                        mouseDown = false;
-                        director.queueTouchEnded(Vec2(float(e.button.x), float(e.button.y)));
-                    }
-                    break;
-                case SDL_FINGERDOWN:
-                case SDL_FINGERMOTION:
-                case SDL_FINGERUP: {
-                    int w = 0, h = 0;
-                    SDL_GetWindowSize(window, &w, &h);
-                    const Vec2 p(e.tfinger.x * float(w), e.tfinger.y * float(h));
-                    if (e.type == SDL_FINGERDOWN && !fingerDown && !mouseDown) {
-                        fingerDown = true;
-                        finger = e.tfinger.fingerId;
-                        director.queueTouchBegan(p);
-                    } else if (fingerDown && e.tfinger.fingerId == finger) {
-                        // A second finger is ignored: only the first one's events pass.
-                        if (e.type == SDL_FINGERMOTION) {
-                            director.queueTouchMoved(p);
-                        } else if (e.type == SDL_FINGERUP) {
-                            fingerDown = false;
-                            director.queueTouchEnded(p);
-                        }
-                    }
-                    break;
+            if (e.type == SDL_QUIT) {
+                quit = true;
+            } else if (e.type == SDL_WINDOWEVENT) {
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    updateFrameSize(window);
+                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised) {
+                    minimised = true;
+                    app.applicationDidEnterBackground();
+                } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                            e.window.event == SDL_WINDOWEVENT_MAXIMIZED) &&
+                           minimised) {
+                    minimised = false;
+                    app.applicationWillEnterForeground();
                 }
-                case SDL_KEYUP:
-                    if (isBackKey(e.key.keysym.scancode)) director.queueKeyReleased(KeyCode::Back);
-                    break;
-                case SDL_KEYDOWN:
-                    if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
-                        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-                        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                        updateFrameSize(window);
-                    }
-                    break;
-                default:
-                    break;
+            } else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
+                const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                updateFrameSize(window);
             }
+            input.handle(e, windowSize(window));
         }
         if (quit || director.hasEnded()) break;
         director.mainLoop(float(frameSeconds));

@@ -1,12 +1,45 @@
 // The desktop host: a resizable window showing the frame stretched to it (exact fit),
 // mouse/touch as the one touch, Escape/Backspace/back as the back key, F11 for fullscreen.
 #pragma once
+#include <cstdint>
+#include <functional>
+
 #include "engine/Application.h"
+#include "engine/Math.h"
 #include "engine/render/Renderer.h"
+
+union SDL_Event;
 
 namespace engine {
 
 // Runs the app until the window closes or the director ends; returns the exit status (0).
 int runDesktop(Application& app, const WindowOptions& options);
+
+// Turns the window's mouse, finger and key events into the director's one touch (view points
+// in window pixels) and the back key. A touch whose release can no longer arrive (the window
+// was minimised or lost focus while it was down) is cancelled, so the next press is not taken
+// for a second finger.
+class DesktopInput {
+public:
+    // `windowSize` in pixels: finger positions come normalised to it.
+    void handle(const SDL_Event& event, Size windowSize);
+    bool touchDown() const { return mouseDown_ || fingerDown_; }
+    // Whether the left button is held right now, asked of the system (SDL's own record of the
+    // button goes stale when its release happened while the window was away).
+    std::function<bool()> leftButtonHeld;
+
+private:
+    void begin(Vec2 p, bool mouse, int64_t finger);
+    void cancel();
+
+    bool mouseDown_ = false, fingerDown_ = false;
+    // A mouse touch was cancelled because the window went away with the button down.
+    bool releaseLost_ = false;
+    // SDL still thinks the button is down, so it swallows the next press and reports only
+    // its release: that release stands for a whole tap.
+    bool pressSwallowed_ = false;
+    int64_t finger_ = 0;
+    Vec2 last_;
+};
 
 }  // namespace engine
