@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/Action.h"
+#include "engine/Director.h"
 #include "engine/Node.h"
 
 namespace engine {
@@ -16,7 +17,7 @@ ActionManager& ActionManager::getInstance() {
 Action* ActionManager::add(Node* target, std::unique_ptr<Action> action) {
     if (!target || !action) return nullptr;
     Action* raw = action.get();
-    entries_.push_back(Entry{target, std::move(action)});
+    entries_.push_back(Entry{target, std::move(action), Director::getInstance().getTotalFrames()});
     ++target->actionEntries_;
     raw->startWithTarget(target);
     return raw;
@@ -88,11 +89,13 @@ int ActionManager::countRunning(const Node* target) const {
 void ActionManager::update(float dt) {
     if (stepping_) return;
     stepping_ = true;
-    // Actions started during this phase wait for the next frame.
+    // Whatever was started in this frame (by input, an action or a timer) counts from the next
+    // one, so a one-second delay started by a tap ends sixty frames after the tap's frame.
+    const uint64_t frame = Director::getInstance().getTotalFrames();
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
         // Index access throughout: callbacks may append entries and move the vector.
-        if (entries_[i].dead || !entries_[i].target->isRunning()) continue;
+        if (entries_[i].dead || !entries_[i].target->isRunning() || entries_[i].startFrame == frame) continue;
         Action* action = entries_[i].action.get();
         action->step(dt);
         if (!entries_[i].dead && action->isDone()) kill(i);

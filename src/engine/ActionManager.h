@@ -1,5 +1,6 @@
 // Runs every node's actions once per frame. Internal to the engine: nodes go through Node's API.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,7 @@ private:
     struct Entry {
         Node* target;
         std::unique_ptr<Action> action;
+        uint64_t startFrame;  // the director's frame in which it was started
         bool dead = false;
     };
     void kill(size_t index);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "engine/Director.h"
+
 namespace engine {
 
 namespace {
@@ -26,6 +28,7 @@ void Scheduler::schedule(Node* target, const std::string& key, Node::TimerCallba
     t->interval = std::max(0.0f, interval);
     t->delay = std::max(0.0f, delay);
     t->repeat = repeat;
+    t->startFrame = Director::getInstance().getTotalFrames();
     timers_.push_back(std::move(t));
     ++target->timerEntries_;
 }
@@ -75,11 +78,12 @@ bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
 void Scheduler::update(float dt) {
     if (ticking_) return;
     ticking_ = true;
-    // Timers scheduled by a callback of this phase fire at the earliest on the next frame.
+    // Like actions, a timer scheduled in this frame starts counting on the next one.
+    const uint64_t frame = Director::getInstance().getTotalFrames();
     const size_t count = timers_.size();
     for (size_t i = 0; i < count; ++i) {
         Timer* t = timers_[i].get();
-        if (t->dead || !t->target->isRunning()) continue;
+        if (t->dead || !t->target->isRunning() || t->startFrame == frame) continue;
         t->elapsed += dt;
         const double due = (t->fired == 0 && t->delay > 0) ? t->delay : t->interval;
         if (t->elapsed < due - kTimeTolerance) continue;

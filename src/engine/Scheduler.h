@@ -1,6 +1,7 @@
 // Timers keyed by (node, routine name), fired once per frame after the actions.
 // Internal to the engine: nodes go through Node's API.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ private:
         unsigned repeat;
         double elapsed = 0;
         unsigned fired = 0;
+        uint64_t startFrame = 0;  // the director's frame in which it was scheduled
         bool dead = false;
     };
     void kill(Timer& t);

@@ -1,6 +1,8 @@
 // Timers: due times, the pending-once rule, ordering, and actions stepping before timers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core_fixture.h"
 #include "engine/Action.h"
 
@@ -123,6 +125,37 @@ TEST_F(CoreScheduler, TimersWaitForTheSceneAndDieWithTheirNode) {
     EXPECT_FALSE(child->isScheduled("tick"));  // still alive until the frame ends
     frames(5);
     EXPECT_EQ(calls.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Started from a touch, from an action callback or from a timer: a one-second wait ends sixty
+// frames after the frame that started it, whatever phase of that frame it was started in.
+TEST_F(CoreScheduler, WaitsStartedInAnyPhaseCountFromTheNextFrame) {
+    const auto startBoth = [this](const std::string& from) {
+        node->scheduleOnce("timer " + from, record("timer " + from), 1.0f);
+        node->runAction(Sequence::make(DelayTime::create(1.0f), CallFunc::create([this, from] {
+            calls.emplace_back("delay " + from, Director::getInstance().getTotalFrames());
+        })));
+    };
+    TouchListener listener;
+    listener.onTouchBegan = [&](Touch*) {
+        startBoth("touch");
+        return true;
+    };
+    EventDispatcher::getInstance().addTouchListener(node, listener);
+    node->runAction(CallFunc::create([&] { startBoth("action"); }));
+    node->scheduleOnce("starter", [&](float) { startBoth("timer"); }, 0);
+    Director::getInstance().queueTouchBegan({1, 1});
+    frames(1);  // frame 1 starts all three pairs
+    frames(60);
+    for (const char* what : {"timer touch", "delay touch", "timer action", "delay action", "timer timer", "delay timer"}) {
+        const auto it = std::find_if(calls.begin(), calls.end(), [&](const auto& c) { return c.first == what; });
+        ASSERT_NE(it, calls.end()) << what;
+        EXPECT_EQ(it->second, 61u) << what;
+    }
 }
 
 }  // namespace
