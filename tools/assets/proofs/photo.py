@@ -1,14 +1,13 @@
 """Photo screen with a photo framed; the rectangle marks where the scaled photo lands on a tall screen."""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import _photo  # noqa: E402
 
 
 def build(P):
-    P.sprite("PhotoView_2.png", 384, 512)
-    P.sprite("PV_GalleryBTN.png", 708, 60, 90)
-    P.sprite("PV_CameraBTN.png", 708, 200, 90)
-    for image in ("Dressup_body.png", "Dressup_Hair1.png", "Dressup_Beard1.png", "Dressup_Glass0.png",
-                  "Dressup_Sticker3.png", "Dressup_Schooes1.png", "Dressup_Dress2.png"):
-        P.sprite(image, 384, 512)
-    P.sprite("menu.png", 65.52, 848.25 + 90, 200)
+    _photo.posing(P, 2, (1, 1, 0, 3, 1, 2))
     P.sprite("Common_Transperent.png", 384, 512, 100)
     P.sprite("Frame.png", 384, 512, 100)
     fw, fh = P.size("Frame.png")
