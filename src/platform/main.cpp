@@ -68,11 +68,6 @@ std::string defaultResources() {
     return (exe.parent_path() / "res").string();
 }
 
-[[maybe_unused]] std::string withSlash(std::string dir) {
-    if (!dir.empty() && dir.back() != '/') dir += '/';
-    return dir;
-}
-
 int runHeadless(const Options& options) {
     qa::HostOptions hostOptions;
     hostOptions.dataDir = options.dataDir;  // empty: a fresh temporary directory, so runs repeat exactly
@@ -106,8 +101,8 @@ int runWindowed(const Options& options) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     auto& files = engine::Files::getInstance();
-    files.setResourceDirectory(withSlash(options.resources));
-    files.setWritablePath(withSlash(dataDir));
+    files.setResourceDirectory(options.resources);
+    files.setWritablePath(dataDir);
     engine::Store::getInstance().open(dataDir);
     engine::Audio::getInstance().init(false);
     engine::Platform::setInteractive(true);

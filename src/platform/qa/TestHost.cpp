@@ -24,11 +24,6 @@ namespace {
 
 constexpr float FRAME = 1.0f / 60.0f;
 
-std::string withSlash(std::string dir) {
-    if (!dir.empty() && dir.back() != '/') dir += '/';
-    return dir;
-}
-
 std::string makeTemporaryDirectory() {
     std::error_code ec;
     std::string pattern = (std::filesystem::temp_directory_path(ec) / "orvandel-qa-XXXXXX").string();
@@ -95,8 +90,8 @@ void TestHost::resetAll() {
 
 void TestHost::openWorld() {
     auto& files = engine::Files::getInstance();
-    files.setResourceDirectory(withSlash(options_.resourceDir));
-    files.setWritablePath(withSlash(dataDir_));
+    files.setResourceDirectory(options_.resourceDir);
+    files.setWritablePath(dataDir_);
     engine::Store::getInstance().open(dataDir_);
     engine::Audio::getInstance().init(true);
     engine::Platform::setInteractive(false);
