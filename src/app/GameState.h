@@ -6,9 +6,9 @@
 
 class HintHelper;
 
-extern int whichLevel;        // the level chosen on the map, 0 to 6
-extern int sound;             // background music on (1) or off (0)
-extern bool isIphone5;        // tall screen: screens squeeze their layer
+extern int whichLevel;  // the level chosen on the map, 0 to 6
+extern int sound;       // background music on (1) or off (0)
+extern bool isIphone5;  // tall screen: screens squeeze their layer
 extern int Hair_var;
 extern int Beard_var;
 extern int Glass_var;
@@ -19,7 +19,7 @@ extern int BgNo;
 extern bool isGogglesApplied;
 extern bool isStickerApplied;
 extern bool is_loading;
-extern HintHelper* hint;      // the body-waxing screen's hint overlay; never owned here
+extern HintHelper* hint;  // the body-waxing screen's hint overlay; never owned here
 
 namespace app {
 

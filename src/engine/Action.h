@@ -74,20 +74,36 @@ protected:
 };
 
 // --- instant actions ---
-struct Place { static ActionPtr create(Vec2 p); };
-struct Show { static ActionPtr create(); };
-struct Hide { static ActionPtr create(); };
-struct CallFunc { static ActionPtr create(std::function<void()> fn); };
+struct Place {
+    static ActionPtr create(Vec2 p);
+};
+struct Show {
+    static ActionPtr create();
+};
+struct Hide {
+    static ActionPtr create();
+};
+struct CallFunc {
+    static ActionPtr create(std::function<void()> fn);
+};
 
 // --- interval actions ---
-struct DelayTime { static ActionPtr create(float d); };
-struct MoveTo { static ActionPtr create(float d, Vec2 p); };
-struct MoveBy { static ActionPtr create(float d, Vec2 delta); };  // reverse: MoveBy(-delta)
+struct DelayTime {
+    static ActionPtr create(float d);
+};
+struct MoveTo {
+    static ActionPtr create(float d, Vec2 p);
+};
+struct MoveBy {
+    static ActionPtr create(float d, Vec2 delta);
+};  // reverse: MoveBy(-delta)
 struct ScaleTo {
     static ActionPtr create(float d, float s);
     static ActionPtr create(float d, float sx, float sy);
 };
-struct ScaleBy { static ActionPtr create(float d, float sx, float sy); };
+struct ScaleBy {
+    static ActionPtr create(float d, float sx, float sy);
+};
 struct RotateTo {
     static ActionPtr create(float d, float degrees);
     static ActionPtr create(float d, Vec3 degrees3D);
@@ -96,14 +112,30 @@ struct RotateBy {
     static ActionPtr create(float d, float degrees);
     static ActionPtr create(float d, Vec3 degrees3D);
 };
-struct FadeTo { static ActionPtr create(float d, uint8_t opacity); };
-struct FadeIn { static ActionPtr create(float d); };
-struct FadeOut { static ActionPtr create(float d); };
-struct TintTo { static ActionPtr create(float d, Color3B c); };
-struct JumpBy { static ActionPtr create(float d, Vec2 delta, float height, int jumps); };
-struct JumpTo { static ActionPtr create(float d, Vec2 p, float height, int jumps); };
-struct SkewBy { static ActionPtr create(float d, float dx, float dy); };  // reverse: SkewBy(-dx, -dy)
-struct SkewTo { static ActionPtr create(float d, float sx, float sy); };
+struct FadeTo {
+    static ActionPtr create(float d, uint8_t opacity);
+};
+struct FadeIn {
+    static ActionPtr create(float d);
+};
+struct FadeOut {
+    static ActionPtr create(float d);
+};
+struct TintTo {
+    static ActionPtr create(float d, Color3B c);
+};
+struct JumpBy {
+    static ActionPtr create(float d, Vec2 delta, float height, int jumps);
+};
+struct JumpTo {
+    static ActionPtr create(float d, Vec2 p, float height, int jumps);
+};
+struct SkewBy {
+    static ActionPtr create(float d, float dx, float dy);
+};  // reverse: SkewBy(-dx, -dy)
+struct SkewTo {
+    static ActionPtr create(float d, float sx, float sy);
+};
 
 // Frame animation: shows each image in turn, `delay` seconds each (duration = frames × delay).
 struct Animate {
@@ -129,19 +161,39 @@ struct Spawn {
         return create(std::move(v));
     }
 };
-struct Repeat { static ActionPtr create(ActionPtr inner, unsigned times); };
+struct Repeat {
+    static ActionPtr create(ActionPtr inner, unsigned times);
+};
 // Never done; restarts its inner action each time it ends.
-struct RepeatForever { static std::unique_ptr<Action> create(ActionPtr inner); };
+struct RepeatForever {
+    static std::unique_ptr<Action> create(ActionPtr inner);
+};
 
 // --- eases (f(0) = 0, f(1) = 1 exactly) ---
-struct EaseSineIn { static ActionPtr create(ActionPtr inner); };
-struct EaseSineOut { static ActionPtr create(ActionPtr inner); };
-struct EaseSineInOut { static ActionPtr create(ActionPtr inner); };
-struct EaseBackIn { static ActionPtr create(ActionPtr inner); };
-struct EaseBackOut { static ActionPtr create(ActionPtr inner); };
-struct EaseBackInOut { static ActionPtr create(ActionPtr inner); };
-struct EaseBounceOut { static ActionPtr create(ActionPtr inner); };
-struct EaseExponentialOut { static ActionPtr create(ActionPtr inner); };
+struct EaseSineIn {
+    static ActionPtr create(ActionPtr inner);
+};
+struct EaseSineOut {
+    static ActionPtr create(ActionPtr inner);
+};
+struct EaseSineInOut {
+    static ActionPtr create(ActionPtr inner);
+};
+struct EaseBackIn {
+    static ActionPtr create(ActionPtr inner);
+};
+struct EaseBackOut {
+    static ActionPtr create(ActionPtr inner);
+};
+struct EaseBackInOut {
+    static ActionPtr create(ActionPtr inner);
+};
+struct EaseBounceOut {
+    static ActionPtr create(ActionPtr inner);
+};
+struct EaseExponentialOut {
+    static ActionPtr create(ActionPtr inner);
+};
 
 // The ease curves themselves, for tests and custom use.
 namespace ease {

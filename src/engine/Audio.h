@@ -31,7 +31,8 @@ public:
     const std::string& getBackgroundMusicFile() const { return musicFile_; }
 
     // Returns a non-zero id. A missing file logs one line and plays nothing (the id is still valid).
-    unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f, float gain = 1.0f);
+    unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                        float gain = 1.0f);
     void stopEffect(unsigned id);
     void stopAllEffects();
     void pauseAllEffects();

@@ -30,7 +30,10 @@ public:
     const std::string& getViewName() const { return name_; }
     void setFrameSize(float w, float h) { frame_ = Size(w, h); }
     Size getFrameSize() const { return frame_; }
-    void setDesignResolutionSize(float w, float h, ResolutionPolicy p) { design_ = Size(w, h); policy_ = p; }
+    void setDesignResolutionSize(float w, float h, ResolutionPolicy p) {
+        design_ = Size(w, h);
+        policy_ = p;
+    }
     Size getDesignResolutionSize() const { return design_; }
     // Window pixels (origin top left) <-> design points (origin bottom left).
     Vec2 viewToDesign(Vec2 view) const;

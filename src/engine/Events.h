@@ -34,7 +34,8 @@ struct TouchListener {
 
 struct KeyListener {
     std::function<void(KeyCode)> onKeyPressed;
-    std::function<void(KeyCode)> onKeyReleased;  // Escape, Backspace and the platform back button arrive as KeyCode::Back
+    std::function<void(KeyCode)>
+        onKeyReleased;  // Escape, Backspace and the platform back button arrive as KeyCode::Back
 };
 
 class EventDispatcher {

@@ -14,7 +14,18 @@ class Renderer;
 class Scene;
 
 // GPU-style blend factors; a blend function is a (source, destination) pair.
-enum class BlendFactor { Zero, One, SrcColor, OneMinusSrcColor, DstColor, OneMinusDstColor, SrcAlpha, OneMinusSrcAlpha, DstAlpha, OneMinusDstAlpha };
+enum class BlendFactor {
+    Zero,
+    One,
+    SrcColor,
+    OneMinusSrcColor,
+    DstColor,
+    OneMinusDstColor,
+    SrcAlpha,
+    OneMinusSrcAlpha,
+    DstAlpha,
+    OneMinusDstAlpha
+};
 
 struct BlendFunc {
     BlendFactor src = BlendFactor::One;  // textures are premultiplied
@@ -42,8 +53,14 @@ public:
     Vec2 getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
     virtual void setContentSize(Size s);
     Size getContentSize() const { return contentSize_; }
-    void setScale(float s) { setScaleX(s); setScaleY(s); }
-    void setScale(float sx, float sy) { setScaleX(sx); setScaleY(sy); }
+    void setScale(float s) {
+        setScaleX(s);
+        setScaleY(s);
+    }
+    void setScale(float sx, float sy) {
+        setScaleX(sx);
+        setScaleY(sy);
+    }
     void setScaleX(float s);
     void setScaleY(float s);
     float getScaleX() const { return scaleX_; }
@@ -124,7 +141,8 @@ public:
     // Every `interval` seconds (0: every frame), repeating `repeat` extra times after the first
     // (REPEAT_FOREVER), first call after `delay`. Scheduling a key that is pending updates nothing.
     static constexpr unsigned REPEAT_FOREVER = 0xffffffffu;
-    void schedule(const std::string& key, TimerCallback cb, float interval, unsigned repeat = REPEAT_FOREVER, float delay = 0);
+    void schedule(const std::string& key, TimerCallback cb, float interval, unsigned repeat = REPEAT_FOREVER,
+                  float delay = 0);
     // Once after `delay` seconds (0: on the next frame). A pending key stays single and keeps its due time.
     void scheduleOnce(const std::string& key, TimerCallback cb, float delay);
     void unschedule(const std::string& key);

@@ -11,10 +11,10 @@ namespace kit {
 
 // Per-class values of the skeleton.
 struct ScreenTraits {
-    float touchRegisterDelay = 0;  // seconds after creation; 0: next frame; AT_ONCE: during creation
-    float tallYOffset = 0;         // yOffset when isIphone5 is set
-    float tallYScale = 1;          // the layer's Y scale when isIphone5 is set (1: none)
-    bool keyListener = true;       // PhotoView registers none
+    float touchRegisterDelay = 0;           // seconds after creation; 0: next frame; AT_ONCE: during creation
+    float tallYOffset = 0;                  // yOffset when isIphone5 is set
+    float tallYScale = 1;                   // the layer's Y scale when isIphone5 is set (1: none)
+    bool keyListener = true;                // PhotoView registers none
     bool enableDispatchOnRegister = false;  // PhotoView, SettingPanel, SleepView
     static constexpr float AT_ONCE = -1;
 };

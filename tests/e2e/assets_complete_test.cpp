@@ -240,7 +240,8 @@ TEST(AssetManifest, ListsEveryNameTheGameSourceUses) {
         std::vector<std::string> quoted;
         std::istringstream lines(readBytes(entry.path()));
         for (std::string line; std::getline(lines, line);)
-            for (std::sregex_iterator m(line.begin(), line.end(), literal), end; m != end; ++m) quoted.push_back((*m)[1]);
+            for (std::sregex_iterator m(line.begin(), line.end(), literal), end; m != end; ++m)
+                quoted.push_back((*m)[1]);
         for (const std::string& name : quoted) {
             if (name == "screenshot.png" || name.find('/') != std::string::npos || name.find('.') == 0) continue;
             ++scanned;

@@ -137,8 +137,9 @@ TEST_F(CoreScheduler, WaitsStartedInAnyPhaseCountFromTheNextFrame) {
     const auto startBoth = [this](const std::string& from) {
         node->scheduleOnce("timer " + from, record("timer " + from), 1.0f);
         node->runAction(Sequence::make(DelayTime::create(1.0f), CallFunc::create([this, from] {
-            calls.emplace_back("delay " + from, Director::getInstance().getTotalFrames());
-        })));
+                                           calls.emplace_back("delay " + from,
+                                                              Director::getInstance().getTotalFrames());
+                                       })));
     };
     TouchListener listener;
     listener.onTouchBegan = [&](Touch*) {
@@ -147,11 +148,13 @@ TEST_F(CoreScheduler, WaitsStartedInAnyPhaseCountFromTheNextFrame) {
     };
     EventDispatcher::getInstance().addTouchListener(node, listener);
     node->runAction(CallFunc::create([&] { startBoth("action"); }));
-    node->scheduleOnce("starter", [&](float) { startBoth("timer"); }, 0);
+    node->scheduleOnce(
+        "starter", [&](float) { startBoth("timer"); }, 0);
     Director::getInstance().queueTouchBegan({1, 1});
     frames(1);  // frame 1 starts all three pairs
     frames(60);
-    for (const char* what : {"timer touch", "delay touch", "timer action", "delay action", "timer timer", "delay timer"}) {
+    for (const char* what :
+         {"timer touch", "delay touch", "timer action", "delay action", "timer timer", "delay timer"}) {
         const auto it = std::find_if(calls.begin(), calls.end(), [&](const auto& c) { return c.first == what; });
         ASSERT_NE(it, calls.end()) << what;
         EXPECT_EQ(it->second, 61u) << what;

@@ -212,7 +212,9 @@ struct LeaveCase {
     float expectedScaleY;
 };
 
-void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LevelMapLeaveTest : public LevelMapTest, public ::testing::WithParamInterface<LeaveCase> {};
 

@@ -9,16 +9,16 @@ namespace platform {
 class AdsBridge {
 public:
     virtual ~AdsBridge() = default;
-    void setScreenName(const std::string& name);            // "screen_name"
-    void showBanner(int position);                           // "show_banner"
-    void hideBanner(int position);                           // "hide_banner"
-    void showBoxAd();                                        // "show_box_ad"
-    void hideBoxAd();                                        // "hide_box_ad"
-    void showInterstitial();                                 // "show_interstitial"
-    void showPreloadedInterstitial();                        // "show_preloaded_interstitial"
-    void showChartboostInterstitial();                       // "show_chartboost_interstitial"
-    void showRewardedVideo(int ignored);                     // "show_rewarded_video"
-    void saveToGallery(const std::string& fullPath);         // "save_to_gallery"
+    void setScreenName(const std::string& name);      // "screen_name"
+    void showBanner(int position);                    // "show_banner"
+    void hideBanner(int position);                    // "hide_banner"
+    void showBoxAd();                                 // "show_box_ad"
+    void hideBoxAd();                                 // "hide_box_ad"
+    void showInterstitial();                          // "show_interstitial"
+    void showPreloadedInterstitial();                 // "show_preloaded_interstitial"
+    void showChartboostInterstitial();                // "show_chartboost_interstitial"
+    void showRewardedVideo(int ignored);              // "show_rewarded_video"
+    void saveToGallery(const std::string& fullPath);  // "save_to_gallery"
 
 protected:
     // What the platform actually does with a request, after it has been journaled.

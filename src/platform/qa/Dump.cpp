@@ -124,7 +124,8 @@ nlohmann::json dumpState() {
     auto& audio = engine::Audio::getInstance();
     nlohmann::json effects = nlohmann::json::array();
     for (const auto& effect : audio.getEffectJournal())
-        effects.push_back({{"file", effect.file}, {"loop", effect.loop}, {"id", effect.id}, {"time", tidyTime(effect.time)}});
+        effects.push_back(
+            {{"file", effect.file}, {"loop", effect.loop}, {"id", effect.id}, {"time", tidyTime(effect.time)}});
     out["sounds"] = {{"effects", std::move(effects)},
                      {"music",
                       {{"file", audio.getBackgroundMusicFile()},

@@ -4,9 +4,9 @@
 
 #include "app/SplashScene.h"
 #include "engine/render/Demo.h"
+#include "screens/Redirect.h"
 #include "screens/menus/Level_screen.h"
 #include "screens/menus/Main_screen.h"
-#include "screens/Redirect.h"
 
 namespace qa {
 
