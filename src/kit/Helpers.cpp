@@ -18,6 +18,13 @@ engine::Sprite* createSprite(bool fromFrameCache, engine::Node* parent, const st
     return parent->addChild(std::move(sprite), z);
 }
 
+engine::Sprite* createNamedSprite(engine::Node* parent, const std::string& file, engine::Vec2 position,
+                                  const std::string& name, float scale, int z) {
+    engine::Sprite* sprite = createSprite(false, parent, file, position, scale, z);
+    sprite->setName(name);
+    return sprite;
+}
+
 engine::ParticleSystem* addParticle(const std::string& file, engine::Node* parent, engine::Vec2 position, int z) {
     auto particles = engine::ParticleSystem::create(file);
     particles->setPosition(position);

@@ -14,11 +14,18 @@ class Sprite;
 
 namespace kit {
 
+// Far off screen: where closed popups and waiting items are parked.
+inline constexpr engine::Vec2 PARKED{100000, 100000};
+
 // A sprite from `file` (a sprite-sheet frame name when `fromFrameCache`), placed, scaled and
 // added to `parent` at z-order `z`. A missing image still gives an (empty) sprite, so callers
 // can keep using the pointer.
 engine::Sprite* createSprite(bool fromFrameCache, engine::Node* parent, const std::string& file, engine::Vec2 position,
                              float scale, int z);
+
+// createSprite from an image file, named after the screen's field so QA dumps find it.
+engine::Sprite* createNamedSprite(engine::Node* parent, const std::string& file, engine::Vec2 position,
+                                  const std::string& name, float scale = 1.0f, int z = 0);
 
 // A particle system from a ".plist" description, positioned, free position type, added to
 // `parent` at z-order `z`; it emits at once.

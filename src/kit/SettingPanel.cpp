@@ -9,19 +9,6 @@
 
 using namespace engine;
 
-namespace {
-
-constexpr Vec2 PARKED{100000, 100000};
-
-Sprite* addPopupSprite(Node* parent, const char* file, const char* name, Vec2 position) {
-    auto sprite = Sprite::create(file);
-    sprite->setName(name);
-    sprite->setPosition(position);
-    return parent->addChild(std::move(sprite), 0);
-}
-
-}  // namespace
-
 SettingPanel::SettingPanel()
     : kit::Screen(kit::ScreenTraits{.touchRegisterDelay = 0, .tallYOffset = 90, .enableDispatchOnRegister = true}) {}
 
@@ -30,19 +17,17 @@ std::unique_ptr<Scene> SettingPanel::createScene() {
 }
 
 bool SettingPanel::buildContent() {
-    pauseButton = createSprite(false, this, "menu.png", {65.52f, 848.25f + yOffset}, 1.0f, 1);
-    pauseButton->setName("pauseButton");
-    moreGamesButton = createSprite(false, this, "MS_More1.png", {65, 753 + yOffset}, 0.0f, 10);
-    moreGamesButton->setName("moreGamesButton");
+    pauseButton = kit::createNamedSprite(this, "menu.png", {65.52f, 848.25f + yOffset}, "pauseButton", 1.0f, 1);
+    moreGamesButton = kit::createNamedSprite(this, "MS_More1.png", {65, 753 + yOffset}, "moreGamesButton", 0.0f, 10);
     popupShown = false;
 
     auto popup = Layer::create();
     popup->setName("popupLayer");
-    popup->setPosition(PARKED);
+    popup->setPosition(kit::PARKED);
     popupLayer = addChild(std::move(popup), 100);
 
     // Added first, so it lies under the text and the buttons.
-    popupDimmer = addPopupSprite(popupLayer, "MS_BG.png", "popupDimmer", {384, 512});
+    popupDimmer = kit::createNamedSprite(popupLayer, "MS_BG.png", {384, 512}, "popupDimmer");
     popupDimmer->setColor(Color3B::BLACK);
     popupDimmer->setOpacity(150);
 
@@ -53,9 +38,10 @@ bool SettingPanel::buildContent() {
     label->setAlignment(TextHAlignment::Center, TextVAlignment::Top);
     messageLabel = popupLayer->addChild(std::move(label), 0);
 
-    yesButton = addPopupSprite(popupLayer, "Popup_YES.png", "yesButton", {134, 62});
-    noButton = addPopupSprite(popupLayer, "Popup_NO.png", "noButton", {634, 62});
-    popupMoreGamesButton = addPopupSprite(popupLayer, "popup_more_games.png", "popupMoreGamesButton", {384, 62});
+    yesButton = kit::createNamedSprite(popupLayer, "Popup_YES.png", {134, 62}, "yesButton");
+    noButton = kit::createNamedSprite(popupLayer, "Popup_NO.png", {634, 62}, "noButton");
+    popupMoreGamesButton =
+        kit::createNamedSprite(popupLayer, "popup_more_games.png", {384, 62}, "popupMoreGamesButton");
     return true;
 }
 
@@ -68,7 +54,7 @@ void SettingPanel::openPopup(int bannerPosition) {
 
 void SettingPanel::closePopup() {
     popupShown = false;
-    popupLayer->setPosition(PARKED);
+    popupLayer->setPosition(kit::PARKED);
 }
 
 bool SettingPanel::onTouchBegan(Touch* touch) {

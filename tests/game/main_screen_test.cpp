@@ -12,6 +12,7 @@
 #include "engine/Director.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
+#include "kit/Helpers.h"
 #include "platform/bridge/AdsBridge.h"
 #include "platform/qa/TestHost.h"
 #include "screens/menus/Level_screen.h"
@@ -74,7 +75,7 @@ TEST_F(MainScreenTest, CreationStartsTheMusicAndLaysOutTheTallScreen) {
     EXPECT_EQ(screen->privacyButton->getPosition(), engine::Vec2(107.52f, -49));
     // The squeeze brings the privacy button back on screen.
     EXPECT_GT(screen->convertToWorldSpace(screen->privacyButton->getPosition()).y, 0);
-    EXPECT_EQ(screen->exitPopupLayer->getPosition(), Main_screen::PARKED);
+    EXPECT_EQ(screen->exitPopupLayer->getPosition(), kit::PARKED);
     EXPECT_FALSE(screen->exitPopupShown);
     EXPECT_EQ(screen->soundButton->getImageName(), "MS_sound-on.png");
 
@@ -237,7 +238,7 @@ TEST_F(MainScreenTest, BackKeyShowsTheExitPopupNoHidesItYesEndsTheDirector) {
 
     tapOn(screen->exitNoButton);
     EXPECT_FALSE(screen->exitPopupShown);
-    EXPECT_EQ(screen->exitPopupLayer->getPosition(), Main_screen::PARKED);
+    EXPECT_EQ(screen->exitPopupLayer->getPosition(), kit::PARKED);
     EXPECT_FALSE(host.ended());
 
     host.back();

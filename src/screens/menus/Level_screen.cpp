@@ -17,8 +17,6 @@ using namespace engine;
 
 namespace {
 
-constexpr Vec2 PARKED{100000, 100000};
-
 constexpr std::array<Vec2, Level_screen::TREE_COUNT> TREE_POSITIONS{{
     {677.52f, 40.86f},
     {60.53f, 260.02f},
@@ -56,12 +54,6 @@ std::string indexed(const char* field, int i) {
     return format("%s[%d]", field, i);
 }
 
-Sprite* addSprite(Node* parent, const std::string& file, const std::string& name, int z = 0) {
-    auto sprite = Sprite::create(file);
-    sprite->setName(name);
-    return parent->addChild(std::move(sprite), z);
-}
-
 // A press: shrink to `to` over 0.3 s and grow back over 0.3 s.
 void press(Node* node, float to) {
     node->runAction(Sequence::make(ScaleTo::create(0.3f, to), ScaleTo::create(0.3f, 1.0f)));
@@ -85,10 +77,8 @@ bool Level_screen::buildContent() {
     auto loading = Layer::create();
     loading->setName("loadingLayer");
     loadingLayer = addChild(std::move(loading), 200);
-    loadingBackground = addSprite(loadingLayer, "splash_bg.png", "loadingBackground", 100);
-    loadingBackground->setPosition(384, 512);
-    loadingAnimation = addSprite(loadingLayer, "load_ani_0.png", "loadingAnimation", 100);
-    loadingAnimation->setPosition(384, 312);
+    loadingBackground = kit::createNamedSprite(loadingLayer, "splash_bg.png", {384, 512}, "loadingBackground", 1, 100);
+    loadingAnimation = kit::createNamedSprite(loadingLayer, "load_ani_0.png", {384, 312}, "loadingAnimation", 1, 100);
     {
         Sprite* frames = loadingAnimation;
         auto show = [frames](const char* file) {
@@ -99,28 +89,26 @@ bool Level_screen::buildContent() {
             DelayTime::create(0.3f), show("load_ani_3.png"), DelayTime::create(0.3f), show("load_ani_0.png"))));
     }
 
-    mapBackground = addSprite(this, "Background_Map.png", "mapBackground");
-    mapBackground->setPosition(384, 512);
+    mapBackground = kit::createNamedSprite(this, "Background_Map.png", {384, 512}, "mapBackground");
 
     auto& store = Store::getInstance();
     for (int k = 0; k < LEVEL_COUNT; ++k) {
         const int n = k + 1;
         const size_t i = size_t(k);
-        Sprite* button = addSprite(this, format("Map_%d.png", n), indexed("levelButtons", k));
+        Sprite* button = kit::createNamedSprite(this, format("Map_%d.png", n), kit::PARKED, indexed("levelButtons", k));
         button->setAnchorPoint({0.5f, 0.25f});
-        button->setPosition(PARKED);
         button->runAction(RepeatForever::create(Sequence::make(
             DelayTime::create(8.0f + 0.1f * float(k)), ScaleTo::create(0.5f, 1.1f), ScaleTo::create(0.5f, 1.0f))));
         levelButtons[i] = button;
 
-        Sprite* badge = addSprite(button, "LS_lock.png", indexed("lockBadges", k));
         const Size size = button->getContentSize();
-        badge->setPosition(size.width / 2, size.height / 2);
+        Sprite* badge =
+            kit::createNamedSprite(button, "LS_lock.png", {size.width / 2, size.height / 2}, indexed("lockBadges", k));
         badge->setVisible(false);
         badge->setVisible(store.getBoolForKey(app::keys::levelLockedKey(k)));
         lockBadges[i] = badge;
 
-        Sprite* number = addSprite(this, format("Number_%d.png", n), indexed("levelNumbers", k));
+        Sprite* number = kit::createNamedSprite(this, format("Number_%d.png", n), {}, indexed("levelNumbers", k));
         number->setAnchorPoint({0.5f, 0.0f});
         number->runAction(RepeatForever::create(Sequence::make(DelayTime::create(2.0f + 0.1f * float(k)),
                                                                ScaleTo::create(0.2f, 1.0f, 1.1f),
@@ -129,7 +117,7 @@ bool Level_screen::buildContent() {
     }
 
     for (int t = 0; t < TREE_COUNT; ++t) {
-        Sprite* tree = addSprite(this, "Tree.png", indexed("trees", t));
+        Sprite* tree = kit::createNamedSprite(this, "Tree.png", {}, indexed("trees", t));
         tree->setAnchorPoint({0.75f, 0.25f});
         tree->runAction(RepeatForever::create(Sequence::make(DelayTime::create(5.0f + 0.1f * float(t)),
                                                              ScaleTo::create(0.3f, 1.0f, 1.15f),
@@ -144,7 +132,7 @@ bool Level_screen::buildContent() {
     }
 
     for (int b = 0; b < 2; ++b) {
-        Sprite* boat = addSprite(this, format("Boat%d.png", b + 1), indexed("boats", b));
+        Sprite* boat = kit::createNamedSprite(this, format("Boat%d.png", b + 1), {}, indexed("boats", b));
         auto splash = ParticleSystem::create("Splash.plist");
         const Size size = boat->getContentSize();
         splash->setPosition(size.width / 2, size.height / 2);
@@ -160,10 +148,8 @@ bool Level_screen::buildContent() {
     sail(boats[0], {100.27f, 1050.18f}, 4.0f, {830, 710.65f}, 4.0f);
     sail(boats[1], {70.27f, 1070.18f}, 6.0f, {830, 680.65f}, 2.5f);
 
-    homeButton = addSprite(this, "home.png", "homeButton");
-    homeButton->setPosition(700, 840 + yOffset);
-    moreGamesButton = addSprite(this, "MS_More1.png", "moreGamesButton");
-    moreGamesButton->setPosition(700, 720 + yOffset);
+    homeButton = kit::createNamedSprite(this, "home.png", {700, 840 + yOffset}, "homeButton");
+    moreGamesButton = kit::createNamedSprite(this, "MS_More1.png", {700, 720 + yOffset}, "moreGamesButton");
 
     runAction(Sequence::make(DelayTime::create(4.0f), CallFunc::create([this] {
                                  loadingLayer->setScale(0);

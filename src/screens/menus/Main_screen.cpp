@@ -62,12 +62,6 @@ std::unique_ptr<Scene> Main_screen::createScene() {
     return kit::makeScene<Main_screen>({0.5f, 1.0f});
 }
 
-Sprite* Main_screen::addSprite(Node* parent, const char* file, Vec2 at, float scale, int z, const char* name) {
-    Sprite* sprite = kit::createSprite(false, parent, file, at, scale, z);
-    sprite->setName(name);
-    return sprite;
-}
-
 ParticleSystem* Main_screen::addParticles(const char* file, Vec2 at, int z, const char* name) {
     auto particles = ParticleSystem::create(file);
     particles->setScale(1.0f);
@@ -85,43 +79,43 @@ bool Main_screen::buildContent() {
     audio.playBackgroundMusic("bg.mp3", true);
     audio.setBackgroundMusicVolume(MUSIC_VOLUME);
 
-    backdropSprite = addSprite(this, "MS_BG.png", centre, 1, 0, "backdropSprite");
-    faceSprite = addSprite(this, "ms_shave_before.png", centre, 1, 1, "faceSprite");
-    faceOverlay = addSprite(this, "ms_Face_1.png", centre, 1, 1, "faceOverlay");
+    backdropSprite = kit::createNamedSprite(this, "MS_BG.png", centre, "backdropSprite", 1, 0);
+    faceSprite = kit::createNamedSprite(this, "ms_shave_before.png", centre, "faceSprite", 1, 1);
+    faceOverlay = kit::createNamedSprite(this, "ms_Face_1.png", centre, "faceOverlay", 1, 1);
 
-    playButton = addSprite(this, "MS_play.png", {382, -500}, 1, 1, "playButton");
+    playButton = kit::createNamedSprite(this, "MS_play.png", {382, -500}, "playButton", 1, 1);
     playButton->runAction(Sequence::make(DelayTime::create(0.0f),
                                          EaseBackInOut::create(MoveTo::create(0.0f, {600, 600})),
                                          JumpBy::create(1.0f, {0, 0}, 20, 3)));
     playButton->runAction(wobbleLoop(0.4f));
 
-    soundButton = addSprite(this, "MS_sound-on.png", {71.73f, 1200}, 1, 1, "soundButton");
+    soundButton = kit::createNamedSprite(this, "MS_sound-on.png", {71.73f, 1200}, "soundButton", 1, 1);
     soundButton->runAction(
         Sequence::make(DelayTime::create(1.0f), EaseBackOut::create(MoveTo::create(0.4f, {600, 380}))));
     soundButton->runAction(wobbleLoop(0.6f));
 
-    moreGamesButton = addSprite(this, "MS_More1.png", {2100, 230}, 1, 1, "moreGamesButton");
+    moreGamesButton = kit::createNamedSprite(this, "MS_More1.png", {2100, 230}, "moreGamesButton", 1, 1);
     moreGamesButton->runAction(
         Sequence::make(DelayTime::create(1.0f), EaseBackOut::create(MoveTo::create(0.5f, {600, 230}))));
     moreGamesButton->runAction(wobbleLoop(0.8f));
 
     smokeParticle = addParticles("SmokeParticle.plist", {342.6f, 135.01f}, 20, "smokeParticle");
 
-    scissorsSprite = addSprite(this, "ms_scis_0.png", {240, 705}, 0, 1, "scissorsSprite");
+    scissorsSprite = kit::createNamedSprite(this, "ms_scis_0.png", {240, 705}, "scissorsSprite", 0, 1);
     hairFallParticle = addParticles("ElectricShaversFallBread.plist", {179.25f, 677.35f}, 100, "hairFallParticle");
     scissorsSprite->runAction(popInAfterOneSecond());
     scissorsSprite->runAction(swayForever({10, 10}));
     scissorsSprite->runAction(
         RepeatForever::create(Animate::createWithFiles({"ms_scis_0.png", "ms_scis_1.png", "ms_scis_2.png"}, 0.2f)));
 
-    spraySprite = addSprite(this, "spray.png", {281, 552}, 0, 1, "spraySprite");
+    spraySprite = kit::createNamedSprite(this, "spray.png", {281, 552}, "spraySprite", 0, 1);
     spraySprite->runAction(popInAfterOneSecond());
 
-    razorSprite = addSprite(this, "razor.png", {176, 523}, 0, 1, "razorSprite");
+    razorSprite = kit::createNamedSprite(this, "razor.png", {176, 523}, "razorSprite", 0, 1);
     razorSprite->runAction(popInAfterOneSecond());
     razorSprite->runAction(swayForever({0, -20}));
 
-    titleSprite = addSprite(this, "title.png", {392.98f, 1500}, 1, 1, "titleSprite");
+    titleSprite = kit::createNamedSprite(this, "title.png", {392.98f, 1500}, "titleSprite", 1, 1);
     titleSprite->setSkewX(10);
     Sprite* title = titleSprite;
     auto flourish = Sequence::make(
@@ -135,21 +129,21 @@ bool Main_screen::buildContent() {
                                           SkewBy::create(0.1f, 10, 0)->reverse(),
                                           Repeat::create(std::move(flourish), 4294967294u)));
 
-    privacyButton = addSprite(this, "privacy.png", {107.52f, 81 - yOffset}, 1, 1, "privacyButton");
+    privacyButton = kit::createNamedSprite(this, "privacy.png", {107.52f, 81 - yOffset}, "privacyButton", 1, 1);
 
     exitPopupShown = false;
     auto popup = Layer::create();
     popup->setName("exitPopupLayer");
     exitPopupLayer = addChild(std::move(popup), 100);
-    exitPopupLayer->setPosition(PARKED);
-    exitDimmer = addSprite(exitPopupLayer, "MS_BG.png", centre, 1, 0, "exitDimmer");
+    exitPopupLayer->setPosition(kit::PARKED);
+    exitDimmer = kit::createNamedSprite(exitPopupLayer, "MS_BG.png", centre, "exitDimmer", 1, 0);
     exitDimmer->setColor(Color3B::BLACK);
     exitDimmer->setOpacity(150);
-    exitPopupFrame = addSprite(exitPopupLayer, "Exit_Popup.png", centre, 1, 0, "exitPopupFrame");
-    exitYesButton =
-        addSprite(exitPopupLayer, "Exit_Yes.png", wide ? Vec2(402, 344) : Vec2(274, 472), 1, 0, "exitYesButton");
-    exitNoButton =
-        addSprite(exitPopupLayer, "Exit_No.png", wide ? Vec2(622, 344) : Vec2(494, 472), 1, 0, "exitNoButton");
+    exitPopupFrame = kit::createNamedSprite(exitPopupLayer, "Exit_Popup.png", centre, "exitPopupFrame", 1, 0);
+    exitYesButton = kit::createNamedSprite(exitPopupLayer, "Exit_Yes.png", wide ? Vec2(402, 344) : Vec2(274, 472),
+                                           "exitYesButton", 1, 0);
+    exitNoButton = kit::createNamedSprite(exitPopupLayer, "Exit_No.png", wide ? Vec2(622, 344) : Vec2(494, 472),
+                                          "exitNoButton", 1, 0);
 
     if (sound == 0) showMusicState();
 
@@ -203,7 +197,7 @@ bool Main_screen::onTouchBegan(Touch* touch) {
             Director::getInstance().end();
         } else if (exitNoButton->getBoundingBox().containsPoint(touchPoint)) {
             exitPopupShown = false;
-            exitPopupLayer->setPosition(PARKED);
+            exitPopupLayer->setPosition(kit::PARKED);
         }
         return true;
     }

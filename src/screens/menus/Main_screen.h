@@ -43,14 +43,11 @@ public:
     engine::ParticleSystem* sprayParticle = nullptr;
 
     // Where the popup layer waits while hidden.
-    static constexpr engine::Vec2 PARKED{100000, 100000};
 
 protected:
     bool buildContent() override;
 
 private:
-    engine::Sprite* addSprite(engine::Node* parent, const char* file, engine::Vec2 at, float scale, int z,
-                              const char* name);
     engine::ParticleSystem* addParticles(const char* file, engine::Vec2 at, int z, const char* name);
     void shaveChangeOver();
     void showMusicState();
