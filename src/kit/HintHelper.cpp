@@ -54,6 +54,13 @@ ActionPtr easedMove(float duration, Vec2 to) {
     return EaseSineOut::create(MoveTo::create(duration, to));
 }
 
+Sprite* inSlot(const std::array<Sprite*, HintHelper::SLOT_COUNT>& sprites, const char* kind, int slot,
+               const char* operation) {
+    if (slot >= 0 && slot < HintHelper::SLOT_COUNT) return sprites[size_t(slot)];
+    log("HintHelper::%s: no %s slot %d (0 to %d)", operation, kind, slot, HintHelper::SLOT_COUNT - 1);
+    return nullptr;
+}
+
 }  // namespace
 
 HintHelper::HintHelper() : kit::Screen(kit::ScreenTraits{.touchRegisterDelay = kit::ScreenTraits::AT_ONCE}) {}
@@ -63,34 +70,29 @@ std::unique_ptr<Scene> HintHelper::createScene() {
 }
 
 bool HintHelper::buildContent() {
+    // Each anchor is the point the hint shows: the middle of the hand's left edge, the middle of
+    // the arrow's top edge.
+    const auto add = [this](const char* file, const char* field, int i, Vec2 anchor) {
+        auto sprite = Sprite::create(file);
+        sprite->setName(format("%s[%d]", field, i));
+        sprite->setAnchorPoint(anchor);
+        sprite->setVisible(false);
+        sprite->setScale(1.0f, 1.0f);
+        return addChild(std::move(sprite), 0);
+    };
     for (int i = 0; i < SLOT_COUNT; ++i) {
-        auto h = Sprite::create("Hand.png");
-        h->setName(format("hands[%d]", i));
-        h->setAnchorPoint({0.0f, 0.5f});  // the hint point is the middle of the left edge
-        h->setVisible(false);
-        h->setScale(1.0f, 1.0f);
-        hands[size_t(i)] = addChild(std::move(h), 0);
-
-        auto a = Sprite::create("Arrow.png");
-        a->setName(format("arrows[%d]", i));
-        a->setAnchorPoint({0.5f, 1.0f});  // the hint point is the middle of the top edge
-        a->setVisible(false);
-        a->setScale(1.0f, 1.0f);
-        arrows[size_t(i)] = addChild(std::move(a), 0);
+        hands[size_t(i)] = add("Hand.png", "hands", i, {0.0f, 0.5f});
+        arrows[size_t(i)] = add("Arrow.png", "arrows", i, {0.5f, 1.0f});
     }
     return true;
 }
 
 Sprite* HintHelper::hand(int slot, const char* operation) const {
-    if (slot >= 0 && slot < SLOT_COUNT) return hands[size_t(slot)];
-    log("HintHelper::%s: no hand slot %d (0 to %d)", operation, slot, SLOT_COUNT - 1);
-    return nullptr;
+    return inSlot(hands, "hand", slot, operation);
 }
 
 Sprite* HintHelper::arrow(int slot, const char* operation) const {
-    if (slot >= 0 && slot < SLOT_COUNT) return arrows[size_t(slot)];
-    log("HintHelper::%s: no arrow slot %d (0 to %d)", operation, slot, SLOT_COUNT - 1);
-    return nullptr;
+    return inSlot(arrows, "arrow", slot, operation);
 }
 
 void HintHelper::ShowHand(float delay, float rotation, int repeats, Vec2 position, int slot) {
