@@ -43,11 +43,7 @@ def stubble_beard(p):
     out += S.path("M0,52 Q-40,38 -70,52 Q-82,70 -66,80 Q-30,88 0,80 Q30,88 66,80 Q82,70 70,52 Q40,38 0,52Z",
                   S.BEARD_BROWN, stroke=None, extra='opacity="0.5"')
     dots = ""
-    for i in range(150):
-        a = i * 2.399
-        r = math.sqrt(i / 150)
-        x = math.cos(a) * 175 * r
-        y = 90 + math.sin(a) * 175 * r
+    for x, y in S.sunflower(150, 175, cy=90):
         dots += f'<circle cx="{S.f(x)}" cy="{S.f(y)}" r="3" fill="#5a3a1e"/>'
     # Kept inside the head: a short beard does not hang below the chin.
     clip = (f'<clipPath id="stb"><path d="{d}"/></clipPath>'

@@ -461,11 +461,7 @@ def stubble(p):
     d = _full_beard(S.BEARD_BROWN, p.sw())
     out = S.path(d, S.SKIN_SHADE, stroke=None, extra='opacity="0.6"')
     dots = ""
-    for i in range(80):
-        a = i * 2.399
-        r = math.sqrt(i / 80)
-        x = math.cos(a) * 140 * r
-        y = 100 + math.sin(a) * 140 * r
+    for x, y in S.sunflower(80, 140, cy=100):
         if y < -30 or (abs(x) < 60 and 60 < y < 140):
             continue
         dots += S.circle(x, y, 3.2, "#6b4a2b", stroke=None)

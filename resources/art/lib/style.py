@@ -222,3 +222,12 @@ def blob_outline(circles, fill, stroke=INK, sw=OUTLINE):
     """Union of circles [(x, y, r)] with one bold outline around the whole group."""
     out = "".join(circle(x, y, r + sw, stroke, stroke=None) for x, y, r in circles) if stroke else ""
     return out + "".join(circle(x, y, r, fill, stroke=None) for x, y, r in circles)
+
+
+def sunflower(count, radius, cy=0.0):
+    """`count` points spread evenly over a disc of `radius` around (0, cy), seed-head style:
+    stubble dots that look scattered but never clump."""
+    for i in range(count):
+        a = i * 2.399
+        r = math.sqrt(i / count)
+        yield math.cos(a) * radius * r, cy + math.sin(a) * radius * r
