@@ -24,6 +24,8 @@ import sys
 
 W, H = 768, 1024
 HERE = os.path.dirname(os.path.abspath(__file__))
+# Screen modules share their layouts and points through the "_" modules beside them.
+sys.path.insert(0, os.path.join(HERE, "proofs"))
 MARK_COLOURS = ["#ff1744", "#00b0ff", "#00c853", "#ff9100", "#d500f9", "#ffea00"]
 
 

@@ -2,11 +2,7 @@
 sees is the snapshot (dirt 1 and 3 included) under the live frame, dirt 2 and the leaves.
 Marked: leaves, the ten brush targets (their boxes), the dirt centres, soap spots, the hint
 swipe, the tool homes and shadows, the done button and the smoke."""
-import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import _grooming_points as G  # noqa: E402
+import _grooming_points as G
 
 
 def build(P):

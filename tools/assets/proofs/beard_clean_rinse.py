@@ -1,11 +1,7 @@
 """Beard cleaning, rinse step: all 38 soap spots foamed (scale 1.5), the shower in the hand at a
 sample touch with its water jet point (+35) and the box of its hidden hit box ("next.png",
 rotated -50), the soap bar back on the tray."""
-import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import _grooming_points as G  # noqa: E402
+import _grooming_points as G
 
 
 def build(P):

@@ -2,11 +2,7 @@
 ("BeardBiew_Beard1.png") on the clean face, the 20 long beard pieces and 7 eyebrow hairs on top.
 Marked: beard pieces with the boxes of the shaver targets (scale 0.6), the eyebrow hairs,
 the tool homes, the done button."""
-import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import _grooming_points as G  # noqa: E402
+import _grooming_points as G
 
 
 def build(P):

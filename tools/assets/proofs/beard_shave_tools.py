@@ -2,11 +2,7 @@
 spots, scale 1.5), each with the point or box its code acts on: the cream's particle point
 (0, 145) in the can, the scissors' hit box (next.png x0.3, -50), the shaver's stamp point
 (touch + (-10, 80)) and the plucker's hit box 70 above the touch (next.png x0.2, -50)."""
-import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import _grooming_points as G  # noqa: E402
+import _grooming_points as G
 
 
 def build(P):

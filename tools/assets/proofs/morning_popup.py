@@ -2,12 +2,8 @@
 plaque, brush and paste at home, the paste lying on the brush. Marked: the paste drop point
 (269, 100), where the paste is put on a drop, the mouth rectangle, the brush head rectangle
 of the brush at home and of the brush held at a sample touch, and the hint end (383, 497)."""
-import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import _grooming_points as G  # noqa: E402
-from morning import room  # noqa: E402
+import _grooming_points as G
+from morning import room
 
 
 def head_rect(P, x, y):

@@ -2,12 +2,8 @@
 enlarged remote (body, keys, power button), and the cup shown at his mouth ("SV_TeaPart1.png"
 at (395, 458.01)). Marked: icon homes, remote parts, the power-button hint, the icon-1 fly-in
 point, the drop point of the cup and the done button."""
-import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import _grooming_points as G  # noqa: E402
-from morning import room  # noqa: E402
+import _grooming_points as G
+from morning import room
 
 
 def build(P):

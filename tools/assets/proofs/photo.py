@@ -1,9 +1,5 @@
 """Photo screen with a photo framed; the rectangle marks where the scaled photo lands on a tall screen."""
-import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import _photo  # noqa: E402
+import _photo
 
 
 def build(P):

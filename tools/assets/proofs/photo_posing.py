@@ -1,9 +1,5 @@
 """Photo screen while posing: backdrop 4, the look picked on the styling screens, the two buttons."""
-import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import _photo  # noqa: E402
+import _photo
 
 
 def build(P):

@@ -1,11 +1,7 @@
 """Body waxing, foam step: the hairy body with the 61 foam blobs (scale 2), the tray on page 0.
 Marked: the 30 paint checkpoints with their boxes, the strip spots, the powder rectangle and
 the tool homes."""
-import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import _grooming_points as G  # noqa: E402
+import _grooming_points as G
 
 
 def tray(P, page, active):

@@ -2,12 +2,8 @@
 to 3 ripped (skin shapes shown), strip 4 half off (rip frame 2), strip 5 nearly off (frame 3),
 strips 6 to 8 pressed on, the next strip in the hand. Also the cream spatula and the razor at
 sample touches with their stroke points (touch + (-10, 40)). Marked: strip spots and boxes."""
-import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import _grooming_points as G  # noqa: E402
-from waxing import body, tray  # noqa: E402
+import _grooming_points as G
+from waxing import body, tray
 
 
 def build(P):
