@@ -268,12 +268,12 @@ void Node::visit(Renderer& renderer, const Affine& parentToWorld) {
     if (!visible_) return;
     const Affine world = parentToWorld * getNodeToParentTransform();
     sortChildrenIfNeeded();
-    // Copy: drawing code (render textures) may change the tree.
-    const std::vector<Node*> order = ordered_;
+    // By index, with no copy per frame: should drawing ever change this node's children, the
+    // list is re-read rather than left dangling (removed nodes live until the end of the frame).
     size_t i = 0;
-    for (; i < order.size() && order[i]->z_ < 0; ++i) order[i]->visit(renderer, world);
+    for (; i < ordered_.size() && ordered_[i]->z_ < 0; ++i) ordered_[i]->visit(renderer, world);
     draw(renderer, world);
-    for (; i < order.size(); ++i) order[i]->visit(renderer, world);
+    for (; i < ordered_.size(); ++i) ordered_[i]->visit(renderer, world);
 }
 
 void Node::draw(Renderer&, const Affine&) {}
