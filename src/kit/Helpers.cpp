@@ -32,6 +32,13 @@ engine::ParticleSystem* addParticle(const std::string& file, engine::Node* paren
     return parent->addChild(std::move(particles), z);
 }
 
+engine::ParticleSystem* addNamedParticle(const std::string& file, engine::Node* parent, engine::Vec2 position, int z,
+                                         const std::string& name) {
+    engine::ParticleSystem* particles = addParticle(file, parent, position, z);
+    particles->setName(name);
+    return particles;
+}
+
 unsigned TapSound() {
     return engine::Audio::getInstance().playEffect("click_btn.mp3", false, 1.0f, 0.0f, 1.0f);
 }

@@ -31,6 +31,10 @@ engine::Sprite* createNamedSprite(engine::Node* parent, const std::string& file,
 // `parent` at z-order `z`; it emits at once.
 engine::ParticleSystem* addParticle(const std::string& file, engine::Node* parent, engine::Vec2 position, int z);
 
+// addParticle, named after the screen's field so QA dumps find it.
+engine::ParticleSystem* addNamedParticle(const std::string& file, engine::Node* parent, engine::Vec2 position, int z,
+                                         const std::string& name);
+
 // The standard tap: "click_btn.mp3" once. Returns the effect id.
 unsigned TapSound();
 

@@ -133,10 +133,8 @@ bool Level_screen::buildContent() {
 
     for (int b = 0; b < 2; ++b) {
         Sprite* boat = kit::createNamedSprite(this, format("Boat%d.png", b + 1), {}, indexed("boats", b));
-        auto splash = ParticleSystem::create("Splash.plist");
         const Size size = boat->getContentSize();
-        splash->setPosition(size.width / 2, size.height / 2);
-        boat->addChild(std::move(splash), -1);
+        kit::addParticle("Splash.plist", boat, {size.width / 2, size.height / 2}, -1);
         boats[size_t(b)] = boat;
     }
     // Each boat enters above the top left edge and sails off past the right edge.
@@ -176,13 +174,10 @@ bool Level_screen::onTouchBegan(Touch* touch) {
             !levelNumbers[size_t(k)]->getBoundingBox().containsPoint(touchPoint))
             continue;
         whichLevel = k;
-        auto burst = ParticleSystem::create("success.plist");
-        burst->setName("successParticle");
-        burst->setScale(1.0f);
         Audio::getInstance().playEffect("particle sound dress.mp3", false, 1.0f, 0.0f, 1.0f);
         const Size size = button->getContentSize();
-        burst->setPosition(size.width / 2, size.height / 2);
-        successParticle = button->addChild(std::move(burst), 20);
+        successParticle =
+            kit::addNamedParticle("success.plist", button, {size.width / 2, size.height / 2}, 20, "successParticle");
         press(button, 0.5f);
         // A second tap within the second keeps the one pending call; it starts whichLevel as it is then.
         scheduleOnce(

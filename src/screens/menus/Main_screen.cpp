@@ -62,14 +62,6 @@ std::unique_ptr<Scene> Main_screen::createScene() {
     return kit::makeScene<Main_screen>({0.5f, 1.0f});
 }
 
-ParticleSystem* Main_screen::addParticles(const char* file, Vec2 at, int z, const char* name) {
-    auto particles = ParticleSystem::create(file);
-    particles->setScale(1.0f);
-    particles->setPosition(at);
-    particles->setName(name);
-    return addChild(std::move(particles), z);
-}
-
 bool Main_screen::buildContent() {
     // yOffset (130 on tall screens) is already set by kit::Screen.
     const Vec2 centre = screenCentre();
@@ -99,10 +91,11 @@ bool Main_screen::buildContent() {
         Sequence::make(DelayTime::create(1.0f), EaseBackOut::create(MoveTo::create(0.5f, {600, 230}))));
     moreGamesButton->runAction(wobbleLoop(0.8f));
 
-    smokeParticle = addParticles("SmokeParticle.plist", {342.6f, 135.01f}, 20, "smokeParticle");
+    smokeParticle = kit::addNamedParticle("SmokeParticle.plist", this, {342.6f, 135.01f}, 20, "smokeParticle");
 
     scissorsSprite = kit::createNamedSprite(this, "ms_scis_0.png", {240, 705}, "scissorsSprite", 0, 1);
-    hairFallParticle = addParticles("ElectricShaversFallBread.plist", {179.25f, 677.35f}, 100, "hairFallParticle");
+    hairFallParticle =
+        kit::addNamedParticle("ElectricShaversFallBread.plist", this, {179.25f, 677.35f}, 100, "hairFallParticle");
     scissorsSprite->runAction(popInAfterOneSecond());
     scissorsSprite->runAction(swayForever({10, 10}));
     scissorsSprite->runAction(
@@ -177,7 +170,7 @@ void Main_screen::showMusicState() {
 
 void Main_screen::Spray_Call() {
     if (backdropSprite->getNumberOfRunningActions() != 0) return;
-    sprayParticle = addParticles("spray.plist", {253, 581}, 20, "sprayParticle");
+    sprayParticle = kit::addNamedParticle("spray.plist", this, {253, 581}, 20, "sprayParticle");
 }
 
 void Main_screen::addCall() {
@@ -206,7 +199,8 @@ bool Main_screen::onTouchBegan(Touch* touch) {
     if (playButton->getBoundingBox().containsPoint(touchPoint)) {
         playButton->runAction(pressBounce());
         audio.playEffect("particle sound dress.mp3", false, 1.0f, 0.0f, 1.0f);
-        successParticle = addParticles("success.plist", playButton->getPosition(), 20, "successParticle");
+        successParticle =
+            kit::addNamedParticle("success.plist", this, playButton->getPosition(), 20, "successParticle");
         // A second tap while this is pending adds no second call.
         scheduleOnce(
             "Redirect", [this](float) { Redirect(); }, 1.0f);

@@ -48,7 +48,6 @@ protected:
     bool buildContent() override;
 
 private:
-    engine::ParticleSystem* addParticles(const char* file, engine::Vec2 at, int z, const char* name);
     void shaveChangeOver();
     void showMusicState();
 };
