@@ -1,11 +1,12 @@
 #include "app/AppDelegate.h"
 
-#include "app/GameState.h"
-#include "app/PersistedKeys.h"
 #include "app/SplashScene.h"
+#include "core/AdsBridge.h"
+#include "core/GameState.h"
+#include "core/PersistedKeys.h"
 #include "engine/Director.h"
 #include "engine/Store.h"
-#include "platform/bridge/AdsBridge.h"
+#include "screens/Redirect.h"
 
 void AppDelegate::initGLContextAttrs() {
     engine::GLContextAttrs attrs;
@@ -20,21 +21,22 @@ void AppDelegate::initGLContextAttrs() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    screens::installSceneRoutes();
     auto& director = engine::Director::getInstance();
     if (!director.getOpenGLView()) director.setOpenGLView(std::make_unique<engine::GLView>("Orvandel"));
     director.setDisplayStats(false);
     director.setAnimationInterval(1.0f / 60);
 
     auto& store = engine::Store::getInstance();
-    store.setBoolForKey(app::keys::IS_REQUESTED_HINT, false);  // flushed with "adScaleRatio" below
-    app::keys::seedFirstRun(store);
+    store.setBoolForKey(core::keys::IS_REQUESTED_HINT, false);  // flushed with "adScaleRatio" below
+    core::keys::seedFirstRun(store);
 
     director.getOpenGLView()->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
     checkDevice();
 
-    store.setFloatForKey(app::keys::AD_SCALE_RATIO, 1.0f);
+    store.setFloatForKey(core::keys::AD_SCALE_RATIO, 1.0f);
     store.flush();
-    platform::bridge().setScreenName("Zantoria:AppStart");
+    core::bridge().setScreenName("Zantoria:AppStart");
     return true;
 }
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "app/PersistedKeys.h"
+#include "core/PersistedKeys.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -11,7 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Store.h"
-#include "platform/bridge/AdsBridge.h"
+#include "core/AdsBridge.h"
 
 namespace app {
 
@@ -48,7 +48,7 @@ void scaleUpView(float ratio) {
     }
     scaleRunningScene(ratio);
     auto& store = engine::Store::getInstance();
-    store.setFloatForKey(keys::AD_SCALE_RATIO, ratio);
+    store.setFloatForKey(core::keys::AD_SCALE_RATIO, ratio);
     store.flush();
 }
 
@@ -58,26 +58,26 @@ void scaleDownView() {
 
 void admobReward() {
     auto& store = engine::Store::getInstance();
-    if (!store.getBoolForKey(keys::IS_REQUESTED_HINT)) return;
-    store.setBoolForKey(keys::IS_REQUESTED_HINT, false);
-    store.setIntegerForKey(keys::TOTAL_HINT, store.getIntegerForKey(keys::TOTAL_HINT) + 1);
+    if (!store.getBoolForKey(core::keys::IS_REQUESTED_HINT)) return;
+    store.setBoolForKey(core::keys::IS_REQUESTED_HINT, false);
+    store.setIntegerForKey(core::keys::TOTAL_HINT, store.getIntegerForKey(core::keys::TOTAL_HINT) + 1);
     store.flush();
 }
 
 void admobInterstitialPreloaded() {
-    platform::bridge().showPreloadedInterstitial();
+    core::bridge().showPreloadedInterstitial();
 }
 
 void admobShowUnityVideo() {
-    platform::bridge().showRewardedVideo(0);
+    core::bridge().showRewardedVideo(0);
 }
 
 void adcolonyVideoViewed(bool viewed) {
-    if (!viewed) platform::bridge().showInterstitial();
+    if (!viewed) core::bridge().showInterstitial();
 }
 
 void chartboostInterstitialPreloaded() {
-    platform::bridge().showChartboostInterstitial();
+    core::bridge().showChartboostInterstitial();
 }
 
 void unityRewardFailed() {

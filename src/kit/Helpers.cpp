@@ -1,6 +1,6 @@
 #include "kit/Helpers.h"
 
-#include "app/PersistedKeys.h"
+#include "core/PersistedKeys.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -56,14 +56,14 @@ void scaleInOutEffect(engine::Node* node, float delay, int times) {
 }
 
 void replace(std::unique_ptr<engine::Scene> scene) {
-    const float ratio = engine::Store::getInstance().getFloatForKey(app::keys::AD_SCALE_RATIO);
+    const float ratio = engine::Store::getInstance().getFloatForKey(core::keys::AD_SCALE_RATIO);
     scene->setScaleY(ratio);
     engine::Director::getInstance().replaceScene(std::move(scene));
 }
 
 void unlockLevel(int n) {
     auto& store = engine::Store::getInstance();
-    store.setBoolForKey(app::keys::levelLockedKey(n), false);
+    store.setBoolForKey(core::keys::levelLockedKey(n), false);
     store.flush();
 }
 

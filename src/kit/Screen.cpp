@@ -1,6 +1,6 @@
 #include "kit/Screen.h"
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "engine/Director.h"
 
 namespace kit {

@@ -1,11 +1,11 @@
 #include "kit/SettingPanel.h"
 
+#include "core/AdsBridge.h"
+#include "core/SceneRoutes.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Platform.h"
 #include "kit/Helpers.h"
-#include "platform/bridge/AdsBridge.h"
-#include "screens/menus/Level_screen.h"
 
 using namespace engine;
 
@@ -46,8 +46,8 @@ bool SettingPanel::buildContent() {
 }
 
 void SettingPanel::openPopup(int bannerPosition) {
-    platform::bridge().showBoxAd();
-    platform::bridge().hideBanner(bannerPosition);
+    core::bridge().showBoxAd();
+    core::bridge().hideBanner(bannerPosition);
     popupShown = true;
     popupLayer->setPosition(0, 0);
 }
@@ -62,23 +62,23 @@ bool SettingPanel::onTouchBegan(Touch* touch) {
     if (popupShown) {
         // The popup's buttons are in popupLayer, which sits at (0, 0) while open: same space as touchPoint.
         if (yesButton->getBoundingBox().containsPoint(touchPoint)) {
-            platform::bridge().hideBoxAd();
-            platform::bridge().showBanner(1);
-            platform::bridge().showBanner(0);
+            core::bridge().hideBoxAd();
+            core::bridge().showBanner(1);
+            core::bridge().showBanner(0);
             TapSound();
             pauseButton->runAction(Sequence::make(ScaleTo::create(0.3f, 0.7f), ScaleTo::create(0.3f, 1.0f)));
             // Straight to the map, without the banner's scale ratio.
-            Director::getInstance().replaceScene(Level_screen::createScene());
+            Director::getInstance().replaceScene(core::makeRouteScene(core::Route::LevelMap));
         } else if (noButton->getBoundingBox().containsPoint(touchPoint)) {
-            platform::bridge().hideBoxAd();
-            platform::bridge().showBanner(1);
+            core::bridge().hideBoxAd();
+            core::bridge().showBanner(1);
             TapSound();
             closePopup();
         } else if (popupMoreGamesButton->getBoundingBox().containsPoint(touchPoint)) {
             TapSound();
-            Platform::openURL(platform::webPages().developerPage);
-            platform::bridge().hideBoxAd();
-            platform::bridge().showBanner(1);
+            Platform::openURL(core::webPages().developerPage);
+            core::bridge().hideBoxAd();
+            core::bridge().showBanner(1);
             closePopup();
         }
     } else if (pauseButton->getBoundingBox().containsPoint(touchPoint)) {

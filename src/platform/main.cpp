@@ -15,7 +15,7 @@
 #include "engine/Platform.h"
 #include "engine/Store.h"
 #include "engine/render/Renderer.h"
-#include "platform/bridge/AdsBridge.h"
+#include "platform/bridge/DesktopBridge.h"
 #include "platform/qa/Script.h"
 #include "platform/qa/TestHost.h"
 
@@ -106,7 +106,7 @@ int runWindowed(const Options& options) {
     engine::Store::getInstance().open(dataDir);
     engine::Audio::getInstance().init(false);
     engine::Platform::setInteractive(true);
-    platform::setBridge(std::make_unique<platform::DesktopBridge>());
+    core::setBridge(std::make_unique<platform::DesktopBridge>());
     AppDelegate app;
     const int status = engine::runDesktop(app, options.window);
     engine::Audio::getInstance().shutdown();
@@ -149,9 +149,9 @@ int main(int argc, char** argv) {
             if (!value(text) || !parseWindowSize(text, options.window.width, options.window.height))
                 return usageError("--window needs a size like 576x768");
         } else if (flag == "--privacy-url") {
-            if (!value(platform::webPages().privacyPolicy)) return usageError("--privacy-url needs a URL");
+            if (!value(core::webPages().privacyPolicy)) return usageError("--privacy-url needs a URL");
         } else if (flag == "--developer-url") {
-            if (!value(platform::webPages().developerPage)) return usageError("--developer-url needs a URL");
+            if (!value(core::webPages().developerPage)) return usageError("--developer-url needs a URL");
         } else {
             return usageError("unknown option '" + flag + "'");
         }

@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "screens/menus/Level_screen.h"
+#include "screens/menus/Main_screen.h"
+
 namespace screens {
 namespace {
 
@@ -49,6 +52,11 @@ void setLevelFactory(int level, SceneFactory factory) {
 
 void resetLevelFactories() {
     levels() = builtInLevels();
+}
+
+void installSceneRoutes() {
+    core::setRoute(core::Route::MainScreen, [] { return Main_screen::createScene(); });
+    core::setRoute(core::Route::LevelMap, [] { return Level_screen::createScene(); });
 }
 
 }  // namespace screens

@@ -1,13 +1,10 @@
 // The level table: which screen each level number (whichLevel, 0 to 6) starts.
 #pragma once
-#include <functional>
-#include <memory>
-
-#include "engine/Layer.h"
+#include "core/SceneRoutes.h"
 
 namespace screens {
 
-using SceneFactory = std::function<std::unique_ptr<engine::Scene>()>;
+using core::SceneFactory;
 
 inline constexpr int LEVEL_COUNT = 7;
 
@@ -22,5 +19,8 @@ void setLevelFactory(int level, SceneFactory factory);
 
 // Puts every level back to its built-in factory.
 void resetLevelFactories();
+
+// Fills the kit's scene routes with the title and the level map (once, at start-up).
+void installSceneRoutes();
 
 }  // namespace screens

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/AppDelegate.h"
-#include "app/GameState.h"
-#include "app/PersistedKeys.h"
+#include "core/GameState.h"
+#include "core/PersistedKeys.h"
 #include "app/SplashScene.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
@@ -121,7 +121,7 @@ TEST(BootStore, FirstLaunchKilledWhileSeedingSeedsWholeNextTime) {
     ASSERT_NE(child, -1);
     if (child == 0) {
         // The child dies just before the seeding's commit, as if the app were killed there.
-        app::keys::setBeforeSeedFlushHook([] { raise(SIGKILL); });
+        core::keys::setBeforeSeedFlushHook([] { raise(SIGKILL); });
         qa::TestHost host(optionsFor(dir.path));
         host.boot();
         _exit(3);  // only reached if the hook never ran

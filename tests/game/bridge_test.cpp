@@ -14,7 +14,7 @@
 #include "engine/Layer.h"
 #include "engine/Store.h"
 #include "kit/Helpers.h"
-#include "platform/bridge/AdsBridge.h"
+#include "platform/bridge/DesktopBridge.h"
 #include "platform/qa/TestHost.h"
 
 namespace {
@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(BridgeTest, RequestsAreJournaledByNameWithTheirArguments) {
-    auto& bridge = platform::bridge();
+    auto& bridge = core::bridge();
     bridge.setScreenName("Zantoria:AppStart");
     bridge.showBanner(1);
     bridge.hideBanner(0);
@@ -225,12 +225,12 @@ struct ScopedEnv {
 class DesktopGalleryTest : public BridgeTest {
 protected:
     DesktopGalleryTest() {
-        platform::setBridge(std::make_unique<platform::DesktopBridge>());
+        core::setBridge(std::make_unique<platform::DesktopBridge>());
         photo = host.dataDir() + "/screenshot.png";
         std::ofstream(photo, std::ios::binary) << "not really a png";
     }
     ~DesktopGalleryTest() override {
-        platform::setBridge(std::make_unique<platform::RecordingBridge>());
+        core::setBridge(std::make_unique<core::RecordingBridge>());
         std::error_code ec;
         fs::remove_all(pictures, ec);
     }
@@ -250,9 +250,9 @@ protected:
 
 TEST_F(DesktopGalleryTest, EverySaveCopiesThePhotoUnderANewName) {
     ScopedEnv xdg("XDG_PICTURES_DIR", pictures.c_str());
-    platform::bridge().saveToGallery(photo);
-    platform::bridge().saveToGallery(photo);
-    platform::bridge().saveToGallery(photo);
+    core::bridge().saveToGallery(photo);
+    core::bridge().saveToGallery(photo);
+    core::bridge().saveToGallery(photo);
     const auto files = filesIn(pictures);
     ASSERT_EQ(files.size(), 3u) << "same second, still three files";
     for (const auto& file : files) {
@@ -266,13 +266,13 @@ TEST_F(DesktopGalleryTest, EverySaveCopiesThePhotoUnderANewName) {
 TEST_F(DesktopGalleryTest, WithoutXdgPicturesItUsesPicturesInHome) {
     ScopedEnv xdg("XDG_PICTURES_DIR", nullptr);
     ScopedEnv home("HOME", pictures.c_str());
-    platform::bridge().saveToGallery(photo);
+    core::bridge().saveToGallery(photo);
     EXPECT_EQ(filesIn(pictures / "Pictures").size(), 1u);
 }
 
 TEST_F(DesktopGalleryTest, AMissingPhotoIsLoggedAndNothingIsWritten) {
     ScopedEnv xdg("XDG_PICTURES_DIR", pictures.c_str());
-    platform::bridge().saveToGallery(host.dataDir() + "/missing.png");
+    core::bridge().saveToGallery(host.dataDir() + "/missing.png");
     EXPECT_TRUE(filesIn(pictures).empty());
     const auto lines = host.logLines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),

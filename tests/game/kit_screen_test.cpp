@@ -2,7 +2,7 @@
 // cancelled touches as ended ones, the key listener switch and the input gate.
 #include <gtest/gtest.h>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "engine/Director.h"
 #include "engine/Events.h"
 #include "kit/Screen.h"

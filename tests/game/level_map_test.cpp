@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <string>
 
-#include "app/GameState.h"
-#include "app/PersistedKeys.h"
+#include "core/GameState.h"
+#include "core/PersistedKeys.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
-#include "platform/bridge/AdsBridge.h"
+#include "core/AdsBridge.h"
 #include "platform/qa/TestHost.h"
 #include "screens/Redirect.h"
 #include "screens/menus/Level_screen.h"
@@ -101,7 +101,7 @@ TEST_F(LevelMapTest, LoadingCardBlocksEverythingButMoreGamesForFourSeconds) {
     tapNode(map->moreGamesButton);
     const auto urls = callsNamed("open_url");
     ASSERT_EQ(urls.size(), 1u);
-    EXPECT_EQ(urls[0].args, std::vector<std::string>{platform::webPages().developerPage});
+    EXPECT_EQ(urls[0].args, std::vector<std::string>{core::webPages().developerPage});
     EXPECT_EQ(soundCount("click_btn.mp3"), 1);
 
     // One full-screen ad, 1.0 s after the map opened.
@@ -125,7 +125,7 @@ TEST_F(LevelMapTest, LoadingCardBlocksEverythingButMoreGamesForFourSeconds) {
 }
 
 TEST_F(LevelMapTest, SecondLevelTapWithinASecondStartsOnlyThatLevelOnce) {
-    host.store().setFloatForKey(app::keys::AD_SCALE_RATIO, 0.9f);
+    host.store().setFloatForKey(core::keys::AD_SCALE_RATIO, 0.9f);
     LevelProbe two, five;
     install(2, two);
     install(5, five);
@@ -188,8 +188,8 @@ TEST_F(LevelMapTest, LockBadgeShowsOnlyWhereStoredTrueAndNeverBlocks) {
         EXPECT_FALSE(badge->isVisible()) << badge->getName();
     }
 
-    host.store().setBoolForKey(app::keys::levelLockedKey(4), true);
-    host.store().setBoolForKey(app::keys::levelLockedKey(5), false);
+    host.store().setBoolForKey(core::keys::levelLockedKey(4), true);
+    host.store().setBoolForKey(core::keys::levelLockedKey(5), false);
     LevelProbe four;
     install(4, four);
     map = openMap();
@@ -220,7 +220,7 @@ class LevelMapLeaveTest : public LevelMapTest, public ::testing::WithParamInterf
 
 TEST_P(LevelMapLeaveTest, ReachesTheTitleScreen) {
     const LeaveCase& c = GetParam();
-    host.store().setFloatForKey(app::keys::AD_SCALE_RATIO, c.storedRatio);
+    host.store().setFloatForKey(core::keys::AD_SCALE_RATIO, c.storedRatio);
     Level_screen* map = openMap();
     host.advance(4.1);
 

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <string>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "kit/Helpers.h"
-#include "platform/bridge/AdsBridge.h"
+#include "core/AdsBridge.h"
 #include "platform/qa/TestHost.h"
 #include "screens/menus/Level_screen.h"
 
@@ -191,8 +191,8 @@ TEST_F(MainScreenTest, PlayGoesToTheMapThroughReplaceWithTheStoredRatio) {
 }
 
 TEST_F(MainScreenTest, PrivacyAndMoreGamesOpenTheirPages) {
-    platform::webPages().privacyPolicy = "https://example.test/privacy";
-    platform::webPages().developerPage = "https://example.test/dev";
+    core::webPages().privacyPolicy = "https://example.test/privacy";
+    core::webPages().developerPage = "https://example.test/dev";
     ASSERT_NE(start(), nullptr);
     host.advance(1.5);
     tapOn(screen->privacyButton);
@@ -202,7 +202,7 @@ TEST_F(MainScreenTest, PrivacyAndMoreGamesOpenTheirPages) {
         if (call.call == "open_url") opened.push_back(call.args.at(0));
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.test/privacy", "https://example.test/dev"}));
     EXPECT_EQ(effectsNamed("click_btn.mp3"), 2);
-    platform::webPages() = {};
+    core::webPages() = {};
 }
 
 TEST_F(MainScreenTest, TapsOnTheTitleFaceOrEmptySpaceDoNothing) {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/GameState.h"
-#include "app/PersistedKeys.h"
+#include "core/GameState.h"
+#include "core/PersistedKeys.h"
 #include "engine/Director.h"
 #include "kit/Screen.h"
 #include "kit/SettingPanel.h"
-#include "platform/bridge/AdsBridge.h"
+#include "core/AdsBridge.h"
 #include "platform/qa/TestHost.h"
 
 using engine::Node;
@@ -119,7 +119,7 @@ TEST_F(PausePanelTest, PauseThenNoSwapsTheAdsBackAndCloses) {
 }
 
 TEST_F(PausePanelTest, YesLeavesForTheMapAtOnceWithoutTheScaleRatio) {
-    host.store().setFloatForKey(app::keys::AD_SCALE_RATIO, 0.9f);
+    host.store().setFloatForKey(core::keys::AD_SCALE_RATIO, 0.9f);
     tapNode(panel->pauseButton);
     mark = host.journal().size();
     tapNode(panel->yesButton);
@@ -138,7 +138,7 @@ TEST_F(PausePanelTest, PopupMoreGamesOpensTheDeveloperPageAndCloses) {
     tapNode(panel->popupMoreGamesButton);
     EXPECT_TRUE(isClosed());
     EXPECT_EQ(clicks(), 1);
-    EXPECT_EQ(callsSinceMark(), (std::vector<std::string>{"open_url " + platform::webPages().developerPage,
+    EXPECT_EQ(callsSinceMark(), (std::vector<std::string>{"open_url " + core::webPages().developerPage,
                                                           "hide_box_ad", "show_banner 1"}));
 }
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <typeinfo>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Events.h"
@@ -99,10 +99,10 @@ nlohmann::json dumpState() {
     out["input_enabled"] = engine::EventDispatcher::getInstance().isEnabled();
 
     nlohmann::json state = nlohmann::json::object();
-    app::GameStateVisitor visitor;
+    core::GameStateVisitor visitor;
     visitor.integer = [&state](const char* name, int value) { state[name] = value; };
     visitor.boolean = [&state](const char* name, bool value) { state[name] = value; };
-    app::visitGameState(visitor);
+    core::visitGameState(visitor);
     out["game_state"] = std::move(state);
 
     nlohmann::json store = nlohmann::json::object();

@@ -7,14 +7,14 @@
 
 #include "app/AppDelegate.h"
 #include "app/BridgeCallbacks.h"
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "engine/Director.h"
 #include "engine/Events.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
 #include "engine/render/Renderer.h"
-#include "platform/bridge/AdsBridge.h"
+#include "core/AdsBridge.h"
 #include "platform/qa/Dump.h"
 #include "platform/qa/SceneRegistry.h"
 
@@ -85,7 +85,7 @@ void TestHost::resetAll() {
     // Cached textures belong to the renderer about to go; drop them first.
     engine::SpriteFrameCache::getInstance().removeAll();
     engine::TextureCache::getInstance().removeAllTextures();
-    app::resetGameState();
+    core::resetGameState();
 }
 
 void TestHost::openWorld() {
@@ -95,7 +95,7 @@ void TestHost::openWorld() {
     engine::Store::getInstance().open(dataDir_);
     engine::Audio::getInstance().init(true);
     engine::Platform::setInteractive(false);
-    platform::setBridge(std::make_unique<platform::RecordingBridge>());
+    core::setBridge(std::make_unique<core::RecordingBridge>());
     auto& director = engine::Director::getInstance();
     director.setRenderer(nullptr);
     if (options_.renderer) director.setRenderer(engine::Renderer::createHeadless());

@@ -1,7 +1,7 @@
 #include "screens/menus/Level_screen.h"
 
-#include "app/GameState.h"
-#include "app/PersistedKeys.h"
+#include "core/GameState.h"
+#include "core/PersistedKeys.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -9,7 +9,7 @@
 #include "engine/Platform.h"
 #include "engine/Store.h"
 #include "kit/Helpers.h"
-#include "platform/bridge/AdsBridge.h"
+#include "core/AdsBridge.h"
 #include "screens/Redirect.h"
 #include "screens/menus/Main_screen.h"
 
@@ -71,7 +71,7 @@ std::unique_ptr<Scene> Level_screen::createScene() {
 bool Level_screen::buildContent() {
     is_loading = true;
 
-    runAction(Sequence::make(DelayTime::create(1.0f), CallFunc::create([] { platform::bridge().showInterstitial(); })));
+    runAction(Sequence::make(DelayTime::create(1.0f), CallFunc::create([] { core::bridge().showInterstitial(); })));
 
     // The loading card covers the map for its first 4 seconds.
     auto loading = Layer::create();
@@ -105,7 +105,7 @@ bool Level_screen::buildContent() {
         Sprite* badge =
             kit::createNamedSprite(button, "LS_lock.png", {size.width / 2, size.height / 2}, indexed("lockBadges", k));
         badge->setVisible(false);
-        badge->setVisible(store.getBoolForKey(app::keys::levelLockedKey(k)));
+        badge->setVisible(store.getBoolForKey(core::keys::levelLockedKey(k)));
         lockBadges[i] = badge;
 
         Sprite* number = kit::createNamedSprite(this, format("Number_%d.png", n), {}, indexed("levelNumbers", k));
@@ -197,7 +197,7 @@ void Level_screen::onTouchEnded(Touch* touch) {
     if (moreGamesButton->getBoundingBox().containsPoint(touchPoint)) {
         Audio::getInstance().playEffect("click_btn.mp3", false, 1.0f, 0.0f, 1.0f);
         press(moreGamesButton, 0.8f);
-        Platform::openURL(platform::webPages().developerPage);
+        Platform::openURL(core::webPages().developerPage);
     }
 }
 

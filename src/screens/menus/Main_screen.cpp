@@ -1,12 +1,12 @@
 #include "screens/menus/Main_screen.h"
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Platform.h"
 #include "kit/Helpers.h"
-#include "platform/bridge/AdsBridge.h"
+#include "core/AdsBridge.h"
 #include "screens/menus/Level_screen.h"
 
 using namespace engine;
@@ -174,7 +174,7 @@ void Main_screen::Spray_Call() {
 }
 
 void Main_screen::addCall() {
-    platform::bridge().showBanner(1);
+    core::bridge().showBanner(1);
 }
 
 void Main_screen::Redirect() {
@@ -212,11 +212,11 @@ bool Main_screen::onTouchBegan(Touch* touch) {
     } else if (privacyButton->getBoundingBox().containsPoint(touchPoint)) {
         audio.playEffect("click_btn.mp3", false, 1.0f, 0.0f, 1.0f);
         privacyButton->runAction(pressBounce());
-        Platform::openURL(platform::webPages().privacyPolicy);
+        Platform::openURL(core::webPages().privacyPolicy);
     } else if (moreGamesButton->getBoundingBox().containsPoint(touchPoint)) {
         audio.playEffect("click_btn.mp3", false, 1.0f, 0.0f, 1.0f);
         moreGamesButton->runAction(pressBounce());
-        Platform::openURL(platform::webPages().developerPage);
+        Platform::openURL(core::webPages().developerPage);
     }
     return true;
 }

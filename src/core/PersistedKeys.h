@@ -8,7 +8,7 @@ namespace engine {
 class Store;
 }
 
-namespace app::keys {
+namespace core::keys {
 
 inline constexpr const char* IS_FIRST_RUN = "isfirstrun";
 inline constexpr const char* IS_REQUESTED_HINT = "isRequestedHint";
@@ -29,4 +29,4 @@ bool seedFirstRun(engine::Store& store);
 // Runs just before the seeding's flush (tests use it to kill the process mid-seeding).
 void setBeforeSeedFlushHook(std::function<void()> hook);
 
-}  // namespace app::keys
+}  // namespace core::keys

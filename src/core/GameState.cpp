@@ -1,4 +1,4 @@
-#include "app/GameState.h"
+#include "core/GameState.h"
 
 int whichLevel = 1;
 int sound = 1;
@@ -15,7 +15,7 @@ bool isStickerApplied = false;
 bool is_loading = false;
 HintHelper* hint = nullptr;
 
-namespace app {
+namespace core {
 
 void resetGameState() {
     whichLevel = 1;
@@ -55,4 +55,4 @@ void visitGameState(const GameStateVisitor& visitor) {
     }
 }
 
-}  // namespace app
+}  // namespace core

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-namespace platform {
+namespace core {
 
 class AdsBridge {
 public:
@@ -25,7 +25,7 @@ protected:
     virtual void perform(const std::string& call, const std::string& arg) = 0;
 };
 
-// The bridge in use (the desktop implementation unless a test installs another).
+// The bridge in use: the recording double until the host installs its own.
 AdsBridge& bridge();
 void setBridge(std::unique_ptr<AdsBridge> bridge);
 
@@ -35,13 +35,6 @@ protected:
     void perform(const std::string&, const std::string&) override {}
 };
 
-// Desktop: ads are logged; saving to the gallery copies the photo into the user's pictures
-// folder under a new, unique name. No network.
-class DesktopBridge : public AdsBridge {
-protected:
-    void perform(const std::string& call, const std::string& arg) override;
-};
-
 // The two web pages, changeable by flag.
 struct WebPages {
     std::string privacyPolicy = "https://orvandel.example/privacy";
@@ -49,4 +42,4 @@ struct WebPages {
 };
 WebPages& webPages();
 
-}  // namespace platform
+}  // namespace core

@@ -21,7 +21,7 @@ extern bool isStickerApplied;
 extern bool is_loading;
 extern HintHelper* hint;  // the body-waxing screen's hint overlay; never owned here
 
-namespace app {
+namespace core {
 
 // Puts every variable back to its initial value (a new launch, for tests).
 void resetGameState();
@@ -33,4 +33,4 @@ struct GameStateVisitor {
 };
 void visitGameState(const GameStateVisitor& visitor);
 
-}  // namespace app
+}  // namespace core

@@ -1,9 +1,9 @@
-#include "app/PersistedKeys.h"
+#include "core/PersistedKeys.h"
 
 #include "engine/Log.h"
 #include "engine/Store.h"
 
-namespace app::keys {
+namespace core::keys {
 
 namespace {
 std::function<void()>& beforeSeedFlush() {
@@ -46,4 +46,4 @@ void setBeforeSeedFlushHook(std::function<void()> hook) {
     beforeSeedFlush() = std::move(hook);
 }
 
-}  // namespace app::keys
+}  // namespace core::keys

@@ -1,0 +1,20 @@
+// Where the kit goes when it leaves a screen: the title and the level map. The screens fill
+// this table at start-up, so the layers below them never include a screen.
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "engine/Layer.h"
+
+namespace core {
+
+using SceneFactory = std::function<std::unique_ptr<engine::Scene>()>;
+
+enum class Route { MainScreen, LevelMap };
+
+void setRoute(Route route, SceneFactory factory);
+
+// A new scene of the route, or null (with one log line) when no screen has filled it.
+std::unique_ptr<engine::Scene> makeRouteScene(Route route);
+
+}  // namespace core
