@@ -62,4 +62,14 @@ std::unique_ptr<engine::Scene> makeScene(engine::Vec2 sceneAnchor = {0.5f, 0.5f}
     return scene;
 }
 
+// An overlay (pause panel, hint overlay) made, initialised and added to `parent` at z-order
+// `z`, named for the dumps; null when it fails to initialise.
+template <class T>
+T* embedOverlay(engine::Node* parent, int z, const char* name) {
+    auto overlay = std::make_unique<T>();
+    if (!overlay->init()) return nullptr;
+    overlay->setName(name);
+    return parent->addChild(std::move(overlay), z);
+}
+
 }  // namespace kit

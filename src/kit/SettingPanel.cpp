@@ -57,6 +57,13 @@ void SettingPanel::closePopup() {
     popupLayer->setPosition(kit::PARKED);
 }
 
+void SettingPanel::closeBeforeLeaving() {
+    if (!popupShown) return;
+    core::bridge().hideBoxAd();
+    core::bridge().showBanner(1);
+    closePopup();
+}
+
 bool SettingPanel::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
     if (popupShown) {

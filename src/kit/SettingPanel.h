@@ -30,6 +30,10 @@ public:
     engine::Sprite* noButton = nullptr;
     engine::Sprite* popupMoreGamesButton = nullptr;
 
+    // The level is being left another way (its done button): an open popup closes with the
+    // same ad calls as its no button, so the box ad never outlives the level.
+    void closeBeforeLeaving();
+
 protected:
     bool buildContent() override;
 

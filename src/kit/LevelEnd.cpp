@@ -1,0 +1,49 @@
+#include "kit/LevelEnd.h"
+
+#include "core/SceneRoutes.h"
+#include "engine/Action.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Sprite.h"
+#include "kit/Helpers.h"
+#include "kit/SettingPanel.h"
+
+namespace kit {
+
+void stepSuccess(engine::ParticleSystem* successParticle, engine::Vec2 at) {
+    successParticle->setPosition(at);
+    successParticle->resetSystem();
+    engine::Audio::getInstance().playEffect(STEP_SUCCESS_SOUND);
+}
+
+engine::ParticleSystem* pickSuccess(engine::Node* parent, engine::Vec2 at, int z) {
+    engine::Audio::getInstance().playEffect(STEP_SUCCESS_SOUND);
+    return addNamedParticle("success.plist", parent, at, z, "successParticle");
+}
+
+CompletionBursts completionBursts(engine::Node* layer, int zFirst, int zSecond) {
+    // Just above the top edge, at the centre's x (portrait).
+    const engine::Vec2 above{384, 1200};
+    CompletionBursts bursts;
+    bursts.first = addNamedParticle("ToolComplete3.plist", layer, above, zFirst, "completeParticle1");
+    bursts.second = addNamedParticle("ToolComplete3_2.plist", layer, above, zSecond, "completeParticle2");
+    return bursts;
+}
+
+CompletionBursts celebrateCompletion(engine::Node* layer, engine::Sprite* doneButton, int zFirst, int zSecond) {
+    doneButton->setOpacity(255);
+    CompletionBursts bursts = completionBursts(layer, zFirst, zSecond);
+    engine::Audio::getInstance().playEffect("factory_success.mp3");
+    return bursts;
+}
+
+void leaveForMap(engine::Node* layer, SettingPanel* panel, float delay) {
+    auto leave = [panel] {
+        if (panel) panel->closeBeforeLeaving();
+        engine::Director::getInstance().replaceScene(core::makeRouteScene(core::Route::LevelMap));
+    };
+    layer->runAction(engine::Sequence::make(engine::DelayTime::create(delay), engine::CallFunc::create(leave)));
+}
+
+}  // namespace kit

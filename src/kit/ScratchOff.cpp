@@ -1,0 +1,96 @@
+#include "kit/ScratchOff.h"
+
+#include <cmath>
+#include <random>
+
+#include "core/GameState.h"
+#include "engine/Director.h"
+#include "engine/Events.h"
+#include "engine/RenderTexture.h"
+#include "engine/Sprite.h"
+
+namespace kit {
+namespace {
+
+std::mt19937& stampRotation() {
+    static std::mt19937 source(20261223u);
+    return source;
+}
+
+}  // namespace
+
+ScratchOff::ScratchOff() = default;
+ScratchOff::~ScratchOff() = default;
+
+void ScratchOff::seedStampRotation(unsigned seed) {
+    stampRotation().seed(seed);
+}
+
+engine::RenderTexture* ScratchOff::create(engine::Node* layer, int z) {
+    auto texture = engine::RenderTexture::create(768, 1024);
+    texture->setPosition(384, 512);
+    texture->setName("scratchTexture");
+    scratchTexture = layer->addChild(std::move(texture), z);
+    return scratchTexture;
+}
+
+void ScratchOff::snapshot(engine::Node* layer, const std::vector<engine::Node*>& nodes, float tallYScale) {
+    if (isIphone5) layer->setScaleY(1.0f);
+    scratchTexture->beginWithClear(1, 1, 1, 1);
+    for (engine::Node* node : nodes) scratchTexture->drawNode(*node);
+    scratchTexture->end();
+    scratchTexture->flush();
+    if (isIphone5) layer->setScaleY(tallYScale);
+}
+
+void ScratchOff::stroke(const engine::Touch& touch, engine::Node* layer, float stampScale, engine::Vec2 stampOffset) {
+    // The current point arrives in view space, the previous one already in GL space.
+    strokePoint = layer->convertToNodeSpace(engine::Director::getInstance().convertToGL(touch.getLocationInView()));
+    strokePrevPoint = layer->convertToNodeSpace(touch.getPreviousLocation());
+
+    scratchTexture->flush();
+    scratchTexture->begin();
+    const float d = strokePoint.distance(strokePrevPoint);
+    if (d > 1) {
+        stampSprites.clear();
+        lastStamp = nullptr;
+        const int n = int(d);
+        stampSprites.reserve(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            auto stamp = engine::Sprite::create(STAMP_IMAGE);
+            stamp->setScale(stampScale);
+            stamp->setBlendFunc({engine::BlendFactor::DstColor, engine::BlendFactor::Zero});
+            lastStamp = stamp.get();
+            stampSprites.push_back(std::move(stamp));
+        }
+        for (int i = 0; i < n; ++i) {
+            engine::Sprite& stamp = *stampSprites[size_t(i)];
+            stamp.setPosition(strokePoint + (strokePrevPoint - strokePoint) * (float(i) / d) + stampOffset);
+            stamp.setRotation(float(stampRotation()() % 360));
+            scratchTexture->drawNode(stamp);
+        }
+    }
+    scratchTexture->end();
+    scratchTexture->flush();
+}
+
+void ScratchOff::countHits(const std::vector<engine::Sprite*>& targets, int& hitCounter) const {
+    if (!lastStamp) return;
+    const engine::Rect stampBox = lastStamp->getBoundingBox();
+    for (engine::Sprite* target : targets) {
+        if (stampBox.intersectsRect(target->getBoundingBox()) && target->getTag() == 0) {
+            target->setTag(1);
+            ++hitCounter;
+        }
+    }
+}
+
+void ScratchOff::reset(const std::vector<engine::Sprite*>& targets, int& hitCounter) {
+    hitCounter = 0;
+    scratchTexture->clear(0, 0, 0, 0);
+    for (engine::Sprite* target : targets) target->setTag(0);
+    stampSprites.clear();
+    lastStamp = nullptr;
+}
+
+}  // namespace kit

@@ -1,0 +1,56 @@
+// Rubbing something off the character: a full-screen snapshot of the untreated picture lies
+// over the live scene (which already shows the treated state), finger strokes stamp holes into
+// it, and hidden targets under the strokes count how much of the area the tool has reached.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+class Node;
+class RenderTexture;
+class Sprite;
+class Touch;
+}  // namespace engine
+
+namespace kit {
+
+class ScratchOff {
+public:
+    ScratchOff();
+    ~ScratchOff();
+    ScratchOff(const ScratchOff&) = delete;
+    ScratchOff& operator=(const ScratchOff&) = delete;
+
+    // Adds the 768 × 1024 texture to `layer` at the centre, at z-order `z`, named "scratchTexture".
+    engine::RenderTexture* create(engine::Node* layer, int z = 1);
+
+    // The snapshot: `nodes` drawn one over the other into the texture cleared to opaque white.
+    // The layer's tall-screen squeeze is lifted while drawing, so the snapshot lines up unsqueezed.
+    void snapshot(engine::Node* layer, const std::vector<engine::Node*>& nodes, float tallYScale = 0.85f);
+
+    // One stroke segment from a touch move: ⌊d⌋ erasing stamps from the touch point back towards
+    // the previous one (d > 1 only), each moved by `stampOffset`.
+    void stroke(const engine::Touch& touch, engine::Node* layer, float stampScale, engine::Vec2 stampOffset);
+
+    // Counts the open targets (tag 0) that `lastStamp` overlaps: each becomes tag 1 and adds one
+    // to `hitCounter`. Nothing is counted before the first stamp.
+    void countHits(const std::vector<engine::Sprite*>& targets, int& hitCounter) const;
+
+    // The threshold passed: counter 0, the whole snapshot transparent, every target open again.
+    // The last segment's stamps go too, so a later step never counts a stamp of an earlier one.
+    void reset(const std::vector<engine::Sprite*>& targets, int& hitCounter);
+
+    // The stamps' rotations come from one seedable source, so runs repeat exactly.
+    static void seedStampRotation(unsigned seed);
+
+    engine::RenderTexture* scratchTexture = nullptr;
+    engine::Vec2 strokePoint, strokePrevPoint;  // in the layer's space
+    std::vector<std::unique_ptr<engine::Sprite>> stampSprites;
+    engine::Sprite* lastStamp = nullptr;  // null or the last of stampSprites
+
+    static constexpr const char* STAMP_IMAGE = "Brush copy.png";
+};
+
+}  // namespace kit
