@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/AdsBridge.h"
 #include "core/PersistedKeys.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
@@ -11,7 +12,6 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Store.h"
-#include "core/AdsBridge.h"
 
 namespace app {
 
@@ -40,9 +40,8 @@ bool parseBool(const std::string& text, bool& out) {
 }  // namespace
 
 void scaleUpView(float ratio) {
-    // A ratio of zero, below zero or not a number would be stored and flatten every later
-    // scene to nothing, so such a call is refused.
-    if (!std::isfinite(ratio) || ratio <= 0) {
+    // A bad ratio would be stored and squeeze every later scene, so such a call is refused.
+    if (!isValidScaleRatio(ratio)) {
         engine::log("bridge: scale up view ignored, bad ratio %g", double(ratio));
         return;
     }
@@ -98,40 +97,91 @@ void vungleVideoViewed() {}
 
 void chartboostVideoViewed() {}
 
+namespace {
+
+// A ratio outside this range is no banner's: below it the game would shrink to nothing (and
+// stay so, since the ratio is stored), above it every scene would overflow the screen.
+constexpr float MIN_SCALE_RATIO = 0.5f, MAX_SCALE_RATIO = 2.0f;
+
+enum class Argument { None, Ratio, Bool };
+
+struct CallbackEntry {
+    const char* name;
+    Argument argument;
+    void (*plain)();
+};
+
+constexpr CallbackEntry CALLBACKS[] = {
+    {"scale_up_view", Argument::Ratio, nullptr},
+    {"scale_down_view", Argument::None, scaleDownView},
+    {"admob_reward", Argument::None, admobReward},
+    {"admob_interstitial_preloaded", Argument::None, admobInterstitialPreloaded},
+    {"admob_show_unity_video", Argument::None, admobShowUnityVideo},
+    {"adcolony_video_viewed", Argument::Bool, nullptr},
+    {"chartboost_interstitial_preloaded", Argument::None, chartboostInterstitialPreloaded},
+    {"unity_reward_failed", Argument::None, unityRewardFailed},
+    {"unity_banner_test", Argument::None, unityBannerTest},
+    {"video_finished", Argument::None, videoFinished},
+    {"unity_reward_granted", Argument::None, unityRewardGranted},
+    {"vungle_video_viewed", Argument::None, vungleVideoViewed},
+    {"chartboost_video_viewed", Argument::None, chartboostVideoViewed},
+};
+
+const CallbackEntry* findCallback(const std::string& name) {
+    for (const CallbackEntry& entry : CALLBACKS)
+        if (name == entry.name) return &entry;
+    return nullptr;
+}
+
+}  // namespace
+
+bool isValidScaleRatio(float ratio) {
+    return std::isfinite(ratio) && ratio >= MIN_SCALE_RATIO && ratio <= MAX_SCALE_RATIO;
+}
+
+bool checkCallback(const std::string& name, const std::string& arg, std::string& why) {
+    const CallbackEntry* entry = findCallback(name);
+    if (!entry) {
+        why = "unknown callback";
+        return false;
+    }
+    float ratio = 0;
+    bool flag = false;
+    switch (entry->argument) {
+        case Argument::None:
+            // These take no argument; one given is a mistake in the caller's script.
+            if (!arg.empty()) why = "takes no argument";
+            break;
+        case Argument::Ratio:
+            if (!parseFloat(arg, ratio) || !isValidScaleRatio(ratio)) why = "needs a ratio from 0.5 to 2";
+            break;
+        case Argument::Bool:
+            if (!parseBool(arg, flag)) why = "needs true or false";
+            break;
+    }
+    return why.empty();
+}
+
 bool invokeCallback(const std::string& name, const std::string& arg) {
-    if (name == "scale_up_view") {
-        float ratio = 0;
-        if (!parseFloat(arg, ratio) || ratio <= 0) return false;
-        scaleUpView(ratio);
-        return true;
+    std::string why;
+    if (!checkCallback(name, arg, why)) return false;
+    const CallbackEntry& entry = *findCallback(name);
+    float ratio = 0;
+    bool flag = false;
+    switch (entry.argument) {
+        case Argument::None:
+            entry.plain();
+            break;
+        case Argument::Ratio:
+            parseFloat(arg, ratio);
+            scaleUpView(ratio);
+            break;
+        case Argument::Bool:
+            parseBool(arg, flag);
+            adcolonyVideoViewed(flag);
+            break;
     }
-    if (name == "adcolony_video_viewed") {
-        bool viewed = false;
-        if (!parseBool(arg, viewed)) return false;
-        adcolonyVideoViewed(viewed);
-        return true;
-    }
-    static const std::pair<const char*, void (*)()> plain[] = {
-        {"scale_down_view", scaleDownView},
-        {"admob_reward", admobReward},
-        {"admob_interstitial_preloaded", admobInterstitialPreloaded},
-        {"admob_show_unity_video", admobShowUnityVideo},
-        {"chartboost_interstitial_preloaded", chartboostInterstitialPreloaded},
-        {"unity_reward_failed", unityRewardFailed},
-        {"unity_banner_test", unityBannerTest},
-        {"video_finished", videoFinished},
-        {"unity_reward_granted", unityRewardGranted},
-        {"vungle_video_viewed", vungleVideoViewed},
-        {"chartboost_video_viewed", chartboostVideoViewed},
-    };
-    for (const auto& [callbackName, callback] : plain) {
-        if (name != callbackName) continue;
-        // These take no argument; one given is a mistake in the caller's script.
-        if (!arg.empty()) return false;
-        callback();
-        return true;
-    }
-    return false;
+    return true;
 }
 
 }  // namespace app

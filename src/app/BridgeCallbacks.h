@@ -18,6 +18,12 @@ void unityRewardGranted();
 void vungleVideoViewed();
 void chartboostVideoViewed();
 
+// A banner's ratio: finite, from 0.5 to 2. Others are refused with one log line.
+bool isValidScaleRatio(float ratio);
+
+// Whether `name` is a callback and `arg` fits it; `why` says what is wrong otherwise.
+bool checkCallback(const std::string& name, const std::string& arg, std::string& why);
+
 // By the names of the QA script's `callback NAME [ARG]` ("scale_up_view", …).
 // Returns false for an unknown name or a missing/bad argument (and does nothing).
 bool invokeCallback(const std::string& name, const std::string& arg);

@@ -77,9 +77,15 @@ TEST(Binary, BadScriptLinesStopWithFileLineAndReason) {
         {"drag 0 0 10 10 0", "bad number '0'"},
         {"drag 0 0 10 10 2.5", "bad number '2.5'"},
         {"scene NoSuchScreen", "unknown scene class 'NoSuchScreen'"},
-        {"callback no_such_callback", "unknown callback or bad argument 'no_such_callback'"},
-        {"callback scale_up_view", "unknown callback or bad argument 'scale_up_view'"},
-        {"callback scale_up_view wide", "unknown callback or bad argument 'scale_up_view wide'"},
+        {"wait 1e9", "bad number '1e9' (a wait is at most a day"},
+        {"wait 86400.1", "bad number '86400.1' (a wait is at most a day"},
+        {"callback no_such_callback", "callback 'no_such_callback': unknown callback"},
+        {"callback scale_up_view", "callback 'scale_up_view': needs a ratio"},
+        {"callback scale_up_view wide", "callback 'scale_up_view': needs a ratio"},
+        {"callback scale_up_view 1e-30", "callback 'scale_up_view': needs a ratio"},
+        {"callback scale_up_view 0", "callback 'scale_up_view': needs a ratio"},
+        {"callback admob_reward 1", "callback 'admob_reward': takes no argument"},
+        {"callback adcolony_video_viewed maybe", "callback 'adcolony_video_viewed': needs true or false"},
         {"shot picture.jpg", "shot writes a .png file"},
         {"dump state.txt", "dump writes a .json file"},
         {"shot blocker/x.png", "cannot write 'blocker/x.png'"},
@@ -98,11 +104,29 @@ TEST(Binary, BadScriptLinesStopWithFileLineAndReason) {
 }
 
 TEST(Binary, SyntaxErrorsStopBeforeAnythingRuns) {
+    for (const char* bad : {"tapp 1 2", "callback no_such_callback"}) {
+        SCOPED_TRACE(bad);
+        TempDir dir;
+        RunResult run = e2e::runScript(dir, std::string("dump first.json\n") + bad + "\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(hasLineStartingWith(run.err, "test.script:2: ")) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "first.json"));
+    }
+}
+
+TEST(Binary, ScriptWordsAreQuotedCutShortAndAByteOrderMarkIsSkipped) {
     TempDir dir;
-    RunResult run = e2e::runScript(dir, "dump first.json\ntapp 1 2\n");
+    const std::string huge(1 << 20, 'w');
+    RunResult run = e2e::runScript(dir, "tap 1 " + huge + "\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(hasLineStartingWith(run.err, "test.script:2: unknown command 'tapp'")) << run.err;
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "first.json"));
+    EXPECT_TRUE(hasLineStartingWith(run.err, "test.script:1: bad number '" + huge.substr(0, 40) + "...'"))
+        << run.err.size();
+    EXPECT_LT(run.err.size(), 200u);
+
+    TempDir bom;
+    RunResult marked = e2e::runScript(bom, "\xEF\xBB\xBFwait 0.1\ndump state.json\n");
+    EXPECT_EQ(marked.status, 0) << marked.err;
+    EXPECT_TRUE(std::filesystem::exists(bom.path() / "state.json"));
 }
 
 TEST(Binary, MissingScriptFileIsAScriptError) {

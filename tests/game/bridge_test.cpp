@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 
 #include "app/BridgeCallbacks.h"
@@ -118,11 +119,12 @@ TEST_F(BridgeTest, ScaleDownRestoresTheSceneButKeepsTheStoredRatio) {
     EXPECT_FLOAT_EQ(host.store().getFloatForKey("adScaleRatio"), 0.9f);
 }
 
-TEST_F(BridgeTest, ScaleUpWithANonPositiveRatioIsRefusedAndStoresNothing) {
+TEST_F(BridgeTest, ScaleUpWithARatioNoBannerGivesIsRefusedAndStoresNothing) {
     engine::Scene* scene = runTopAnchoredScene();
     host.store().setFloatForKey("adScaleRatio", 1.0f);
-    app::scaleUpView(0.0f);
-    app::scaleUpView(-2.0f);
+    // 1e-30 would shrink the game to nothing until the next boot; 0.49 and 2.01 lie just outside.
+    for (float ratio : {0.0f, -2.0f, 1e-30f, 0.49f, 2.01f, std::numeric_limits<float>::infinity()})
+        app::scaleUpView(ratio);
     host.advance(0.5);
     EXPECT_FLOAT_EQ(scene->getScaleY(), 1.0f);
     EXPECT_FLOAT_EQ(host.store().getFloatForKey("adScaleRatio"), 1.0f);
@@ -195,7 +197,7 @@ TEST_F(BridgeTest, UnknownNamesAndBadArgumentsAreRejectedWithoutEffect) {
         {"scale_up_view", "abc"},      {"scale_up_view", "0.9x"},
         {"scale_up_view", "0"},        {"scale_up_view", "nan"},
         {"adcolony_video_viewed", ""}, {"adcolony_video_viewed", "maybe"},
-        {"admob_reward", "1"},
+        {"admob_reward", "1"},         {"scale_up_view", "1e-30"},
     };
     const size_t calls = host.journal().size();
     for (const auto& [name, arg] : bad) EXPECT_FALSE(host.callback(name, arg)) << name << " '" << arg << "'";

@@ -6,8 +6,10 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
+#include "app/BridgeCallbacks.h"
 #include "platform/qa/SceneRegistry.h"
 #include "platform/qa/TestHost.h"
 
@@ -57,6 +59,15 @@ bool hasExtension(const std::string& path, const char* extension) {
     return std::filesystem::path(path).extension() == extension;
 }
 
+// The longest wait a script may ask for: a day of virtual time.
+constexpr double MAX_WAIT_SECONDS = 86400;
+
+// A word of the script as quoted in an error: cut short, so a huge word stays a short line.
+std::string cutQuote(const std::string& word) {
+    constexpr size_t LIMIT = 40;
+    return "'" + (word.size() <= LIMIT ? word : word.substr(0, LIMIT) + "...") + "'";
+}
+
 ScriptResult fail(const std::string& message) {
     return {false, message};
 }
@@ -65,7 +76,9 @@ ScriptResult fail(const std::string& message) {
 
 ScriptResult parseScript(const std::string& source, const std::string& text, std::vector<ScriptCommand>& commands) {
     commands.clear();
-    std::istringstream lines(text);
+    // Editors may start a UTF-8 file with a byte-order mark; it is not part of the first word.
+    constexpr std::string_view BOM = "\xEF\xBB\xBF";
+    std::istringstream lines(text.starts_with(BOM) ? text.substr(BOM.size()) : text);
     std::string raw;
     int lineNumber = 0;
     while (std::getline(lines, raw)) {
@@ -79,31 +92,38 @@ ScriptResult parseScript(const std::string& source, const std::string& text, std
 
         const std::string at = where(source, lineNumber);
         auto syntax = syntaxTable().find(command.name);
-        if (syntax == syntaxTable().end()) return fail(at + "unknown command '" + command.name + "'");
+        if (syntax == syntaxTable().end()) return fail(at + "unknown command " + cutQuote(command.name));
         const Syntax& s = syntax->second;
         if (command.args.size() < s.minArgs || command.args.size() > s.maxArgs)
-            return fail(at + "wrong number of arguments for '" + command.name + "' (" +
+            return fail(at + "wrong number of arguments for " + cutQuote(command.name) + " (" +
                         std::to_string(command.args.size()) + " given; usage: " + s.usage + ")");
         if (s.numeric) {
             for (const std::string& arg : command.args) {
                 double value = 0;
-                if (!parseNumber(arg, value)) return fail(at + "bad number '" + arg + "'");
+                if (!parseNumber(arg, value)) return fail(at + "bad number " + cutQuote(arg));
                 command.numbers.push_back(value);
             }
         }
         if (command.name == "wait" && command.numbers[0] < 0)
-            return fail(at + "bad number '" + command.args[0] + "' (a wait cannot be negative)");
+            return fail(at + "bad number " + cutQuote(command.args[0]) + " (a wait cannot be negative)");
+        if (command.name == "wait" && command.numbers[0] > MAX_WAIT_SECONDS)
+            return fail(at + "bad number " + cutQuote(command.args[0]) + " (a wait is at most a day, 86400 seconds)");
         if (command.name == "drag" && command.numbers.size() == 5) {
             const double steps = command.numbers[4];
             if (steps < 1 || steps != std::floor(steps) || steps > 100000)
-                return fail(at + "bad number '" + command.args[4] + "' (STEPS is a whole number from 1)");
+                return fail(at + "bad number " + cutQuote(command.args[4]) + " (STEPS is a whole number from 1)");
+        }
+        if (command.name == "callback") {
+            std::string why;
+            if (!app::checkCallback(command.args[0], command.args.size() > 1 ? command.args[1] : "", why))
+                return fail(at + "callback " + cutQuote(command.args[0]) + ": " + why);
         }
         if (command.name == "scene" && !findScene(command.args[0]))
-            return fail(at + "unknown scene class '" + command.args[0] + "'");
+            return fail(at + "unknown scene class " + cutQuote(command.args[0]));
         if (command.name == "shot" && !hasExtension(command.args[0], ".png"))
-            return fail(at + "shot writes a .png file, not '" + command.args[0] + "'");
+            return fail(at + "shot writes a .png file, not " + cutQuote(command.args[0]));
         if (command.name == "dump" && !hasExtension(command.args[0], ".json"))
-            return fail(at + "dump writes a .json file, not '" + command.args[0] + "'");
+            return fail(at + "dump writes a .json file, not " + cutQuote(command.args[0]));
         commands.push_back(std::move(command));
     }
     return {};
