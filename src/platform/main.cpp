@@ -1,12 +1,16 @@
 // The `orvandel` executable: the game in a window, or headless on the virtual clock for QA.
 #include <SDL.h>
+#include <unistd.h>
 
+#include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "app/AppDelegate.h"
@@ -49,14 +53,45 @@ int usageError(const std::string& message) {
     return 2;
 }
 
+// "WxH" with both sides from 1 to 16384 pixels; digits only, so nothing can overflow.
 bool parseWindowSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    const auto side = [](std::string_view digits, int& out) {
+        if (digits.empty() || digits.size() > 5) return false;
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+        return ec == std::errc() && end == digits.data() + digits.size() && out >= 1 && out <= 16384;
+    };
+    const std::string_view all(text);
     int w = 0, h = 0;
-    char x = 0, extra = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return false;
-    if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+    if (!side(all.substr(0, x), w) || !side(all.substr(x + 1), h)) return false;
     width = w;
     height = h;
     return true;
+}
+
+// The asset folder must exist and hold the game's pictures, or the game would start without
+// any way on. The splash picture stands for them: it is the first thing drawn.
+bool checkResources(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        std::cerr << "orvandel: the asset folder '" << folder << "' does not exist (see --resources)\n";
+        return false;
+    }
+    if (!fs::is_regular_file(fs::path(folder) / "splash_bg.png", ec)) {
+        std::cerr << "orvandel: '" << folder << "' holds no game pictures (no splash_bg.png; see --resources)\n";
+        return false;
+    }
+    return true;
+}
+
+// Headless runs end on SIGTERM and SIGINT with the shell's status for them. Nothing unflushed
+// is worth keeping, and the store survives being cut off at any moment.
+void endOnTerminationSignals() {
+    const auto end = [](int signal) { _exit(128 + signal); };
+    std::signal(SIGTERM, end);
+    std::signal(SIGINT, end);
 }
 
 // The compile-time asset folder when it exists, otherwise "res" beside the executable.
@@ -158,5 +193,10 @@ int main(int argc, char** argv) {
     }
     // A script always plays on the virtual clock, so it runs headless.
     if (!options.script.empty()) options.headless = true;
-    return options.headless ? runHeadless(options) : runWindowed(options);
+    if (!checkResources(options.resources)) return 2;
+    if (options.headless) {
+        endOnTerminationSignals();
+        return runHeadless(options);
+    }
+    return runWindowed(options);
 }

@@ -1,6 +1,8 @@
 // The `orvandel` binary end to end: flags, the script language, dumps and shots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -139,9 +141,24 @@ TEST(Binary, MissingScriptFileIsAScriptError) {
 
 TEST(Binary, UsageErrorsExitTwo) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"},       {"--headless", "extra"}, {"--script"},          {"--data-dir"},
-        {"--resources"},   {"--window", "big"},     {"--window", "0x100"}, {"--window", "640x480x2"},
-        {"--privacy-url"}, {"--developer-url"},
+        {"--bogus"},
+        {"--headless", "extra"},
+        {"--script"},
+        {"--data-dir"},
+        {"--resources"},
+        {"--window", "big"},
+        {"--window", "0x100"},
+        {"--window", "640x480x2"},
+        {"--privacy-url"},
+        {"--developer-url"},
+        // Sizes that overflow an int (4294967297 would wrap to 1), signs and stray characters.
+        {"--window", "4294967297x768"},
+        {"--window", "576x4294967297"},
+        {"--window", "-576x768"},
+        {"--window", "+576x768"},
+        {"--window", "576x"},
+        {"--window", "16385x768"},
+        {"--window", "576 x768"},
     };
     TempDir dir;
     for (const auto& args : cases) {
@@ -153,6 +170,48 @@ TEST(Binary, UsageErrorsExitTwo) {
     RunResult help = e2e::runOrvandel({"--help"}, dir.path());
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
+}
+
+TEST(Binary, AnAssetFolderWithoutThePicturesExitsTwoBeforeAnythingStarts) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "empty");
+    for (const std::string& folder : {dir / "missing", dir / "empty"}) {
+        SCOPED_TRACE(folder);
+        RunResult run = e2e::runOrvandel({"--headless", "--data-dir", dir / "data", "--resources", folder}, dir.path());
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(folder), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "data/store.sqlite"));
+    }
+}
+
+// A hung headless run can be stopped like any program: SIGTERM gives 143, SIGINT 130.
+TEST(Binary, HeadlessRunsEndOnTerminationSignals) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        e2e::writeFile(dir.path() / "long.script", "wait 86400\n");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            const std::string script = dir / "long.script", data = dir / "data";
+            execl(ORVANDEL_BINARY, ORVANDEL_BINARY, "--data-dir", data.c_str(), "--script", script.c_str(), nullptr);
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        // Once the store exists the game has booted and is deep in the long wait.
+        for (int i = 0; i < 500 && !std::filesystem::exists(dir.path() / "data/store.sqlite"); ++i) usleep(10000);
+        usleep(200000);
+        kill(pid, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself, status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    }
 }
 
 TEST(Binary, HeadlessWithoutScriptRunsAndExitsZero) {
