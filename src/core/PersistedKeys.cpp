@@ -34,7 +34,9 @@ const std::vector<std::string>& itemLockKeys() {
 }
 
 bool seedFirstRun(engine::Store& store) {
-    if (store.getBoolForKey(IS_FIRST_RUN)) return false;
+    // Only a missing flag means a fresh install: one that is there but unreadable must not
+    // re-lock, and so overwrite, the items the player has unlocked.
+    if (store.getBoolForKey(IS_FIRST_RUN) || store.hasUnreadableValue(IS_FIRST_RUN)) return false;
     for (const std::string& key : itemLockKeys()) store.setBoolForKey(key, true);
     store.setBoolForKey(IS_FIRST_RUN, true);
     if (beforeSeedFlush()) beforeSeedFlush()();

@@ -273,9 +273,38 @@ std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistF
     return createWithXML(buffer.str(), plistFile);
 }
 
+namespace {
+
+// Real descriptions nest four elements deep; the parser recurses per level, so a hostile file
+// nested a few hundred thousand deep would overflow the stack. Refused before parsing.
+constexpr int MAX_PLIST_DEPTH = 64;
+
+bool nestsTooDeep(const std::string& xml) {
+    int depth = 0;
+    for (size_t i = xml.find('<'); i != std::string::npos; i = xml.find('<', i + 1)) {
+        const char next = i + 1 < xml.size() ? xml[i + 1] : '\0';
+        if (next == '/') {
+            --depth;
+            continue;
+        }
+        if (next == '?' || next == '!') continue;  // declarations and comments do not nest
+        const size_t end = xml.find('>', i);
+        if (end == std::string::npos) break;
+        if (xml[end - 1] != '/' && ++depth > MAX_PLIST_DEPTH) return true;
+        i = end;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::unique_ptr<ParticleSystem> ParticleSystem::createWithXML(const std::string& xml, const std::string& plistFile) {
     auto ps = std::make_unique<ParticleSystem>();
     ps->fileName_ = plistFile;
+    if (nestsTooDeep(xml)) {
+        log("particles: %s nests deeper than %d levels; the system stays empty", plistFile.c_str(), MAX_PLIST_DEPTH);
+        return ps;
+    }
     plist_t root = nullptr;
     if (!xml.empty()) plist_from_xml(xml.data(), uint32_t(xml.size()), &root);
     if (!root) {

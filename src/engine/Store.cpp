@@ -90,60 +90,115 @@ Store::~Store() {
     close();
 }
 
-bool Store::openFile(std::string& reason) {
-    values_.clear();
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        reason = db ? sqlite3_errmsg(db) : "cannot open";
-        sqlite3_close_v2(db);
-        return false;
+namespace {
+
+// Why a store file could not be used. Only a damaged file is ever set aside: a busy one is
+// someone else's for the moment, an unwritable one (full disk, read-only folder) is still good.
+Store::Trouble troubleOf(int code) {
+    switch (code & 0xff) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return Store::Trouble::Damaged;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Store::Trouble::Busy;
+        default:
+            return Store::Trouble::Unwritable;
     }
-    auto fail = [&](const std::string& why) {
+}
+
+// Reads one row into `values`; false when its type tag or value is not one we write (kept
+// aside by the caller as present but unreadable).
+bool readRow(sqlite3_stmt* row, std::map<std::string, Store::Value>& values, const std::string& key) {
+    const int storage = sqlite3_column_type(row, 2);
+    switch (sqlite3_column_int(row, 1)) {
+        case kBool:
+            if (storage != SQLITE_INTEGER) return false;
+            values[key] = sqlite3_column_int64(row, 2) != 0;
+            return true;
+        case kInt:
+            if (storage != SQLITE_INTEGER) return false;
+            values[key] = int(sqlite3_column_int64(row, 2));
+            return true;
+        case kFloat:
+            if (storage != SQLITE_FLOAT && storage != SQLITE_INTEGER) return false;
+            values[key] = float(sqlite3_column_double(row, 2));
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool Store::openFile(int flags, const char* uri, std::string& reason, Trouble& trouble) {
+    values_.clear();
+    unreadable_.clear();
+    sqlite3* db = nullptr;
+    const std::string name = uri ? std::string(uri) : path_;
+    auto fail = [&](int code, const std::string& why) {
         reason = why;
+        trouble = troubleOf(code);
         sqlite3_close_v2(db);
         values_.clear();
+        unreadable_.clear();
         return false;
     };
+    if (int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr); rc != SQLITE_OK)
+        return fail(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    // Another program (or a second copy) holding the file briefly is waited for, not mistaken for damage.
+    sqlite3_busy_timeout(db, busyTimeoutMs_);
     {
         Statement check(db, "PRAGMA quick_check");
-        if (!check.stmt) return fail(sqlite3_errmsg(db));
+        if (!check.stmt) return fail(sqlite3_errcode(db), sqlite3_errmsg(db));
         const int rc = sqlite3_step(check.stmt);
-        if (rc != SQLITE_ROW) return fail(sqlite3_errmsg(db));
-        if (check.text(0) != "ok") return fail("integrity check: " + check.text(0));
+        if (rc != SQLITE_ROW) return fail(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+        if (check.text(0) != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + check.text(0));
     }
     bool empty = false;
     std::string why;
-    if (!schemaUsable(db, empty, why)) return fail(why);
-    exec(db, "PRAGMA journal_mode=WAL");
-    exec(db, "PRAGMA synchronous=FULL");
-    if (empty && !exec(db, "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)", &why)) {
-        return fail(why);
+    // Someone else's database under our name cannot hold our values: treated like a damaged file.
+    if (!schemaUsable(db, empty, why)) return fail(SQLITE_CORRUPT, why);
+    const bool writable = (flags & SQLITE_OPEN_READWRITE) != 0;
+    if (writable) {
+        exec(db, "PRAGMA journal_mode=WAL");
+        exec(db, "PRAGMA synchronous=FULL");
+        if (empty && !exec(db, "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)", &why)) {
+            return fail(sqlite3_extended_errcode(db), why);
+        }
     }
-    {
+    if (!empty) {
         Statement rows(db, "SELECT key, type, value FROM kv");
-        if (!rows.stmt) return fail(sqlite3_errmsg(db));
+        if (!rows.stmt) return fail(sqlite3_errcode(db), sqlite3_errmsg(db));
         int rc;
         while ((rc = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
             const std::string key = rows.text(0);
-            switch (sqlite3_column_int(rows.stmt, 1)) {
-                case kBool:
-                    values_[key] = sqlite3_column_int64(rows.stmt, 2) != 0;
-                    break;
-                case kInt:
-                    values_[key] = int(sqlite3_column_int64(rows.stmt, 2));
-                    break;
-                case kFloat:
-                    values_[key] = float(sqlite3_column_double(rows.stmt, 2));
-                    break;
-                default:
-                    break;  // a type we never write: ignore the row
-            }
+            if (!readRow(rows.stmt, values_, key)) unreadable_.insert(key);
         }
-        if (rc != SQLITE_DONE) return fail(sqlite3_errmsg(db));
+        if (rc != SQLITE_DONE) return fail(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
     }
-    if (!exec(db, "BEGIN", &why)) return fail(why);
+    if (!writable) {
+        sqlite3_close_v2(db);
+        return true;
+    }
+    // Our first write needs the write lock: take it now, so a busy file shows here and not as
+    // a lost write later.
+    if (!exec(db, "BEGIN IMMEDIATE", &why)) return fail(sqlite3_extended_errcode(db), why);
     db_ = db;
     return true;
+}
+
+std::map<std::string, Store::Value> Store::salvageRows() const {
+    // Whatever the table scan still yields before it meets the damage; an index can be broken
+    // while every row is readable.
+    std::map<std::string, Value> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        Statement scan(db, "SELECT key, type, value FROM kv NOT INDEXED");
+        while (scan.stmt && sqlite3_step(scan.stmt) == SQLITE_ROW) readRow(scan.stmt, rows, scan.text(0));
+    }
+    sqlite3_close_v2(db);
+    return rows;
 }
 
 std::string Store::moveAside() {
@@ -170,18 +225,45 @@ void Store::open(const std::string& directory) {
     path_ = dir + FILE_NAME;
     writeFailed_ = false;
     std::string reason;
-    if (openFile(reason)) return;
-    const std::string aside = moveAside();
-    if (aside.empty()) {
-        log("store: %s is unusable (%s) and cannot be moved aside; values are kept in memory only", path_.c_str(),
-            reason.c_str());
+    Trouble trouble = Trouble::Damaged;
+    if (openFile(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr, reason, trouble)) return;
+    if (trouble == Trouble::Damaged) {
+        openDamaged(reason);
         return;
     }
-    log("store: %s is unusable (%s); kept as %s, starting with the defaults", path_.c_str(), reason.c_str(),
-        aside.c_str());
+    // Busy or unwritable: the file is good and stays exactly as it is. Read what it holds (the
+    // immutable view as a last resort, where not even a read lock can be had) and run on that.
+    std::string readReason;
+    Trouble readTrouble = Trouble::Unwritable;
+    const std::string immutable = "file:" + path_ + "?immutable=1";
+    const bool read = openFile(SQLITE_OPEN_READONLY, nullptr, readReason, readTrouble) ||
+                      openFile(SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, immutable.c_str(), readReason, readTrouble);
+    log("store: %s %s (%s); %s, and progress will not be kept this time", path_.c_str(),
+        trouble == Trouble::Busy ? "is busy" : "cannot be written", reason.c_str(),
+        read ? "the game runs on its saved values" : "the game runs on the defaults");
+}
+
+void Store::openDamaged(const std::string& reason) {
+    const auto salvaged = salvageRows();
+    const std::string aside = moveAside();
+    if (aside.empty()) {
+        log("store: %s is damaged (%s) and cannot be moved aside; values are kept in memory only", path_.c_str(),
+            reason.c_str());
+        values_ = salvaged;
+        return;
+    }
     std::string again;
-    if (!openFile(again))
-        log("store: cannot create %s (%s); values are kept in memory only", path_.c_str(), again.c_str());
+    Trouble trouble;
+    if (!openFile(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr, again, trouble)) {
+        log("store: %s is damaged (%s), kept as %s; cannot create a new one (%s); values are kept in memory only",
+            path_.c_str(), reason.c_str(), aside.c_str(), again.c_str());
+        values_ = salvaged;
+        return;
+    }
+    for (const auto& [key, value] : salvaged) write(key, value);
+    flush();
+    log("store: %s is damaged (%s); kept as %s, %zu readable values carried over, the rest start from the defaults",
+        path_.c_str(), reason.c_str(), aside.c_str(), salvaged.size());
 }
 
 void Store::close() {
@@ -191,6 +273,7 @@ void Store::close() {
         db_ = nullptr;
     }
     values_.clear();
+    unreadable_.clear();
 }
 
 bool Store::getBoolForKey(const std::string& key, bool defaultValue) const {
@@ -248,8 +331,10 @@ void Store::flush() {
     if (!db_) return;
     std::string why;
     if (!exec(db_, "COMMIT", &why)) {
-        log("store: cannot save %s: %s", path_.c_str(), why.c_str());
-        return;
+        // Said once: a full disk fails every flush of the run the same way.
+        if (!writeFailed_) log("store: cannot save %s: %s; progress will not be kept", path_.c_str(), why.c_str());
+        writeFailed_ = true;
+        if (!sqlite3_get_autocommit(db_)) return;  // still inside the transaction: retried at the next flush
     }
     if (!exec(db_, "BEGIN", &why)) log("store: cannot start a transaction in %s: %s", path_.c_str(), why.c_str());
 }

@@ -3,6 +3,7 @@
 // any moment loses at most what was not flushed and never corrupts what was.
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -15,8 +16,11 @@ public:
     static constexpr const char* FILE_NAME = "store.sqlite";
     static Store& getInstance();
 
-    // Opens (or creates) the store in `directory`. A corrupt or unreadable file is moved aside
-    // (kept, never deleted) with one log line, and a fresh store starts with the defaults.
+    // Opens (or creates) the store in `directory`. A file SQLite reports as damaged (or not a
+    // database of ours) is moved aside, kept, and its readable rows carried into a fresh store.
+    // A busy file is waited for; one that stays busy, or cannot be written (full disk,
+    // read-only folder), is read and left as it is: the game runs on its values, nothing is
+    // saved, and one log line says so.
     void open(const std::string& directory);
     void close();  // commits nothing: unflushed writes are dropped, as when the process dies
 
@@ -31,18 +35,31 @@ public:
     using Value = std::variant<bool, int, float>;
     const std::map<std::string, Value>& entries() const { return values_; }
     bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
+    // Present in the file, but of a type or value we never write: reads as missing, yet is
+    // not absent (a first-run check must not take it for a fresh install).
+    bool hasUnreadableValue(const std::string& key) const { return unreadable_.count(key) != 0; }
+
+    // How long a busy file is waited for.
+    void setBusyTimeout(int milliseconds) { busyTimeoutMs_ = milliseconds; }
+
+    enum class Trouble { Damaged, Busy, Unwritable };
 
     ~Store();
 
 private:
     void write(const std::string& key, const Value& value);
-    // Opens path_, checks it and loads every value; false (with the reason) when it is unusable.
-    bool openFile(std::string& reason);
+    // Opens path_ (or `uri`) with SQLite `flags`, checks it and loads every value; false, with
+    // the reason and its kind, when it is unusable.
+    bool openFile(int flags, const char* uri, std::string& reason, Trouble& trouble);
+    void openDamaged(const std::string& reason);
+    std::map<std::string, Value> salvageRows() const;
     std::string moveAside();
     sqlite3* db_ = nullptr;
     bool writeFailed_ = false;
     std::map<std::string, Value> values_;
+    std::set<std::string> unreadable_;
     std::string path_;
+    int busyTimeoutMs_ = 3000;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 // The `orvandel` executable: the game in a window, or headless on the virtual clock for QA.
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -103,7 +105,22 @@ std::string defaultResources() {
     return (exe.parent_path() / "res").string();
 }
 
+// One game per data folder: two copies would write one store. The lock goes with the process,
+// however it ends.
+bool lockDataFolder(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::string path = (std::filesystem::path(folder) / "orvandel.lock").string();
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return true;                             // a folder we cannot lock in is reported by the store itself
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;  // kept open (and locked) until exit
+    ::close(fd);
+    std::cerr << "orvandel: the game is already running with the data folder '" << folder << "'\n";
+    return false;
+}
+
 int runHeadless(const Options& options) {
+    if (!options.dataDir.empty() && !lockDataFolder(options.dataDir)) return 0;
     qa::HostOptions hostOptions;
     hostOptions.dataDir = options.dataDir;  // empty: a fresh temporary directory, so runs repeat exactly
     hostOptions.resourceDir = options.resources;
@@ -133,8 +150,7 @@ int runWindowed(const Options& options) {
             dataDir = ".";
         }
     }
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
+    if (!lockDataFolder(dataDir)) return 0;
     auto& files = engine::Files::getInstance();
     files.setResourceDirectory(options.resources);
     files.setWritablePath(dataDir);

@@ -28,6 +28,12 @@ void frames(ParticleSystem& ps, int n) {
 
 }  // namespace
 
+std::string repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
 TEST_F(RenderTest, MalformedParticleDescriptionGivesEmptySystemAndOneLogLine) {
     const struct {
         const char* what;
@@ -42,6 +48,9 @@ TEST_F(RenderTest, MalformedParticleDescriptionGivesEmptySystemAndOneLogLine) {
          plist("<dict><key>startColor</key><array><real>1</real><real>1</real><real>1</real></array></dict>")},
         {"unknown mode", plist("<dict><key>mode</key><string>swirl</string></dict>")},
         {"unknown blend factor", plist("<dict><key>blendSrc</key><string>brightest</string></dict>")},
+        // 200,000 levels deep overflowed the parser's stack; anything past 64 is refused unparsed.
+        {"nested 200,000 deep", plist(repeated("<array>", 200000) + repeated("</array>", 200000))},
+        {"nested 65 deep", plist(repeated("<array>", 64) + repeated("</array>", 64))},
     };
     int n = 0;
     for (const auto& c : cases) {
