@@ -4,8 +4,11 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -35,13 +38,20 @@ void Audio::init(bool silent) {
     if (impl_) shutdown();
     impl_ = &impl;
     if (silent) return;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("audio: no audio device (%s); running silent", SDL_GetError());
-        return;
+    // The sound libraries print screens of their own errors while they look for a device that
+    // is not there; the player gets our one line instead.
+    std::string failure;
+    {
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            failure = SDL_GetError();
+        } else {
+            Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+            if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) failure = Mix_GetError();
+        }
     }
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("audio: cannot open the mixer (%s); running silent", Mix_GetError());
+    if (!failure.empty()) {
+        log("audio: no sound device (%s); the game plays silent", failure.c_str());
         return;
     }
     impl_->device = true;

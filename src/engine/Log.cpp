@@ -1,6 +1,9 @@
 // Log lines go to stderr and, when installed, to a sink (tests, the QA host).
 #include "engine/Log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -44,6 +47,21 @@ void log(const char* fmt, ...) {
 
 void setLogSink(std::function<void(const std::string&)> s) {
     sink() = std::move(s);
+}
+
+QuietStderr::QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) ::close(null);
+}
+
+QuietStderr::~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    dup2(saved_, 2);
+    ::close(saved_);
 }
 
 }  // namespace engine

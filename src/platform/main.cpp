@@ -18,6 +18,7 @@
 #include "app/AppDelegate.h"
 #include "engine/Audio.h"
 #include "engine/Files.h"
+#include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Store.h"
 #include "engine/render/Renderer.h"
@@ -42,6 +43,7 @@ constexpr const char* USAGE =
     "  --fullscreen          start in fullscreen\n"
     "  --privacy-url URL     the privacy-policy page\n"
     "  --developer-url URL   the developer page\n"
+    "  --version             the version\n"
     "  --help                this text\n";
 
 struct Options {
@@ -138,8 +140,26 @@ int runHeadless(const Options& options) {
     return 0;
 }
 
+#ifdef ORVANDEL_HAS_WINDOW
+// Whether a real window can be opened. Without a display SDL falls back to drivers that draw
+// nowhere, and the game would run unseen until killed.
+bool displayAvailable() {
+    engine::QuietStderr quiet;  // the probes of absent display servers are not the player's business
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool invisible = driver == "offscreen" || driver == "dummy" || driver == "evdev";
+    return !invisible || (asked && driver == asked);
+}
+#endif
+
 int runWindowed(const Options& options) {
 #ifdef ORVANDEL_HAS_WINDOW
+    if (!displayAvailable()) {
+        std::cerr << "orvandel: no display to open a window on; run with --headless, or use scripts/play, "
+                     "which plays a headless tour where there is no display\n";
+        return 2;
+    }
     std::string dataDir = options.dataDir;
     if (dataDir.empty()) {
         char* pref = SDL_GetPrefPath("Orvandel", "Orvandel");
@@ -185,6 +205,9 @@ int main(int argc, char** argv) {
         std::string text;
         if (flag == "--help" || flag == "-h") {
             std::cout << USAGE;
+            return 0;
+        } else if (flag == "--version") {
+            std::cout << "orvandel " << ORVANDEL_VERSION << "\n";
             return 0;
         } else if (flag == "--headless") {
             options.headless = true;

@@ -214,6 +214,34 @@ TEST(Binary, HeadlessRunsEndOnTerminationSignals) {
     }
 }
 
+TEST(Binary, VersionAndAMissingDisplayExplainThemselves) {
+    TempDir dir;
+    RunResult version = e2e::runOrvandel({"--version"}, dir.path());
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "orvandel " ORVANDEL_VERSION "\n");
+
+    // runOrvandel asks SDL for its offscreen driver; a player's machine without a display has none set.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SDL_VIDEODRIVER");
+        const int err = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(err, 2);
+        const std::string data = dir / "data";
+        execl(ORVANDEL_BINARY, ORVANDEL_BINARY, "--data-dir", data.c_str(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    const std::string err = e2e::readFile(dir.path() / "err");
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+    EXPECT_NE(err.find("scripts/play"), std::string::npos) << err;
+}
+
 TEST(Binary, HeadlessWithoutScriptRunsAndExitsZero) {
     TempDir dir;
     RunResult run = e2e::runOrvandel({"--headless", "--data-dir", dir / "data", "--privacy-url", "https://x.example/p",

@@ -1,4 +1,6 @@
 // Sound and the outside world without a device: everything is journaled, nothing is heard.
+#include <algorithm>
+
 #include "engine/Audio.h"
 #include "engine/Layer.h"
 #include "engine/Platform.h"
@@ -99,4 +101,23 @@ TEST_F(SilentAudioTest, MessageBoxAndUrlAreOnlyJournaledWhenNotInteractive) {
     EXPECT_EQ(calls[1].call, "open_url");
     EXPECT_EQ(calls[1].args, (std::vector<std::string>{"https://example.org/privacy"}));
     EXPECT_NEAR(calls[1].time, 0.1, 1e-6);
+}
+
+// No sound device: one line of ours says so, none of the sound libraries' own, and the game
+// goes on silent with every effect still journaled.
+TEST_F(SilentAudioTest, NoSoundDeviceIsSaidOnceAndTheGamePlaysSilent) {
+    Audio& audio = Audio::getInstance();
+    audio.shutdown();
+    setenv("SDL_AUDIODRIVER", "no-such-sound-driver", 1);
+    logs_.clear();
+    testing::internal::CaptureStderr();
+    audio.init(false);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_NE(logs_[0].find("no sound device"), std::string::npos) << logs_[0];
+    // Only our own line reaches the terminal.
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_NE(audio.playEffect("click_btn.mp3"), 0u);
+    EXPECT_EQ(audio.getEffectJournal().size(), 1u);
 }
