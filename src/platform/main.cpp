@@ -98,13 +98,16 @@ void endOnTerminationSignals() {
     std::signal(SIGINT, end);
 }
 
-// The compile-time asset folder when it exists, otherwise "res" beside the executable.
+// The installed asset folder (../share/orvandel/res beside the executable), then the build's,
+// then "res" beside the executable.
 std::string defaultResources() {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (std::filesystem::is_directory(ORVANDEL_DEFAULT_RESOURCES, ec)) return ORVANDEL_DEFAULT_RESOURCES;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return "res";
-    return (exe.parent_path() / "res").string();
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    const fs::path installed = exe.parent_path().parent_path() / "share/orvandel/res";
+    if (!ec && fs::is_directory(installed, ec)) return installed.string();
+    if (fs::is_directory(ORVANDEL_DEFAULT_RESOURCES, ec)) return ORVANDEL_DEFAULT_RESOURCES;
+    return ec ? "res" : (exe.parent_path() / "res").string();
 }
 
 // One game per data folder: two copies would write one store. The lock goes with the process,
