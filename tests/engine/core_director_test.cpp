@@ -123,7 +123,7 @@ TEST_F(CoreDirector, CaptureWithoutARendererReportsFailure) {
     runScene();
     bool called = false, ok = true;
     std::string path;
-    d.captureScreen("shot.png", [&](bool success, const std::string& full) {
+    d.captureScreen("shot.png", nullptr, [&](bool success, const std::string& full) {
         called = true;
         ok = success;
         path = full;
