@@ -107,6 +107,9 @@ TEST_F(CoreDirector, SecondReplacementInOneFrameWins) {
     frames(1);
     EXPECT_EQ(d.getRunningScene(), winner);
     EXPECT_EQ(alive, 1);
+    // The winner counts into `alive`: free it while that still exists.
+    d.reset();
+    EXPECT_EQ(alive, 0);
 }
 
 TEST_F(CoreDirector, ClockAdvancesPerFrameAndResetPutsEverythingBack) {

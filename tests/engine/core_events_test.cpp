@@ -1,6 +1,8 @@
 // Touch and key dispatch: order, claims, one finger, the switch, detaching mid-touch.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core_fixture.h"
 #include "engine/Action.h"
 #include "engine/Events.h"
@@ -229,10 +231,11 @@ TEST_F(CoreEvents, OwnersRemovedAndTouchesCancelledDuringDispatch) {
         Node* bottom = scene->addChild(Node::create(), 0);
         Node* middle = scene->addChild(Node::create(), 1);
         Node* top = scene->addChild(Node::create(), 2);
+        bool acted = false;  // only during the first touch
         EventDispatcher::getInstance().addTouchListener(
             top, TouchListener{[&, top, middle, bottom](Touch*) {
                                    log.push_back("top:began");
-                                   c.duringTopBegan(top, middle, bottom);
+                                   if (!std::exchange(acted, true)) c.duringTopBegan(top, middle, bottom);
                                    return true;
                                },
                                [&](Touch*) { log.push_back("top:moved"); }, [&](Touch*) { log.push_back("top:ended"); },
