@@ -133,22 +133,44 @@ void Director::mainLoop(float dt) {
         running_->onEnter();
     }
 
+    releaseDetached();
+    drawFrame();
+    runCompletions();
+}
+
+void Director::releaseDetached() {
     // Destroying nodes can release more (a node's destructor dropping owned nodes).
     while (!released_.empty()) {
         std::vector<std::unique_ptr<Node>> batch;
         batch.swap(released_);
         batch.clear();
     }
+}
 
-    drawFrame();
+Director::Owner::Owner(const Node* node) : owned(node != nullptr) {
+    if (node) lifetime = node->getLifetime();
+}
+
+void Director::runAfterFrame(Node* owner, std::function<void()> fn) {
+    if (fn) completions_.push_back({Owner(owner), std::move(fn)});
+}
+
+void Director::runCompletions() {
+    std::vector<Completion> due;
+    due.swap(completions_);
+    for (Completion& c : due) {
+        // Each one is checked when its turn comes: an earlier completion may have freed an owner.
+        if (c.owner.gone()) continue;
+        c.fn();
+    }
 }
 
 void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
     renderer_ = std::move(renderer);
 }
 
-void Director::captureScreen(const std::string& fileName, std::function<void(bool, const std::string&)> done) {
-    captures_.emplace_back(fileName, std::move(done));
+void Director::captureScreen(const std::string& fileName, Node* owner, SaveCallback done) {
+    captures_.push_back({fileName, Owner(owner), std::move(done)});
 }
 
 void Director::drawFrame() {
@@ -159,14 +181,15 @@ void Director::drawFrame() {
         if (running_) running_->visit(*renderer_, Affine::identity());
         renderer_->endFrame();
     }
-    for (auto& [fileName, done] : captures) {
-        const std::string path = Files::getInstance().getWritablePath() + fileName;
+    for (Capture& c : captures) {
+        const std::string path = Files::getInstance().getWritablePath() + c.fileName;
         bool ok = false;
         if (renderer_)
             ok = renderer_->saveFramePNG(path);
         else
             log("director: cannot capture %s without a renderer", path.c_str());
-        if (done) done(ok, path);
+        if (c.done)
+            completions_.push_back({std::move(c.owner), [done = std::move(c.done), ok, path] { done(ok, path); }});
     }
 }
 
@@ -180,13 +203,11 @@ void Director::reset() {
     if (running && running->isRunning()) running->onExit();
     running.reset();
     next.reset();
-    while (!released_.empty()) {
-        std::vector<std::unique_ptr<Node>> batch;
-        batch.swap(released_);
-        batch.clear();
-    }
+    releaseDetached();
+    view_.reset();
     input_.clear();
     captures_.clear();
+    completions_.clear();
     ActionManager::getInstance().clear();
     Scheduler::getInstance().clear();
     EventDispatcher::getInstance().reset();

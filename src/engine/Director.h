@@ -1,7 +1,7 @@
 // The director: runs scenes and the frame loop on a clock.
 //
 // One frame: dispatch pending input -> step actions -> fire timers -> perform a pending scene
-// replacement -> release detached nodes -> draw.
+// replacement -> release detached nodes -> draw (and capture) -> run completions.
 #pragma once
 #include <deque>
 #include <functional>
@@ -90,14 +90,25 @@ public:
     void setRenderer(std::unique_ptr<Renderer> renderer);
     Renderer* getRenderer() const { return renderer_.get(); }
 
+    // Completions of work that finishes later (captures, saved render textures) run here, at
+    // the end of the frame after drawing: never inside the call that asked, and unaffected by
+    // a scene replacement in between. One queued while completions run waits for the next frame.
+    // With an `owner`, the completion is dropped if that node has been destroyed by then, so a
+    // screen that is gone is never called back; without one it always runs.
+    void runAfterFrame(Node* owner, std::function<void()> fn);
+
+    using SaveCallback = std::function<void(bool ok, const std::string& fullPath)>;
     // Screen capture of the next drawn frame into `fileName` in the writable directory;
-    // `done(ok, fullPath)` runs on the main thread after that frame.
-    void captureScreen(const std::string& fileName, std::function<void(bool, const std::string&)> done);
+    // `done(ok, fullPath)` runs as a completion of `owner` right after that frame.
+    void captureScreen(const std::string& fileName, Node* owner, SaveCallback done);
 
     // Node destruction is deferred to the end of the frame (see Node::removeChild).
     void releaseLater(std::unique_ptr<Node> node);
 
-    // Drops the scene, actions, timers, listeners and clock (between tests).
+    // Puts the director back as it was at start-up (between tests): drops the scenes (running,
+    // pending and released), the view, queued input, captures and completions, every action,
+    // timer and listener, the touch that is down, and the clock and flags. The renderer stays:
+    // the host owns it and textures still in caches belong to it.
     void reset();
 
 private:
@@ -106,7 +117,21 @@ private:
         Vec2 view;
         KeyCode key;
     };
+    // The owner is remembered by its lifetime handle from the moment of asking: the node itself
+    // may be gone by the time the answer is ready.
+    struct Owner {
+        bool owned = false;
+        std::weak_ptr<const void> lifetime;
+        explicit Owner(const Node* node);
+        bool gone() const { return owned && lifetime.expired(); }
+    };
+    struct Completion {
+        Owner owner;
+        std::function<void()> fn;
+    };
     void drawFrame();
+    void runCompletions();
+    void releaseDetached();
 
     std::unique_ptr<GLView> view_;
     std::unique_ptr<Renderer> renderer_;
@@ -114,7 +139,13 @@ private:
     std::unique_ptr<Scene> next_;
     std::vector<std::unique_ptr<Node>> released_;
     std::deque<PendingInput> input_;
-    std::vector<std::pair<std::string, std::function<void(bool, const std::string&)>>> captures_;
+    struct Capture {
+        std::string fileName;
+        Owner owner;
+        SaveCallback done;
+    };
+    std::vector<Capture> captures_;
+    std::vector<Completion> completions_;
     bool displayStats_ = false, animating_ = true, ended_ = false;
     double interval_ = 1.0 / 60.0;
     double totalTime_ = 0;

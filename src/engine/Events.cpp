@@ -99,10 +99,15 @@ void EventDispatcher::dispatchTouchBegan(Vec2 view) {
     touch_.location_ = loc;
     touch_.previous_ = loc;
     touch_.start_ = loc;
+    const uint64_t serial = ++touchSerial_;
+    // Stops once the touch is over (a handler cancelled it, or ended it and began another):
+    // a listener asked later would see a began whose end never comes, and its claim would
+    // count for a touch that is gone.
+    auto current = [&] { return touchDown_ && touchSerial_ == serial; };
     for (const auto& e : inDispatchOrder(touchListeners_)) {
+        if (!current()) break;
         if (!alive(e.get()) || !e->touch.onTouchBegan) continue;
-        // Claims count only while the touch is still this one (a handler may have cancelled it).
-        if (e->touch.onTouchBegan(&touch_) && touchDown_ && alive(e.get())) claimants_.push_back(e);
+        if (e->touch.onTouchBegan(&touch_) && current() && alive(e.get())) claimants_.push_back(e);
     }
 }
 

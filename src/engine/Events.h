@@ -1,5 +1,6 @@
 // Touch and key input: one touch at a time, listeners bound to nodes, no swallowing.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -75,6 +76,7 @@ private:
     std::vector<std::shared_ptr<Entry>> touchListeners_, keyListeners_;
     bool enabled_ = true;
     bool touchDown_ = false;
+    uint64_t touchSerial_ = 0;  // one per began, so a dispatch can tell its touch is over
     Touch touch_;
     std::vector<std::shared_ptr<Entry>> claimants_;
 };

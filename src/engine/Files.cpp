@@ -35,8 +35,11 @@ bool Files::isFileExist(const std::string& fullPath) const {
 }
 
 void Files::setWritablePath(const std::string& dir) {
-    writableDir_ = withSlash(dir);
+    // Made absolute: saved files are loaded back by their full path, which a relative
+    // directory would send to the resource folder instead.
     std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(dir.empty() ? "." : dir, ec);
+    writableDir_ = withSlash(ec ? dir : absolute.lexically_normal().string());
     std::filesystem::create_directories(writableDir_, ec);
     if (ec) log("files: cannot create the writable directory %s: %s", writableDir_.c_str(), ec.message().c_str());
 }

@@ -12,7 +12,7 @@ public:
     // The asset's full path in the resource directory (the name as given, when it is absolute).
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& fullPath) const;
-    // With a trailing slash; created when set.
+    // Absolute, with a trailing slash; created when set.
     void setWritablePath(const std::string& dir);
     const std::string& getWritablePath() const { return writableDir_; }
 

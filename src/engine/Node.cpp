@@ -124,6 +124,11 @@ void Node::addChildNode(std::unique_ptr<Node> child, int z, int tag) {
     if (running_ && !raw->running_) raw->onEnter();
 }
 
+std::weak_ptr<const void> Node::getLifetime() const {
+    if (!lifetime_) lifetime_ = std::make_shared<const char>('\0');
+    return lifetime_;
+}
+
 void Node::cleanupRecursive() {
     ActionManager::getInstance().removeAllFor(this);
     Scheduler::getInstance().unscheduleAllFor(this);

@@ -121,6 +121,9 @@ public:
     void setName(const std::string& n) { name_ = n; }
     const std::string& getName() const { return name_; }
     Scene* getScene() const;  // the scene this node is in, or null
+    // A handle that expires when this node is destroyed, so a late callback (a finished save,
+    // a screen capture) can tell that its screen is gone instead of calling into it.
+    std::weak_ptr<const void> getLifetime() const;
 
     // Running: a node runs while it is inside the running scene. Its actions and timers
     // count only while it runs.
@@ -187,6 +190,7 @@ private:
     // Entries this node holds in the action manager and scheduler (lets cleanup skip the scan).
     unsigned actionEntries_ = 0;
     unsigned timerEntries_ = 0;
+    mutable std::shared_ptr<const char> lifetime_;  // made on first request
 
     friend class Director;
     friend class ActionManager;

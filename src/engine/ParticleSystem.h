@@ -32,6 +32,8 @@ public:
     bool isActive() const { return active_; }
     size_t getParticleCount() const { return particles_.size(); }
     const std::string& getFileName() const { return fileName_; }
+    // The picture each particle shows: the one the description names, else the soft dot.
+    const std::shared_ptr<Texture2D>& getTexture() const { return texture_; }
     float getDuration() const;  // -1: for ever
 
     void setBlendFunc(BlendFunc b) { blend_ = b; }

@@ -80,19 +80,12 @@ std::vector<uint8_t> RenderTexture::readPixels() const {
     return r->readTexturePixels(t, width_, height_);
 }
 
-void RenderTexture::saveToFile(const std::string& fullPath, std::function<void(bool, const std::string&)> done) {
+void RenderTexture::saveToFile(const std::string& fullPath, Node* owner, Director::SaveCallback done) {
     const bool ok = savePixelsPNG(readPixels(), width_, height_, fullPath);
     if (!done) return;
-    // The caller hears back on the next frame, from the running scene's timers, so its handler
-    // never runs inside its own call.
-    static unsigned counter = 0;
-    if (Scene* scene = Director::getInstance().getRunningScene()) {
-        scene->scheduleOnce(
-            "render_texture_saved_" + std::to_string(++counter),
-            [done = std::move(done), ok, fullPath](float) { done(ok, fullPath); }, 0);
-    } else {
-        done(ok, fullPath);
-    }
+    // Through the director, not the running scene's timers: a scene replaced in the meantime
+    // would drop the call, and a screen destroyed in the meantime would still get it.
+    Director::getInstance().runAfterFrame(owner, [done = std::move(done), ok, fullPath] { done(ok, fullPath); });
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Director.h"
 #include "engine/Sprite.h"
 
 namespace engine {
@@ -26,8 +27,9 @@ public:
     void clear(float r, float g, float b, float a);
     // The sprite that shows the texture (the right way up), a child of this node.
     Sprite* getSprite() const { return sprite_; }
-    // Saves as PNG; `done(ok, fullPath)` runs on the main thread on the next frame.
-    void saveToFile(const std::string& fullPath, std::function<void(bool, const std::string&)> done);
+    // Saves as PNG now; `done(ok, fullPath)` runs as a completion of `owner` at the end of the
+    // frame (see Director::runAfterFrame): never inside this call, never after `owner` is gone.
+    void saveToFile(const std::string& fullPath, Node* owner, Director::SaveCallback done);
     // Reads back the pixels (RGBA8, rows top to bottom) for tests.
     std::vector<uint8_t> readPixels() const;
     int getPixelsWide() const { return width_; }

@@ -20,16 +20,27 @@ private:
     int& alive_;
 };
 
+// The same for a plain node.
+class TrackedNode : public Node {
+public:
+    explicit TrackedNode(int& alive) : alive_(alive) { ++alive_; }
+    ~TrackedNode() override { --alive_; }
+
+private:
+    int& alive_;
+};
+
 class CoreDirector : public coretest::CoreTest {};
 
 TEST_F(CoreDirector, SceneReplacedFromItsOwnTouchHandlerIsFreedAfterTheHandler) {
     int alive = 0;
     auto first = std::make_unique<Tracked>(alive);
     Tracked* old = first.get();
-    Node* button = old->addChild(Node::create());
+    int buttonsAlive = 0;
+    Node* button = old->addChild(std::make_unique<TrackedNode>(buttonsAlive));
     Director& d = Director::getInstance();
     d.runWithScene(std::move(first));
-    int afterReplace = 0;
+    int afterReplace = 0, buttonsAfterRemove = 0;
     TouchListener listener;
     listener.onTouchBegan = [&, button](Touch*) {
         Director::getInstance().replaceScene(Scene::create());
@@ -37,6 +48,7 @@ TEST_F(CoreDirector, SceneReplacedFromItsOwnTouchHandlerIsFreedAfterTheHandler) 
         // Still here and still usable after asking for both.
         button->setPosition(1, 1);
         afterReplace = alive;
+        buttonsAfterRemove = buttonsAlive;
         return true;
     };
     EventDispatcher::getInstance().addTouchListener(button, listener);
@@ -44,7 +56,9 @@ TEST_F(CoreDirector, SceneReplacedFromItsOwnTouchHandlerIsFreedAfterTheHandler) 
     d.queueTouchEnded({1, 1});
     d.mainLoop(coretest::kFrame);
     EXPECT_EQ(afterReplace, 1);
+    EXPECT_EQ(buttonsAfterRemove, 1) << "a removed node was freed while its handler ran";
     EXPECT_EQ(alive, 0);  // released at the end of that frame
+    EXPECT_EQ(buttonsAlive, 0);
     EXPECT_NE(d.getRunningScene(), old);
     EXPECT_TRUE(d.getRunningScene()->isRunning());
 }
@@ -93,6 +107,9 @@ TEST_F(CoreDirector, SecondReplacementInOneFrameWins) {
     frames(1);
     EXPECT_EQ(d.getRunningScene(), winner);
     EXPECT_EQ(alive, 1);
+    // The winner counts into `alive`: free it while that still exists.
+    d.reset();
+    EXPECT_EQ(alive, 0);
 }
 
 TEST_F(CoreDirector, ClockAdvancesPerFrameAndResetPutsEverythingBack) {
@@ -101,21 +118,68 @@ TEST_F(CoreDirector, ClockAdvancesPerFrameAndResetPutsEverythingBack) {
     frames(30);
     EXPECT_EQ(d.getTotalFrames(), 30u);
     EXPECT_NEAR(d.getTotalTime(), 0.5, 1e-6);
-    scene->runAction(DelayTime::create(5));
-    scene->scheduleOnce(
-        "x", [](float) {}, 5);
+
+    // Everything a test can leave behind. A loose node keeps its queued action and timer
+    // alive across the reset unless the reset drops them.
+    auto loose = Node::create();
+    int timerCalls = 0, touches = 0, completions = 0, captures = 0, alive = 0;
+    loose->runAction(MoveBy::create(1, {60, 0}));
+    loose->scheduleOnce(
+        "x", [&](float) { ++timerCalls; }, 0);
+    auto view = std::make_unique<GLView>("left behind");
+    view->setFrameSize(100, 100);
+    view->setDesignResolutionSize(200, 300, ResolutionPolicy::ExactFit);
+    d.setOpenGLView(std::move(view));
+    EventDispatcher::getInstance().addTouchListener(scene, TouchListener{[&](Touch*) {
+                                                                             ++touches;
+                                                                             return true;
+                                                                         },
+                                                                         nullptr, nullptr, nullptr});
+    d.queueTouchBegan({0, 0});
+    frames(1);
+    ASSERT_EQ(touches, 1);  // a touch is down
+    d.queueTouchEnded({0, 0});
+    d.replaceScene(std::make_unique<Tracked>(alive));
+    d.runAfterFrame(nullptr, [&] { ++completions; });
+    d.captureScreen("x.png", nullptr, [&](bool, const std::string&) { ++captures; });
     EventDispatcher::getInstance().setEnabled(false);
     d.stopAnimation();
     d.end();
-    d.queueTouchBegan({0, 0});
+    d.setDisplayStats(true);
+    d.setAnimationInterval(0.5);
+
     d.reset();
+    EXPECT_EQ(alive, 0) << "the pending scene survived";
     EXPECT_EQ(d.getRunningScene(), nullptr);
+    EXPECT_EQ(d.getOpenGLView(), nullptr);
+    EXPECT_EQ(d.getWinSize(), Size(768, 1024));
+    EXPECT_EQ(d.convertToGL({10, 24}), Vec2(10, 1000));
     EXPECT_EQ(d.getTotalFrames(), 0u);
     EXPECT_EQ(d.getTotalTime(), 0);
     EXPECT_FALSE(d.hasEnded());
     EXPECT_TRUE(d.isAnimating());
+    EXPECT_FALSE(d.isDisplayStats());
+    EXPECT_EQ(d.getAnimationInterval(), 1.0 / 60.0);
     EXPECT_TRUE(EventDispatcher::getInstance().isEnabled());
-    EXPECT_EQ(d.getWinSize(), Size(768, 1024));
+
+    // Nothing of the old world reaches the new one.
+    Scene* next = runScene();
+    Node* back = next->addChild(std::move(loose));
+    EventDispatcher::getInstance().addTouchListener(next, TouchListener{[&](Touch*) {
+                                                                            touches += 10;
+                                                                            return true;
+                                                                        },
+                                                                        nullptr, nullptr, nullptr});
+    frames(3);
+    EXPECT_EQ(back->getPositionX(), 0) << "a queued action survived";
+    EXPECT_EQ(timerCalls, 0) << "a timer survived";
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(captures, 0);
+    EXPECT_EQ(touches, 1) << "queued input survived";
+    // The touch that was down is forgotten: a new one is not taken for a second finger.
+    d.queueTouchBegan({0, 0});
+    frames(1);
+    EXPECT_EQ(touches, 11);
 }
 
 TEST_F(CoreDirector, CaptureWithoutARendererReportsFailure) {
@@ -123,7 +187,7 @@ TEST_F(CoreDirector, CaptureWithoutARendererReportsFailure) {
     runScene();
     bool called = false, ok = true;
     std::string path;
-    d.captureScreen("shot.png", [&](bool success, const std::string& full) {
+    d.captureScreen("shot.png", nullptr, [&](bool success, const std::string& full) {
         called = true;
         ok = success;
         path = full;

@@ -1,6 +1,8 @@
 // Touch and key dispatch: order, claims, one finger, the switch, detaching mid-touch.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core_fixture.h"
 #include "engine/Action.h"
 #include "engine/Events.h"
@@ -139,6 +141,117 @@ TEST_F(CoreEvents, StoppedLoopDropsInputAndDoesNothingElse) {
     touch({1, 1});  // the dropped touch does not block this one
     EXPECT_EQ(log, (std::vector<std::string>{"s:began", "s:moved", "s:ended"}));
     EXPECT_NEAR(n->getPositionX(), 1, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+class CoreEventsInWindow : public CoreEvents {
+protected:
+    void SetUp() override {
+        CoreEvents::SetUp();
+        // A window of half the design size: one window pixel is two design points.
+        auto view = std::make_unique<GLView>("test");
+        view->setFrameSize(384, 512);
+        view->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
+        Director::getInstance().setOpenGLView(std::move(view));
+    }
+};
+
+// Strokes are drawn from the previous location to the current one: each event's previous
+// location is the location of the event before it, in design space.
+TEST_F(CoreEventsInWindow, PreviousLocationIsTheLastEventsLocationInDesignSpace) {
+    struct Seen {
+        Vec2 location, previous, start;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    auto record = [&](Touch* t) {
+        seen.push_back({t->getLocation(), t->getPreviousLocation(), t->getStartLocation()});
+    };
+    EventDispatcher::getInstance().addTouchListener(scene, TouchListener{[&](Touch* t) {
+                                                                             record(t);
+                                                                             return true;
+                                                                         },
+                                                                         record, record, nullptr});
+    Director& d = Director::getInstance();
+    d.queueTouchBegan({10, 500});  // design (20, 24)
+    frames(1);
+    d.queueTouchMoved({20, 490});  // (40, 44)
+    d.queueTouchMoved({50, 400});  // (100, 224), in the same frame as the next
+    d.queueTouchMoved({60, 300});  // (120, 424)
+    frames(1);
+    d.queueTouchEnded({70, 200});  // (140, 624)
+    frames(1);
+    const Vec2 start{20, 24};
+    EXPECT_EQ(seen, (std::vector<Seen>{{{20, 24}, {20, 24}, start},
+                                       {{40, 44}, {20, 24}, start},
+                                       {{100, 224}, {40, 44}, start},
+                                       {{120, 424}, {100, 224}, start},
+                                       {{140, 624}, {120, 424}, start}}));
+
+    // A new touch starts afresh: its previous location is its own start, not the last touch's end.
+    seen.clear();
+    d.queueTouchBegan({100, 100});  // (200, 824)
+    d.queueTouchMoved({101, 100});  // (202, 824)
+    frames(1);
+    EXPECT_EQ(seen, (std::vector<Seen>{{{200, 824}, {200, 824}, {200, 824}}, {{202, 824}, {200, 824}, {200, 824}}}));
+}
+
+// Handlers change the listener set while a touch is being dispatched.
+TEST_F(CoreEvents, OwnersRemovedAndTouchesCancelledDuringDispatch) {
+    struct Case {
+        const char* what;
+        std::function<void(Node* top, Node* middle, Node* bottom)> duringTopBegan;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"nothing happens: all three asked, all three follow the touch",
+         [](Node*, Node*, Node*) {},
+         {"top:began", "middle:began", "bottom:began", "top:moved", "middle:moved", "bottom:moved", "top:ended",
+          "middle:ended", "bottom:ended"}},
+        {"an owner not yet asked is removed: it is not asked",
+         [](Node*, Node* middle, Node*) { middle->removeFromParent(); },
+         {"top:began", "bottom:began", "top:moved", "bottom:moved", "top:ended", "bottom:ended"}},
+        {"the handler removes its own owner: its claim does not count",
+         [](Node* top, Node*, Node*) { top->removeFromParent(); },
+         {"top:began", "middle:began", "bottom:began", "middle:moved", "bottom:moved", "middle:ended", "bottom:ended"}},
+        {"the handler cancels the touch: nobody else hears of it, nobody claims it",
+         [](Node*, Node*, Node*) {
+             EventDispatcher::getInstance().dispatchTouchCancelled({1, 1});
+         },
+         {"top:began"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Director::getInstance().reset();
+        scene = runScene();
+        log.clear();
+        Node* bottom = scene->addChild(Node::create(), 0);
+        Node* middle = scene->addChild(Node::create(), 1);
+        Node* top = scene->addChild(Node::create(), 2);
+        bool acted = false;  // only during the first touch
+        EventDispatcher::getInstance().addTouchListener(
+            top, TouchListener{[&, top, middle, bottom](Touch*) {
+                                   log.push_back("top:began");
+                                   if (!std::exchange(acted, true)) c.duringTopBegan(top, middle, bottom);
+                                   return true;
+                               },
+                               [&](Touch*) { log.push_back("top:moved"); }, [&](Touch*) { log.push_back("top:ended"); },
+                               [&](Touch*) { log.push_back("top:cancelled"); }});
+        listen(middle, "middle", true);
+        listen(bottom, "bottom", true);
+        touch({5, 5});
+        EXPECT_EQ(log, c.expected);
+        // Whatever happened, the next touch is dispatched normally to whoever is left.
+        log.clear();
+        Director::getInstance().queueTouchBegan({5, 5});
+        frames(1);
+        EXPECT_FALSE(log.empty()) << "the next touch was taken for a second finger";
+        Director::getInstance().queueTouchEnded({5, 5});
+        frames(1);
+    }
 }
 
 }  // namespace

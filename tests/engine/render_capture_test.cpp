@@ -44,7 +44,7 @@ TEST_F(RenderTest, ScreenCaptureMatchesFramePixels) {
     int calls = 0;
     bool ok = false;
     std::string path;
-    d.captureScreen("capture.png", [&](bool success, const std::string& full) {
+    d.captureScreen("capture.png", nullptr, [&](bool success, const std::string& full) {
         ++calls;
         ok = success;
         path = full;
@@ -81,7 +81,7 @@ TEST_F(RenderTest, RenderTextureSaveWritesStraightAlphaAndCallsBackNextFrame) {
     int calls = 0;
     bool ok = false;
     const std::string target = dir_ + "/saved.png";
-    rt->saveToFile(target, [&](bool success, const std::string& full) {
+    rt->saveToFile(target, nullptr, [&](bool success, const std::string& full) {
         ++calls;
         ok = success && full == target;
     });
@@ -105,7 +105,7 @@ TEST_F(RenderTest, SavingToAnUnwritablePlaceReportsFailure) {
     auto rt = RenderTexture::create(8, 8);
     int calls = 0;
     bool ok = true;
-    rt->saveToFile(dir_ + "/no/such/folder/x.png", [&](bool success, const std::string&) {
+    rt->saveToFile(dir_ + "/no/such/folder/x.png", nullptr, [&](bool success, const std::string&) {
         ++calls;
         ok = success;
     });
@@ -113,4 +113,86 @@ TEST_F(RenderTest, SavingToAnUnwritablePlaceReportsFailure) {
     d.mainLoop(1.0f / 60);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(ok);
+}
+
+namespace {
+
+// A screen that asks for a file and keeps the answer in itself: an answer after its death
+// writes to freed memory (ASan), and `calls` outside it counts answers either way.
+class AskingLayer : public Layer {
+public:
+    int answers = 0;
+    bool ok = false;
+};
+
+}  // namespace
+
+// Saving a render texture and capturing the screen deliver their answers the same way: at the
+// end of a frame, through the director, to a screen that still exists. The ask and what follows
+// it happen inside one timer callback of the running scene, as a screen's handler would do them.
+TEST_F(RenderTest, AnswersReachTheirScreenAcrossReplacementAndNeverAfterItsDeath) {
+    enum class Ask { SaveTexture, CaptureScreen };
+    enum class Then {
+        Nothing,
+        RunTheAskersScene,  // the asker was built for a scene that replaces the running one
+        ReplaceTheAskersScene,
+        RemoveTheAsker,
+    };
+    const struct {
+        const char* what;
+        Ask ask;
+        Then then;
+        int answers;
+    } cases[] = {
+        {"save", Ask::SaveTexture, Then::Nothing, 1},
+        {"save, then the asker's scene replaces the running one", Ask::SaveTexture, Then::RunTheAskersScene, 1},
+        {"save, then the asker's scene is replaced", Ask::SaveTexture, Then::ReplaceTheAskersScene, 0},
+        {"save, then the asker is removed", Ask::SaveTexture, Then::RemoveTheAsker, 0},
+        {"capture", Ask::CaptureScreen, Then::Nothing, 1},
+        {"capture, then the asker's scene replaces the running one", Ask::CaptureScreen, Then::RunTheAskersScene, 1},
+        {"capture, then the asker's scene is replaced", Ask::CaptureScreen, Then::ReplaceTheAskersScene, 0},
+        {"capture, then the asker is removed", Ask::CaptureScreen, Then::RemoveTheAsker, 0},
+    };
+    Director& d = Director::getInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        d.reset();
+        auto askersScene = Scene::create();
+        AskingLayer* asker = askersScene->addChild(std::make_unique<AskingLayer>());
+        if (c.then == Then::RunTheAskersScene) {
+            d.runWithScene(Scene::create());
+        } else {
+            d.runWithScene(std::move(askersScene));
+        }
+        d.mainLoop(1.0f / 60);
+
+        int calls = 0, callsInsideTheAsk = -1;
+        auto rt = RenderTexture::create(16, 16);
+        rt->clear(1, 0, 0, 1);
+        auto answer = [&calls, asker](bool success, const std::string& path) {
+            ++calls;
+            ++asker->answers;
+            asker->ok = success && Files::getInstance().isFileExist(path);
+        };
+        d.getRunningScene()->scheduleOnce(
+            "ask",
+            [&](float) {
+                if (c.ask == Ask::SaveTexture)
+                    rt->saveToFile(dir_ + "/saved.png", asker, answer);
+                else
+                    d.captureScreen("shot.png", asker, answer);
+                callsInsideTheAsk = calls;
+                if (c.then == Then::RunTheAskersScene) d.replaceScene(std::move(askersScene));
+                if (c.then == Then::ReplaceTheAskersScene) d.replaceScene(Scene::create());
+                if (c.then == Then::RemoveTheAsker) asker->removeFromParent();
+            },
+            0);
+        for (int i = 0; i < 3; ++i) d.mainLoop(1.0f / 60);
+        EXPECT_EQ(callsInsideTheAsk, 0) << "answered inside the call that asked";
+        EXPECT_EQ(calls, c.answers);
+        if (c.answers == 1) {
+            EXPECT_EQ(asker->answers, 1);
+            EXPECT_TRUE(asker->ok);
+        }
+    }
 }

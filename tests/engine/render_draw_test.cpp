@@ -1,6 +1,7 @@
 // Pixels of drawn sprites, layers, colours, blend functions and render textures.
 #include <SDL2/SDL_image.h>
 
+#include "engine/Events.h"
 #include "engine/Layer.h"
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
@@ -151,6 +152,67 @@ TEST_F(RenderTest, DstColorZeroStampMakesHoleWhereMaskIsTransparent) {
     for (int y = 240; y < 270; ++y)
         for (int x = 240; x < 290; ++x) holes += at(x, y).a == 0;
     EXPECT_EQ(holes, 100);
+}
+
+// Erasing along a drag, as the scratch-off does it: every move stamps the mask from the previous
+// touch location to the current one, one stamp per point, through the whole input path (a
+// window of half the design size, so window pixels are not design points).
+TEST_F(RenderTest, DragErasesAnUnbrokenTrackIntoARenderTexture) {
+    Director& d = Director::getInstance();
+    auto view = std::make_unique<GLView>("test");
+    view->setFrameSize(384, 512);
+    view->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
+    d.setOpenGLView(std::move(view));
+    auto scene = Scene::create();
+    auto* rt = scene->addChild(RenderTexture::create(768, 1024));
+    rt->setPosition(384, 512);
+    rt->beginWithClear(0, 0, 1, 1);
+    rt->end();
+    auto stamp = Sprite::create(solidPNG("hole.png", 6, 6, Color4B{0, 0, 0, 0}));
+    stamp->setBlendFunc(BlendFunc{BlendFactor::DstColor, BlendFactor::Zero});
+    int moves = 0;
+    TouchListener l;
+    l.onTouchBegan = [](Touch*) { return true; };
+    l.onTouchMoved = [&](Touch* t) {
+        ++moves;
+        const Vec2 now = t->getLocation(), before = t->getPreviousLocation();
+        const float dist = now.distance(before);
+        rt->begin();
+        for (int i = 0; i < int(dist); ++i) {
+            stamp->setPosition(now + (before - now) * (float(i) / dist));
+            rt->drawNode(*stamp);
+        }
+        rt->end();
+        rt->flush();
+    };
+    EventDispatcher::getInstance().addTouchListener(scene.get(), l);
+    d.runWithScene(std::move(scene));
+    // Design (100, 224) to (300, 224) in two moves of 100 points, then a short one back.
+    d.queueTouchBegan({50, 400});
+    d.mainLoop(1.0f / 60);
+    d.queueTouchMoved({100, 400});
+    d.queueTouchMoved({150, 400});
+    d.mainLoop(1.0f / 60);
+    d.queueTouchMoved({149, 400});
+    d.queueTouchEnded({149, 400});
+    d.mainLoop(1.0f / 60);
+    ASSERT_EQ(moves, 3);
+
+    const auto px = rt->readPixels();
+    auto at = [&](int x, int y) { return pixelAt(px, x, 1023 - y); };
+    int gaps = 0;
+    for (int x = 103; x < 298; ++x) gaps += at(x, 224).a != 0;
+    EXPECT_EQ(gaps, 0) << "the track along y = 224 from x 103 to 297 has holes missing";
+    EXPECT_TRUE(near(at(200, 225), Color4B{0, 0, 0, 0})) << str(at(200, 225));
+    EXPECT_TRUE(near(at(200, 230), Color4B{0, 0, 255, 255})) << "above the track: " << str(at(200, 230));
+    EXPECT_TRUE(near(at(200, 217), Color4B{0, 0, 255, 255})) << "below the track: " << str(at(200, 217));
+    EXPECT_TRUE(near(at(90, 224), Color4B{0, 0, 255, 255})) << "before its start: " << str(at(90, 224));
+    EXPECT_TRUE(near(at(310, 224), Color4B{0, 0, 255, 255})) << "past its end: " << str(at(310, 224));
+    // The stamps cover x 97..300 (the last one is drawn one point short of the end) by 6 rows.
+    int holes = 0;
+    for (int y = 200; y < 250; ++y)
+        for (int x = 50; x < 350; ++x) holes += at(x, y).a == 0;
+    EXPECT_NEAR(holes, 204 * 6, 2 * 6);
 }
 
 // A render texture shown in the frame is the right way up and lands where its node is.

@@ -1,5 +1,9 @@
 // Particle systems: malformed descriptions, emission and life, motion in both modes,
 // position types and repeatable runs.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "engine/Layer.h"
 #include "engine/ParticleSystem.h"
 #include "render_fixture.h"
@@ -129,6 +133,7 @@ TEST_F(RenderTest, ParticlesMoveByTheirModeAndPositionType) {
         std::string keys;
         float moveSystemBy;  // after the particle is born
         Vec2 expected;
+        float moveParentBy = 0;  // likewise
     } cases[] = {
         {"gravity mode: 100 points per second to the right", "<key>speed</key><real>100</real>", 0, {300, 200}},
         {"gravity pulls down: about g t^2 / 2 from rest",
@@ -145,6 +150,31 @@ TEST_F(RenderTest, ParticlesMoveByTheirModeAndPositionType) {
          "<key>speed</key><real>0</real><key>positionType</key><string>grouped</string>",
          150,
          {350, 200}},
+        // Away from the spawn point; the first step starts on it, so there is no direction yet.
+        {"radial acceleration speeds a particle away from its spawn point",
+         "<key>speed</key><real>100</real><key>radialAccel</key><real>100</real>",
+         0,
+         {349.2f, 200}},
+        // At right angles, counter-clockwise: the path bends upwards (stepped at 1/60 s).
+        {"tangential acceleration bends the path counter-clockwise",
+         "<key>speed</key><real>100</real><key>tangentialAccel</key><real>100</real>",
+         0,
+         {292.2f, 248.2f}},
+        {"relative particles stay put when the system moves",
+         "<key>speed</key><real>0</real><key>positionType</key><string>relative</string>",
+         150,
+         {200, 200}},
+        {"relative particles move with the system's parent",
+         "<key>speed</key><real>0</real><key>positionType</key><string>relative</string>",
+         0,
+         {350, 200},
+         150},
+        {"free particles stay put when the parent moves", "<key>speed</key><real>0</real>", 0, {200, 200}, 150},
+        {"grouped particles move with the parent",
+         "<key>speed</key><real>0</real><key>positionType</key><string>grouped</string>",
+         0,
+         {350, 200},
+         150},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -157,6 +187,7 @@ TEST_F(RenderTest, ParticlesMoveByTheirModeAndPositionType) {
         frames(*ps, 1);
         ASSERT_EQ(ps->getParticleCount(), 1u);
         ps->setPosition(200 + c.moveSystemBy, 200);
+        root->setPosition(c.moveParentBy, 0);
         frames(*ps, 59);
         const Vec2 centre = litCentre(drawFrame(*root));
         // Forward stepping at 1/60 s is exact for straight motion; gravity lands within a point or two.
@@ -226,4 +257,94 @@ TEST_F(RenderTest, MissingParticleTextureFallsBackToSoftDot) {
     EXPECT_EQ(designPixel(px, 125, 100).r, 0);
     ASSERT_EQ(logs_.size(), 1u);
     EXPECT_NE(logs_[0].find("nowhere.png"), std::string::npos);
+}
+
+// One particle over its life: colour, size and spin move from their start to their end values,
+// drawn with the picture the description names (a bar, so the spin shows).
+TEST_F(RenderTest, ParticleColourSizeAndSpinFollowTheLifeWithTheNamedPicture) {
+    solidPNG("bar.png", 40, 10, Color4B{255, 255, 255, 255});
+    writeFile("life.plist", plist(R"(<dict>
+      <key>texture</key><string>bar.png</string>
+      <key>maxParticles</key><integer>1</integer>
+      <key>rate</key><real>1000</real>
+      <key>life</key><real>2</real>
+      <key>speed</key><real>0</real>
+      <key>startSize</key><real>40</real>
+      <key>endSize</key><real>80</real>
+      <key>startSpin</key><real>0</real>
+      <key>endSpin</key><real>180</real>
+      <key>startColor</key><array><real>1</real><real>0</real><real>0</real><real>1</real></array>
+      <key>endColor</key><array><real>0</real><real>0</real><real>1</real><real>1</real></array>
+    </dict>)"));
+    auto root = Node::create();
+    auto* ps = root->addChild(ParticleSystem::create("life.plist"));
+    ps->setPosition(300, 300);
+    EXPECT_TRUE(logs_.empty()) << logs_[0];
+    ASSERT_NE(ps->getTexture(), nullptr);
+    EXPECT_EQ(ps->getTexture(), TextureCache::getInstance().addImage("bar.png"));
+
+    // Lit extent of the frame around the particle: width and height in pixels.
+    auto extent = [](const std::vector<uint8_t>& px) {
+        int x0 = 768, x1 = -1, y0 = 1024, y1 = -1;
+        for (int y = 150; y < 450; ++y)
+            for (int x = 150; x < 450; ++x) {
+                const Color4B c = designPixel(px, x, y);
+                if (c.r + c.g + c.b < 100) continue;
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+        return std::pair<int, int>(x1 - x0 + 1, y1 - y0 + 1);
+    };
+    frames(*ps, 1);  // born, 1/60 s old
+    auto px = drawFrame(*root);
+    auto [w, h] = extent(px);
+    EXPECT_NEAR(w, 40, 2);  // the bar lies flat, 40 × 10
+    EXPECT_NEAR(h, 10, 2);
+    EXPECT_TRUE(near(designPixel(px, 300, 300), Color4B{251, 0, 4, 255}, 3)) << str(designPixel(px, 300, 300));
+
+    frames(*ps, 59);  // half its life: 60 × 15, turned by 90 degrees, half red and half blue
+    px = drawFrame(*root);
+    std::tie(w, h) = extent(px);
+    EXPECT_NEAR(w, 15, 2);
+    EXPECT_NEAR(h, 60, 2);
+    EXPECT_TRUE(near(designPixel(px, 300, 300), Color4B{128, 0, 128, 255}, 3)) << str(designPixel(px, 300, 300));
+
+    frames(*ps, 30);  // three quarters: 70 wide, at 135 degrees, a quarter red
+    px = drawFrame(*root);
+    std::tie(w, h) = extent(px);
+    // A 70 × 17.5 bar on the diagonal spans (70 + 17.5) / sqrt(2) both ways.
+    EXPECT_NEAR(w, 62, 3);
+    EXPECT_NEAR(h, 62, 3);
+    EXPECT_TRUE(near(designPixel(px, 300, 300), Color4B{64, 0, 191, 255}, 3)) << str(designPixel(px, 300, 300));
+}
+
+// Every shipped effect draws with the picture its description names, not the fallback dot.
+TEST_F(RenderTest, ShippedEffectsLoadTheirNamedPictures) {
+    namespace fs = std::filesystem;
+    Files::getInstance().setResourceDirectory(ORVANDEL_TEST_RESOURCES);
+    int effects = 0;
+    for (const auto& entry : fs::directory_iterator(ORVANDEL_TEST_RESOURCES)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".plist") continue;
+        // Sprite sheets are property lists too; effects are the ones with emitter keys.
+        const std::string text = [&] {
+            std::ifstream in(entry.path());
+            std::stringstream b;
+            b << in.rdbuf();
+            return b.str();
+        }();
+        if (text.find("<key>maxParticles</key>") == std::string::npos) continue;
+        SCOPED_TRACE(name);
+        ++effects;
+        const size_t at = text.find("<key>texture</key>");
+        ASSERT_NE(at, std::string::npos) << "names no picture";
+        const size_t open = text.find("<string>", at) + 8, close = text.find("</string>", open);
+        const std::string picture = text.substr(open, close - open);
+        logs_.clear();
+        auto ps = ParticleSystem::create(name);
+        EXPECT_TRUE(logs_.empty()) << logs_.front();
+        EXPECT_TRUE(ps->isActive());
+        ASSERT_NE(ps->getTexture(), nullptr);
+        EXPECT_EQ(ps->getTexture(), TextureCache::getInstance().addImage(picture)) << "not " << picture;
+    }
+    EXPECT_GE(effects, 10);
 }
