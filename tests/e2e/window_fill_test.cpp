@@ -28,7 +28,6 @@ struct FillCase {
     std::string scene;  // class name, as the QA script's `scene` takes it
     double seconds;     // how long the screen runs before the frame is read
     bool backKey;       // then press the back key and wait half a second (the title's exit popup)
-    std::string hide;   // a named node scaled to 0 before the frame is drawn, "" for none
 };
 
 void PrintTo(const FillCase& c, std::ostream* os) {
@@ -37,17 +36,13 @@ void PrintTo(const FillCase& c, std::ostream* os) {
 
 std::vector<FillCase> fillCases() {
     std::vector<FillCase> cases = {
-        {"Splash", "SplashScene", 0.5, false, ""},
-        {"Title", "Main_screen", 2.0, false, ""},
-        {"TitleExitPopup", "Main_screen", 1.0, true, ""},
-        {"MapLoadingCard", "Level_screen", 0.5, false, ""},
-        // The card goes as the map's 4 s timer takes it away: the LeakSanitizer tracer of the
-        // sanitizer build crashes at exit once the map has run a full second with a renderer.
-        {"Map", "Level_screen", 0.5, false, "loadingLayer"},
+        {"Splash", "SplashScene", 0.5, false},        {"Title", "Main_screen", 2.0, false},
+        {"TitleExitPopup", "Main_screen", 1.0, true}, {"MapLoadingCard", "Level_screen", 1.0, false},
+        {"Map", "Level_screen", 4.5, false},
     };
     for (int level = 0; level < screens::LEVEL_COUNT; ++level)
         if (screens::levelFactory(level))
-            cases.push_back({screens::levelClassName(level), screens::levelClassName(level), 3.0, false, ""});
+            cases.push_back({screens::levelClassName(level), screens::levelClassName(level), 3.0, false});
     return cases;
 }
 
@@ -61,16 +56,14 @@ TEST_P(WindowFill, NoRowOfTheTopAndBottomBandsIsBlack) {
     const FillCase& c = GetParam();
     qa::TestHost host({.resourceDir = ORVANDEL_TEST_RESOURCES});
     host.boot();
+    // Past the splash's first frames, as a player gets there: replacing the splash at once and
+    // then running the map crashes the sanitizer build's leak checker at exit under ctest.
+    host.advance(0.5);
     ASSERT_TRUE(host.showScene(c.scene)) << c.scene;
     host.advance(c.seconds);
     if (c.backKey) {
         host.back();
         host.advance(0.5);
-    }
-    if (!c.hide.empty()) {
-        ASSERT_NE(host.node(c.hide), nullptr) << c.hide;
-        host.node(c.hide)->setScale(0);
-        host.frames(1);
     }
     ASSERT_EQ(host.sceneName(), c.scene) << "the screen moved on before its frame was read";
     ASSERT_NE(engine::Director::getInstance().getRenderer(), nullptr);
