@@ -21,31 +21,35 @@ namespace {
 const fs::path kResources = ORVANDEL_TEST_RESOURCES;
 const fs::path kSource = ORVANDEL_SOURCE_DIR;
 
-// Backdrops and the item overlays drawn at the centre over the character: they must cover
-// the 768 x 1024 design area exactly. '#' stands for the number of a numbered name.
+// The item overlays drawn at the centre over the character: they must cover the 768 x 1024
+// design area exactly. '#' stands for the number of a numbered name.
 const std::vector<std::string> kFullScreen = {
-    "splash_bg.png",
-    "MS_BG.png",
-    "Common_Transperent.png",
-    "Background_Map.png",
-    "BeardView_Bg.png",
-    "BeardView_Bg2.png",
-    "Wax_BG.png",
-    "Wax_BG2.png",
-    "SV_Bg.png",
-    "Makeup_BG.png",
-    "Dressup_BG.png",
-    "PhotoView_#.png",
-    "Makeup_Hair#.png",
-    "Makeup_Beard#.png",
-    "Makeup_Glass#.png",
-    "Makeup_Sticker#.png",
-    "Dressup_Hair#.png",
-    "Dressup_Beard#.png",
-    "Dressup_Glass#.png",
-    "Dressup_Sticker#.png",
-    "Dressup_Dress#.png",
-    "Dressup_Schooes#.png",
+    "Makeup_Hair#.png",   "Makeup_Beard#.png",  "Makeup_Glass#.png",    "Makeup_Sticker#.png", "Dressup_Hair#.png",
+    "Dressup_Beard#.png", "Dressup_Glass#.png", "Dressup_Sticker#.png", "Dressup_Dress#.png",  "Dressup_Schooes#.png",
+};
+
+// Backgrounds, drawn at the centre at scale 1 by screens that squeeze their layer vertically
+// about the centre: each must still reach the top and bottom of the window under the strongest
+// squeeze it is shown with. The picture is 768 wide and grows by a whole, equal band above and
+// below, so its middle 1024 rows stay where the screens' points were fitted.
+struct Backdrop {
+    std::string pattern;
+    float squeeze;
+};
+const std::vector<Backdrop> kBackdrops = {
+    {"splash_bg.png", 0.85f},  // the splash and the map's loading card
+    {"MS_BG.png", 0.8f},       // the title, and the pause panel's dimmer in every level
+    {"Background_Map.png", 0.85f},
+    {"BeardView_Bg.png", 0.85f},  // beard cleaning, shaving and makeup
+    {"BeardView_Bg2.png", 0.85f},
+    {"Story.png", 0.85f},  // the beard cleaning's opening card covers the screen
+    {"Wax_BG.png", 0.85f},
+    {"Wax_BG2.png", 0.85f},
+    {"SV_Bg.png", 0.8f},  // the morning routine
+    {"Makeup_BG.png", 0.85f},
+    {"Dressup_BG.png", 0.85f},
+    {"PhotoView_#.png", 0.8f},         // the photo screen
+    {"Common_Transperent.png", 0.8f},  // the morning night shade and popup shade, the photo frame
 };
 
 std::string readBytes(const fs::path& path) {
@@ -75,17 +79,37 @@ std::string join(const std::vector<std::string>& items) {
     return s;
 }
 
+// `name` is `pattern`, where a '#' in the pattern stands for a number.
+bool matches(const std::string& name, const std::string& pattern) {
+    auto hash = pattern.find('#');
+    if (hash == std::string::npos) return name == pattern;
+    const std::string head = pattern.substr(0, hash), tail = pattern.substr(hash + 1);
+    if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 || !endsWith(name, tail))
+        return false;
+    const std::string number = name.substr(head.size(), name.size() - head.size() - tail.size());
+    return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool isFullScreen(const std::string& name) {
-    return std::any_of(kFullScreen.begin(), kFullScreen.end(), [&](const std::string& pattern) {
-        auto hash = pattern.find('#');
-        if (hash == std::string::npos) return name == pattern;
-        const std::string head = pattern.substr(0, hash), tail = pattern.substr(hash + 1);
-        if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
-            !endsWith(name, tail))
-            return false;
-        const std::string number = name.substr(head.size(), name.size() - head.size() - tail.size());
-        return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
-    });
+    return std::any_of(kFullScreen.begin(), kFullScreen.end(),
+                       [&](const std::string& pattern) { return matches(name, pattern); });
+}
+
+const Backdrop* findBackdrop(const std::string& name) {
+    for (const auto& b : kBackdrops)
+        if (matches(name, b.pattern)) return &b;
+    return nullptr;
+}
+
+// Empty when a w x h background placed at the centre fills the window under `squeeze`.
+std::string checkBackdrop(uint32_t w, uint32_t h, float squeeze) {
+    const std::string size = "is " + std::to_string(w) + " x " + std::to_string(h);
+    if (w != 768) return size + ", a background must be 768 wide";
+    if (h < 1024 || (h - 1024) % 2 != 0) return size + ", a background needs an equal whole band above and below";
+    // The window's top row is the layer point 512 + 512 / squeeze; the picture reaches 512 + h / 2.
+    if (double(h) * double(squeeze) < 1024.0 - 1e-3)
+        return size + ", too short to fill the window at a squeeze of " + std::to_string(squeeze);
+    return "";
 }
 
 uint32_t bigEndian32(const std::string& b, size_t at) {
@@ -170,10 +194,18 @@ TEST(AssetCheckers, RejectBrokenFiles) {
     EXPECT_EQ(checkSoundOrFont("a.mp3", "RIFF" + std::string(100, 'x')), "not an MP3 stream");
     EXPECT_EQ(checkSoundOrFont("a.mp3", "ID3" + std::string(100, 'x')), "");
 
-    EXPECT_TRUE(isFullScreen("PhotoView_5.png"));
     EXPECT_TRUE(isFullScreen("Makeup_Glass0.png"));
     EXPECT_FALSE(isFullScreen("Makeup_Glass_Panel0.png"));
-    EXPECT_FALSE(isFullScreen("PhotoView_.png"));
+    ASSERT_NE(findBackdrop("PhotoView_5.png"), nullptr);
+    EXPECT_EQ(findBackdrop("PhotoView_5.png")->squeeze, 0.8f);
+    EXPECT_EQ(findBackdrop("PhotoView_.png"), nullptr);
+    EXPECT_EQ(checkBackdrop(768, 1206, 0.85f), "");
+    EXPECT_EQ(checkBackdrop(768, 1280, 0.8f), "");
+    EXPECT_NE(checkBackdrop(768, 1024, 0.85f), "");  // the old size leaves the bands black
+    EXPECT_NE(checkBackdrop(768, 1204, 0.85f), "");  // one row short at each edge
+    EXPECT_NE(checkBackdrop(768, 1206, 0.8f), "");
+    EXPECT_NE(checkBackdrop(768, 1281, 0.8f), "");  // the middle would sit half a pixel off
+    EXPECT_NE(checkBackdrop(770, 1280, 0.8f), "");
 }
 
 TEST(AssetManifest, ListsEachNameOnceAndNoRuntimeCapture) {
@@ -208,6 +240,8 @@ TEST(AssetManifest, BuiltFilesAreReadable) {
             problem = checkPng(bytes, w, h);
             if (problem.empty() && isFullScreen(n) && (w != 768 || h != 1024))
                 problem = "is " + std::to_string(w) + " x " + std::to_string(h) + ", full-screen needs 768 x 1024";
+            else if (const Backdrop* b = findBackdrop(n); problem.empty() && b)
+                problem = checkBackdrop(w, h, b->squeeze);
         } else if (endsWith(n, ".plist")) {
             std::string texture;
             problem = checkPlist(bytes, texture);

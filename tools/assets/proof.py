@@ -10,9 +10,11 @@ Screens are modules in tools/assets/proofs/<screen>.py, each with `build(P)` tha
   P.point(x, y, label="", colour=None)         a marked point
   P.rect(x, y, w, h, label="", colour=None)    a marked rectangle (origin bottom left)
   P.view(xmin, ymin, xmax, ymax)               widen the canvas past the 768 x 1024 screen
-All coordinates are layer coordinates (origin bottom left, y up); the tall-screen squeeze is
-left out. Sprites draw in (z, order of calls), as the engine does. The result is
-proofs/<screen>.png.
+  P.squeeze(s)                                 the screen's vertical squeeze about (384, 512)
+All coordinates are layer coordinates (origin bottom left, y up). With a squeeze the layer is
+drawn squeezed as on the tall screen, so the dashed 768 x 1024 rectangle is the window as the
+player sees it (black where nothing covers it) and the grey beyond is off screen. Sprites draw
+in (z, order of calls), as the engine does. The result is proofs/<screen>.png.
 """
 import argparse
 import base64
@@ -44,6 +46,10 @@ class Proof:
         self.marks = []
         self.bounds = [0, 0, W, H]
         self.missing = []
+        self.scale_y = 1.0
+
+    def squeeze(self, s):
+        self.scale_y = s
 
     def view(self, xmin, ymin, xmax, ymax):
         self.bounds = [min(self.bounds[0], xmin), min(self.bounds[1], ymin),
@@ -73,6 +79,9 @@ class Proof:
 
     def svg(self):
         xmin, ymin, xmax, ymax = self.bounds
+        k = self.scale_y
+        # the canvas holds the squeezed layer's view and the whole window
+        ymin, ymax = min(0, 512 + (ymin - 512) * k), max(H, 512 + (ymax - 512) * k)
         vw, vh = xmax - xmin, ymax - ymin
         cache = {}
         out = [f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
@@ -80,7 +89,8 @@ class Proof:
                '<defs><filter id="black"><feColorMatrix type="matrix" '
                'values="0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 0"/></filter></defs>',
                f'<rect x="{xmin}" y="{H - ymax}" width="{vw}" height="{vh}" fill="#808080"/>',
-               f'<rect x="0" y="0" width="{W}" height="{H}" fill="#202020"/>']
+               f'<rect x="0" y="0" width="{W}" height="{H}" fill="#000000"/>',
+               f'<g transform="translate(0 {H / 2}) scale(1 {k}) translate(0 {-H / 2})">']
         for s in sorted(self.sprites, key=lambda e: (e["z"], e["order"])):
             if not s["visible"] or s["opacity"] <= 0 or s["sx"] == 0 or s["sy"] == 0:
                 continue
@@ -93,8 +103,6 @@ class Proof:
             out.append(f'<g transform="{t}" opacity="{s["opacity"] / 255:.3f}"{extra}>'
                        f'<image x="{-ax * s["w"]}" y="{-(1 - ay) * s["h"]}" width="{s["w"]}" height="{s["h"]}" '
                        f'xlink:href="data:image/png;base64,{cache[s["path"]]}"/></g>')
-        out.append(f'<rect x="0" y="0" width="{W}" height="{H}" fill="none" stroke="#ffffff" stroke-width="2" '
-                   f'stroke-dasharray="10 6"/>')
         for i, (kind, geo, label, colour) in enumerate(self.marks):
             c = colour or MARK_COLOURS[0]
             if kind == "point":
@@ -113,6 +121,9 @@ class Proof:
                 label = label.replace("&", "&amp;").replace("<", "&lt;")
                 out.append(f'<text x="{tx}" y="{ty}" font-family="DejaVu Sans" font-size="15" font-weight="bold" '
                            f'fill="{c}" stroke="#000" stroke-width="3" paint-order="stroke">{label}</text>')
+        out.append("</g>")
+        out.append(f'<rect x="0" y="0" width="{W}" height="{H}" fill="none" stroke="#ffffff" stroke-width="2" '
+                   f'stroke-dasharray="10 6"/>')
         out.append("</svg>")
         return "".join(out)
 

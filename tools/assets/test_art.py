@@ -145,11 +145,15 @@ REQUIRED = (
     + expand("PhotoView_%d.png", range(1, 6))
 )
 
-FULL_SCREEN = ["splash_bg.png", "MS_BG.png", "ms_shave_before.png", "ms_shave_after.png", "ms_Face_1.png",
-               "Background_Map.png", "Common_Transperent.png", "Makeup_BG.png", "Makeup_character.png",
-               "Dressup_BG.png", "Dressup_body.png"] + [n for n in REQUIRED if n[:-5].rstrip("0123456789_") in (
+# Backgrounds drawn taller than the screen, so that the squeeze of the screens showing them still
+# fills the window: the smallest squeeze each is shown with.
+BACKDROPS = {"splash_bg.png": 0.85, "MS_BG.png": 0.8, "Background_Map.png": 0.85, "Common_Transperent.png": 0.8,
+             "Makeup_BG.png": 0.85, "Dressup_BG.png": 0.85, **{f"PhotoView_{n}.png": 0.8 for n in range(1, 6)}}
+
+FULL_SCREEN = ["ms_shave_before.png", "ms_shave_after.png", "ms_Face_1.png", "Makeup_character.png",
+               "Dressup_body.png"] + [n for n in REQUIRED if n[:-5].rstrip("0123456789_") in (
                    "Makeup_Hair", "Makeup_Beard", "Makeup_Glass", "Makeup_Sticker", "Dressup_Hair", "Dressup_Beard",
-                   "Dressup_Glass", "Dressup_Sticker", "Dressup_Dress", "Dressup_Schooes", "PhotoView")]
+                   "Dressup_Glass", "Dressup_Sticker", "Dressup_Dress", "Dressup_Schooes")]
 
 
 class PictureSetTest(unittest.TestCase):
@@ -170,6 +174,10 @@ class PictureSetTest(unittest.TestCase):
             head = self.pictures[name][0][:400]
             self.assertIn('width="768" height="1024"', head, name)
 
+    def test_backdrops_fill_the_window_under_their_squeeze(self):
+        for name, squeeze in BACKDROPS.items():
+            self.assertTrue(backdrop_fills(self.pictures[name][0], squeeze), name)
+
     def test_numbered_variants_differ_from_each_other(self):
         groups = {}
         for name in REQUIRED:
@@ -177,6 +185,21 @@ class PictureSetTest(unittest.TestCase):
             groups.setdefault(stem, []).append(self.pictures[name][0])
         for stem, texts in groups.items():
             self.assertEqual(len(set(texts)), len(texts), stem)
+
+
+def svg_size(text):
+    """(width, height) from the head of a generated SVG."""
+    head = text[:400]
+    w = head.split('width="', 1)[1].split('"', 1)[0]
+    h = head.split('height="', 1)[1].split('"', 1)[0]
+    return float(w), float(h)
+
+
+def backdrop_fills(text, squeeze):
+    """A background placed at the centre reaches the window's edges under `squeeze`, with an equal
+    whole band above and below the 1024 rows the screens' points are fitted to."""
+    w, h = svg_size(text)
+    return w == 768 and h >= 1024 and (h - 1024) % 2 == 0 and h * squeeze >= 1024 - 1e-3
 
 
 def png_alpha_edges(data):
@@ -228,7 +251,7 @@ class PictureEdgeTest(unittest.TestCase):
         cut = []
         for name, entry in sorted(pictures.items()):
             text = entry[0]
-            if 'width="768" height="1024"' in text[:400]:
+            if svg_size(text)[0] == 768 and svg_size(text)[1] >= 1024:  # full-screen and the taller backgrounds
                 continue
             data = subprocess.run(["rsvg-convert", "-f", "png"], input=text.encode(), capture_output=True,
                                   check=True).stdout

@@ -18,6 +18,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "proofs"))
 import art  # noqa: E402
 import _grooming_points as G  # noqa: E402
+import test_art  # noqa: E402
 
 
 def expand(pattern, values):
@@ -42,8 +43,11 @@ REQUIRED = (
     + expand("SV_PanelTool%d.png", range(1, 4)) + expand("SV_ZoomRemote%d.png", range(1, 4))
 )
 
-FULL_SCREEN = (["BeardView_Bg.png", "BeardView_Bg2.png", "Story.png", "character_Coman.png", "Wax_BG.png",
-                "Wax_BG2.png", "Wax_Body1.png", "Wax_Body2.png", "SV_Bg.png", "SV_Bad2.png", "SV_BrushPopup.png",
+# Backgrounds drawn taller than the screen for its squeeze (the smallest they are shown with).
+BACKDROPS = {"BeardView_Bg.png": 0.85, "BeardView_Bg2.png": 0.85, "Story.png": 0.85, "Wax_BG.png": 0.85,
+             "Wax_BG2.png": 0.85, "SV_Bg.png": 0.8}
+
+FULL_SCREEN = (["character_Coman.png", "Wax_Body1.png", "Wax_Body2.png", "SV_Bad2.png", "SV_BrushPopup.png",
                 "SV_Teeth.png"] + expand("Wax_Body_Shape%d.png", range(1, 9)) + expand("Wax_Mask%d.png", range(1, 9)))
 
 VARIANTS = [expand("BeardView_Dirt%d.png", range(1, 4)), expand("BeardView_DirtLeaf%d.png", range(1, 5)),
@@ -117,7 +121,7 @@ class GroomingPictureSetTest(unittest.TestCase):
 
     def alpha_at(self, name, sprite_pos, point, anchor=(0.5, 0.5)):
         """Alpha of picture `name` placed with its anchor at sprite_pos, at the layer point `point`."""
-        zoom = 0.5 if name in FULL_SCREEN else 1
+        zoom = 0.5 if name in FULL_SCREEN or name in BACKDROPS else 1
         w, h, rows = self.image(name, zoom)
         w, h = w / zoom, h / zoom
         px = point[0] - (sprite_pos[0] - anchor[0] * w)
@@ -141,6 +145,10 @@ class GroomingPictureSetTest(unittest.TestCase):
     def test_full_screen_pictures_are_768_by_1024(self):
         for name in FULL_SCREEN:
             self.assertIn('width="768" height="1024"', self.pictures[name][0][:400], name)
+
+    def test_backdrops_fill_the_window_under_their_squeeze(self):
+        for name, squeeze in BACKDROPS.items():
+            self.assertTrue(test_art.backdrop_fills(self.pictures[name][0], squeeze), name)
 
     def test_numbered_variants_differ_from_each_other(self):
         for names in VARIANTS:

@@ -105,7 +105,19 @@ def backdrop():
     for y in (470, 520, 570):
         b += S.line(54, y, 146, y, stroke=S.WHITE, sw=8)
     b += S.rect(620, 420, 100, 130, S.WHITE, rx=50) + S.circle(670, 470, 28, S.PINK)  # a round sponge sign
-    return S.screen(b)
+    # above: more of the striped wall and a lamp; below: more tiles
+    up = S.rect(0, -100, 768, 100, "#fff1c9", stroke=None)
+    for x in range(0, 768, 64):
+        up += S.rect(x, -100, 32, 100, "#ffe7a8", stroke=None)
+    up += S.line(384, -100, 384, -62, sw=5) + S.path("M344,-30 Q344,-66 384,-66 Q424,-66 424,-30Z", S.TEAL, sw=5)
+    up += S.ellipse(384, -28, 14, 8, S.YELLOW, sw=4)
+    down = S.rect(0, 1024, 768, 100, g.TILE, stroke=None)
+    for y in range(1064, 1140, 56):
+        down += S.line(0, y, 768, y, stroke=g.TILE_LINE, sw=3)
+        off = 0 if (y // 56) % 2 == 0 else 28
+        for x in range(off, 768, 56):
+            down += S.line(x, y, x, y + 56, stroke=g.TILE_LINE, sw=3)
+    return S.backdrop(b, "", S.SQUEEZE, up + down)
 
 
 def mirror_frame():
@@ -118,7 +130,8 @@ def mirror_frame():
     b += S.rect(-20, 40, 56, 790, wood, rx=16) + S.rect(732, 40, 56, 790, wood, rx=16)
     for y in (160, 380, 600):
         b += S.circle(14, y, 11, S.YELLOW) + S.circle(754, y, 11, S.YELLOW)
-    return S.screen(b)
+    # taller only: the wall above the frame and the floor below are the washroom behind
+    return S.backdrop(b)
 
 
 def story_card():
@@ -146,7 +159,8 @@ def story_card():
         b += f'<g transform="translate({S.f(x - w * k / 2)},{S.f(880 - h * k / 2)}) scale({S.f(k)})">{inner}</g>'
         if i < 2:
             b += S.poly([(x + 96, 868), (x + 116, 880), (x + 96, 892)], S.ORANGE, sw=4)
-    return S.screen(b)
+    # It covers the screen for its first seconds: the sky and its rays run on past the card's edge.
+    return S.backdrop(b, "", S.SQUEEZE, S.rect(0, -100, 768, 1224, "#7fd3ff", stroke=None))
 
 
 def leaf_body(n):

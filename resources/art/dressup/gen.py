@@ -42,7 +42,16 @@ def boutique():
     for y in (880, 950):
         body += S.line(0, y, S.W, y, stroke=S.darken("#e8b07a", 0.2), sw=4)
     body += S.ellipse(400, S.gy(100), 240, 52, S.PINK, sw=6) + S.ellipse(400, S.gy(100), 190, 34, "none", stroke=S.WHITE, sw=6, extra='stroke-dasharray="16 10"')
-    return S.screen(body, defs)
+    # above: the striped wall over the pelmet; below: more floorboards
+    up = S.rect(0, -100, S.W, 100, "#d9f2ff", stroke=None)
+    for x in range(0, S.W, 64):
+        up += S.rect(x, -100, 22, 100, S.WHITE, stroke=None, extra='opacity="0.45"')
+    down = S.rect(0, 1024, S.W, 100, "#e8b07a", stroke=None)
+    for y in (1040, 1100):
+        down += S.line(0, y, S.W, y, stroke=S.darken("#e8b07a", 0.2), sw=4)
+    for x in (130, 420, 650):
+        down += S.line(x, 1040, x, 1100, stroke=S.darken("#e8b07a", 0.2), sw=4)
+    return S.backdrop(body, defs, S.SQUEEZE, up + down)
 
 
 def category_buttons(makeup):

@@ -57,7 +57,9 @@ def done():
 
 
 def shade():
-    return S.screen(S.rect(0, 0, S.W, S.H, "#10163a", stroke=None, extra='opacity="0.62"'))
+    # Laid over whole screens (the morning's night, its popup, the photo's frame), the 0.8 ones too.
+    veil = lambda y, h: S.rect(0, y, S.W, h, "#10163a", stroke=None, extra='opacity="0.62"')
+    return S.backdrop(veil(0, S.H), squeeze=S.SQUEEZE_TALL, under=veil(-200, S.H + 400))
 
 
 def generate():

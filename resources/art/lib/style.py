@@ -6,6 +6,8 @@ the bottom left; `gy(y)` turns a game y into an SVG y on a full-screen (768 x 10
 API (all functions return SVG text):
   svg(w, h, body, defs="")            a whole document, 1 unit = 1 pixel = 1 design point
   screen(body, defs="")               a 768 x 1024 document
+  backdrop(body, defs, squeeze, under, over)  a screen's background grown taller (see below)
+  backdrop_height(squeeze)            the height of such a background
   gy(y)                               game y -> SVG y on a full-screen picture
   outlined(shape_fn, ...)             see below
   circle / ellipse / rect / path / poly  plain shapes with fill and the bold outline
@@ -70,6 +72,38 @@ def svg(w, h, body, defs=""):
 
 def screen(body, defs=""):
     return svg(W, H, body, defs)
+
+
+# Every screen squeezes its layer vertically about the centre (384, 512): by 0.85, and by 0.8 in
+# the morning routine and the photo screen. A background drawn at the centre must then be taller
+# than 1024 to reach the top and bottom of the window.
+SQUEEZE = 0.85
+SQUEEZE_TALL = 0.8
+
+
+def backdrop_height(squeeze):
+    """1024 plus a whole, equal band above and below, enough to cover the window under `squeeze`
+    (1206 for 0.85, 1280 for 0.8). Whole bands keep the middle rows on the pixels they had."""
+    band = math.ceil(round((H / squeeze - H) / 2, 6))
+    return H + 2 * band
+
+
+def backdrop(body, defs="", squeeze=SQUEEZE, under="", over=""):
+    """A full-screen background, taller than the screen so that it still fills the window when
+    its screen squeezes it. `body` is drawn in the usual 768 x 1024 coordinates and lands on the
+    middle 1024 rows exactly as screen() would draw it; what it draws past y 0 or y 1024 shows in
+    the bands. `under` (drawn first) and `over` (drawn last) continue the scene into the bands,
+    at y < 0 and y > 1024 in the same coordinates; both are clipped to the bands, so they can
+    never change a pixel of the middle, which the screens' points were fitted to."""
+    h = backdrop_height(squeeze)
+    band = (h - H) // 2
+    clip = (f'<clipPath id="bands"><rect x="0" y="{-band}" width="{W}" height="{band}"/>'
+            f'<rect x="0" y="{H}" width="{W}" height="{band}"/></clipPath>')
+    d = f"<defs>{defs}{clip}</defs>"
+    under = f'<g clip-path="url(#bands)">{under}</g>' if under else ""
+    over = f'<g clip-path="url(#bands)">{over}</g>' if over else ""
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+            f'width="{W}" height="{h}" viewBox="0 {-band} {W} {h}">{d}{under}{body}{over}</svg>')
 
 
 def _paint(fill, stroke, sw, extra=""):

@@ -30,7 +30,16 @@ def room():
     body += S.rect(-10, S.gy(210), S.W + 20, 80, S.WOOD, sw=6) + S.rect(-10, S.gy(130), S.W + 20, 140, S.darken(S.WOOD, 0.2), sw=6)
     for x, c in [(120, S.PURPLE), (640, S.TEAL)]:
         body += S.rect(x - 20, S.gy(290), 40, 80, c, rx=10, sw=5) + S.rect(x - 10, S.gy(306), 20, 18, S.GREY, rx=4, sw=4)
-    return S.screen(body, defs)
+    # above: more dotted wallpaper; below: the table's drawers and the floor
+    up = S.rect(0, -100, S.W, 100, "#ffd6ec", stroke=None)
+    for y in range(40 - 90 * 2, 40, 90):
+        for x in ((y // 90 % 2) * 60 + 30 + k * 120 for k in range(7)):
+            up += S.circle(x, y, 10, S.WHITE, stroke=None, extra='opacity="0.5"')
+    down = S.rect(0, 1024, S.W, 100, S.darken(S.WOOD, 0.2), stroke=None)
+    for x in (190, 576):
+        down += S.rect(x - 110, 1024, 220, 64, S.darken(S.WOOD, 0.1), rx=8, sw=5) + S.circle(x, 1056, 9, S.YELLOW, sw=3)
+    down += S.rect(-10, 1100, S.W + 20, 40, "#f4d1e4", sw=5)
+    return S.backdrop(body, defs, S.SQUEEZE, up + down)
 
 
 def base_character():

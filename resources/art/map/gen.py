@@ -47,7 +47,23 @@ def background():
                 a = math.radians(k * 72)
                 body += S.circle(x + 9 * math.cos(a), y + 9 * math.sin(a), 7, col, sw=2.5)
             body += S.circle(x, y, 5, S.ORANGE, stroke=None)
-    return S.screen(body, defs)
+    # The bands above and below: the same grass, its gradient laid out in the screen's own
+    # units so it runs on unbroken; the river already runs on past the top left corner.
+    defs += ('<radialGradient id="far_grass" gradientUnits="userSpaceOnUse" cx="0" cy="0" r="1" '
+             'gradientTransform="translate(384 614.4) scale(576 768)">'
+             '<stop offset="0" stop-color="#a6eb6d"/><stop offset="1" stop-color="#62c544"/></radialGradient>')
+    under = S.rect(0, -100, S.W, S.H + 200, "url(#far_grass)", stroke=None)
+    over = ""
+    for i, (x, y) in enumerate([(560, -40), (690, -70), (420, -66), (90, 1060), (330, 1085), (520, 1050), (700, 1080),
+                                (230, 1050)]):
+        over += (S.ellipse(x, y, 24, 15, S.GREY, sw=4) if i % 3 == 1 else _flower(x, y, [S.PINK, S.YELLOW][i % 2]))
+    return S.backdrop(body, defs, S.SQUEEZE, under, over)
+
+
+def _flower(x, y, col):
+    out = "".join(S.circle(x + 9 * math.cos(math.radians(k * 72)), y + 9 * math.sin(math.radians(k * 72)), 7, col, sw=2.5)
+                  for k in range(5))
+    return out + S.circle(x, y, 5, S.ORANGE, stroke=None)
 
 
 def _level_icon(k, cx, cy):

@@ -49,14 +49,26 @@ def splash_bg():
                         (cx + 900 * math.cos(a1), cy + 900 * math.sin(a1))], S.WHITE, stroke=None)
     body += S.group(rays, extra='opacity="0.28"')
     body += S.cloud(110, 330, 170) + S.cloud(660, 420, 140) + S.cloud(620, 80, 110)
-    # grassy hill for him to stand behind
-    body += S.path("M0,820 Q384,700 768,820 L768,1024 L0,1024Z", S.GRASS)
+    # grassy hill for him to stand behind; it runs on past the bottom edge into the band below
+    body += S.path("M0,820 Q384,700 768,820 L768,1140 L0,1140Z", S.GRASS)
     p = C.PLACES["splash"]
     body += C.character(p, hair=1, beard=1, clothes="tee", eyes="wink")
     body += title_group(384, S.gy(850), 120)
     for x, y, r in [(90, 240, 20), (690, 250, 16), (80, 700, 14), (700, 640, 18)]:
         body += S.sparkle(x, y, r, S.YELLOW, S.INK, 3)
-    return S.screen(body, defs)
+    # above: the sky deepens; below: more of the grassy hill, with a few flowers
+    defs += S.linear_gradient("high_sky", [(0, "#5cc6f7"), (1, "#7fd6ff")])
+    under = S.rect(0, -100, S.W, 100, "url(#high_sky)", stroke=None)
+    over = S.cloud(250, -40, 120) + S.sparkle(560, -50, 16, S.YELLOW, S.INK, 3)
+    for x, y, col in [(70, 1060, S.PINK), (200, 1090, S.YELLOW), (600, 1075, S.PINK), (710, 1095, S.YELLOW)]:
+        over += _flower(x, y, col)
+    return S.backdrop(body, defs, S.SQUEEZE, under, over)
+
+
+def _flower(x, y, col):
+    out = "".join(S.circle(x + 8 * math.cos(math.radians(k * 72)), y + 8 * math.sin(math.radians(k * 72)), 6, col, sw=2.5)
+                  for k in range(5))
+    return out + S.circle(x, y, 4.5, S.ORANGE, stroke=None)
 
 
 def load_frame(n):
@@ -97,7 +109,21 @@ def barbershop():
     body += S.line(0, 760, S.W, 760, sw=6)
     # the chair back he sits in
     body += S.rect(150, 640, 460, 420, S.RED, rx=90, sw=6) + S.rect(190, 680, 380, 360, S.lighten(S.RED, 0.2), rx=70, stroke=None)
-    return S.screen(body, defs)
+    # Also the pause panel's dimmer, which the 0.8 screens squeeze: tall enough for those.
+    # Above: more striped wallpaper up to a wooden rail and the ceiling; below: more of the
+    # chequered floor and the chair's pedestal.
+    under = S.rect(0, -130, S.W, 130, "#ffe7c4", stroke=None)
+    for x in range(0, S.W, 96):
+        under += S.rect(x, -130, 48, 130, "#fff3dd", stroke=None, extra='opacity="0.7"')
+    under += S.rect(0, -130, S.W, 62, "#fff8ec", stroke=None) + S.rect(-10, -74, S.W + 20, 16, S.WOOD, sw=5)
+    for x in (150, 610):
+        under += S.ellipse(x, -130, 60, 26, S.lighten(S.YELLOW, 0.5), stroke=S.INK, sw=4)
+    under += S.rect(0, 1024, S.W, 130, "#fdfdfd", stroke=None)
+    for y in range(1024, 1160, 66):
+        for x in range((y // 66 % 2) * 66, S.W, 132):
+            under += S.rect(x, y, 66, 66, "#5a6b8c", stroke=None, extra='opacity="0.85"')
+    under += S.ellipse(380, 1118, 150, 26, S.GREY, sw=6) + S.rect(356, 1040, 48, 74, S.lighten(S.GREY, 0.2), sw=6)
+    return S.backdrop(body, defs, S.SQUEEZE_TALL, under)
 
 
 def cape_and_hair():

@@ -58,7 +58,17 @@ def bedroom():
     b += S.rect(70, top + 50, 120, 70, S.lighten(S.WOOD, 0.2), rx=8, sw=4) + S.circle(130, top + 85, 7, S.YELLOW, sw=3)
     # a picture on the wall, right
     b += S.rect(580, 240, 140, 110, S.WHITE, rx=8) + S.star(650, 295, 30, S.YELLOW)
-    return S.screen(b)
+    # above: more lined wall under a white ceiling edge; below: more floorboards, running on
+    up = S.rect(0, -140, 768, 140, "#cfe8ff", stroke=None)
+    for y in range(-120, 0, 60):
+        up += S.line(0, y, 768, y, stroke="#bcdcf7", sw=4)
+    up += S.rect(-10, -140, 788, 36, S.WHITE, sw=5)
+    down = S.rect(0, 1024, 768, 140, "#f2c48d", stroke=None)
+    slope = 60 / 264  # the boards' lines lean 60 points over the floor's 264
+    for x in range(-40, 860, 110):
+        x0 = x - 60
+        down += S.line(x0, 1024, x0 - slope * 140, 1164, stroke="#e0ab70", sw=4)
+    return S.backdrop(b, "", S.SQUEEZE_TALL, up + down)
 
 
 def in_bed():

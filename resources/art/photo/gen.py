@@ -12,6 +12,10 @@ PHOTO_H = 1024 * 0.91 * (FRAME_H / (1024 * 0.91) - 0.09)
 OPENING = (FRAME_W / 2 + 15 - PHOTO_W / 2, FRAME_H / 2 - 25 - PHOTO_H / 2, PHOTO_W, PHOTO_H)
 
 
+def _pebbles(extra):
+    return extra + "".join(S.ellipse(x, y, 9, 6, "#f3c76b", stroke=None) for x, y in [(90, 1060), (330, 1120), (700, 1090)])
+
+
 def beach():
     defs = S.linear_gradient("bsky", [(0, "#6fd3ff"), (1, "#dff7ff")])
     body = S.rect(0, 0, S.W, S.H, "url(#bsky)", stroke=None)
@@ -20,14 +24,20 @@ def beach():
     body += S.rect(0, 560, S.W, 160, "#2fa9e0", stroke=None)
     for x in range(20, S.W, 90):
         body += S.path(f"M{x},{600 + (x % 3) * 30} q20,-14 40,0", "none", stroke=S.WHITE, sw=5)
-    body += S.path("M0,700 Q384,650 768,700 L768,1024 L0,1024Z", S.SAND)
+    body += S.path("M0,700 Q384,650 768,700 L768,1160 L0,1160Z", S.SAND)
     body += S.path("M70,900 L96,690", "none", stroke=S.WOOD, sw=18)
     for a in (-150, -110, -60, -20):
         r = math.radians(a)
         body += S.path(f"M96,690 Q{96 + 60 * math.cos(r)},{690 + 60 * math.sin(r) - 20} {96 + 110 * math.cos(r)},{690 + 110 * math.sin(r) + 20}",
                        "none", stroke="#2e9e4a", sw=22)
     body += S.circle(640, 880, 40, S.RED, sw=5) + S.path("M600,880 L680,880 M640,840 L640,920", "none", stroke=S.WHITE, sw=8)
-    return S.screen(body, defs)
+    defs += S.linear_gradient("bsky_high", [(0, "#45c2fb"), (1, "#6fd3ff")])
+    up = S.rect(0, -140, S.W, 140, "url(#bsky_high)", stroke=None)
+    up += S.path("M300,-60 q14,-12 28,0 q14,-12 28,0", "none", stroke=S.INK, sw=4)
+    up += S.path("M420,-90 q10,-9 20,0 q10,-9 20,0", "none", stroke=S.INK, sw=4)
+    over = S.star(200, 1080, 22, S.ORANGE, sw=4) + S.ellipse(520, 1100, 26, 16, S.PINK, sw=4)
+    over += S.path("M498,1100 L542,1100", "none", stroke=S.INK, sw=3)
+    return S.backdrop(body, defs, S.SQUEEZE_TALL, up, _pebbles(over))
 
 
 def park():
@@ -36,13 +46,20 @@ def park():
         r = 420 - i * 34
         body += S.path(f"M{384 - r},700 A{r},{r} 0 0 1 {384 + r},700", "none", stroke=c, sw=34)
     body += S.cloud(90, 640, 200) + S.cloud(680, 650, 200)
-    body += S.path("M0,700 Q200,620 400,700 Q600,620 768,690 L768,1024 L0,1024Z", S.GRASS)
+    body += S.path("M0,700 Q200,620 400,700 Q600,620 768,690 L768,1160 L0,1160Z", S.GRASS)
     for x, y in [(90, 820), (680, 800), (200, 950), (560, 960)]:
         for k in range(5):
             a = math.radians(k * 72)
             body += S.circle(x + 12 * math.cos(a), y + 12 * math.sin(a), 9, S.PINK, sw=3)
         body += S.circle(x, y, 7, S.YELLOW, stroke=None)
-    return S.screen(body)
+    up = S.rect(0, -140, S.W, 140, "#bdf0ff", stroke=None) + S.cloud(380, -50, 150)
+    over = ""
+    for x, y in [(120, 1080), (420, 1110), (650, 1070)]:
+        for k in range(5):
+            a = math.radians(k * 72)
+            over += S.circle(x + 12 * math.cos(a), y + 12 * math.sin(a), 9, S.PINK, sw=3)
+        over += S.circle(x, y, 7, S.YELLOW, stroke=None)
+    return S.backdrop(body, "", S.SQUEEZE_TALL, up, over)
 
 
 def city():
@@ -62,7 +79,15 @@ def city():
                 if (xx + yy + i) % 3:
                     body += S.rect(xx, yy, 18, 26, S.YELLOW, rx=3, stroke=None)
     body += S.rect(0, 900, S.W, 124, "#2a2d55", stroke=None)
-    return S.screen(body, defs)
+    defs += S.linear_gradient("night_high", [(0, "#111c50"), (1, "#1b2a6b")])
+    up = S.rect(0, -140, S.W, 140, "url(#night_high)", stroke=None)
+    for i in range(10):
+        up += S.sparkle((i * 173 + 40) % S.W, -20 - (i * 53) % 110, 6 + i % 3 * 3, S.WHITE)
+    down = S.rect(0, 1024, S.W, 140, "#2a2d55", stroke=None)
+    for x in range(20, S.W, 120):  # the lane marks of the street
+        down += S.rect(x, 1070, 60, 10, "#f5e27a", rx=4, stroke=None)
+    # the street goes over the feet of the houses, which run on past the bottom edge
+    return S.backdrop(body, defs, S.SQUEEZE_TALL, up, down)
 
 
 def space():
@@ -72,13 +97,20 @@ def space():
         body += S.circle(x, y, 2 + i % 3, S.WHITE, stroke=None)
     body += S.circle(150, 200, 90, S.ORANGE, sw=6) + S.ellipse(150, 200, 150, 30, "none", stroke=S.YELLOW, sw=10)
     body += S.circle(640, 420, 60, S.TEAL, sw=6) + S.circle(620, 400, 14, S.lighten(S.TEAL), stroke=None)
-    body += S.path("M0,860 Q384,740 768,860 L768,1024 L0,1024Z", S.GREY)
+    body += S.path("M0,860 Q384,740 768,860 L768,1160 L0,1160Z", S.GREY)
     for x, y, r in [(120, 920, 30), (420, 880, 22), (640, 950, 36)]:
         body += S.ellipse(x, y, r * 1.4, r * 0.6, S.darken(S.GREY), sw=4)
     body += S.group(S.rect(-18, -60, 36, 100, S.WHITE, rx=18) + S.poly([(-18, 20), (-38, 50), (-18, 40)], S.RED)
                     + S.poly([(18, 20), (38, 50), (18, 40)], S.RED) + S.circle(0, -20, 10, S.BLUE, sw=4),
                     "translate(560,180) rotate(30)")
-    return S.screen(body)
+    up = S.rect(0, -140, S.W, 140, "#150f3b", stroke=None)
+    for i in range(14):
+        up += S.circle((i * 211 + 30) % S.W, -10 - (i * 67) % 125, 2 + i % 3, S.WHITE, stroke=None)
+    up += S.sparkle(300, -70, 12, S.YELLOW)
+    over = ""
+    for x, y, r in [(250, 1090, 26), (560, 1110, 20)]:
+        over += S.ellipse(x, y, r * 1.4, r * 0.6, S.darken(S.GREY), sw=4)
+    return S.backdrop(body, "", S.SQUEEZE_TALL, up, over)
 
 
 def party():
@@ -95,7 +127,17 @@ def party():
         body += S.rect(x, y, 12, 8, [S.RED, S.YELLOW, S.BLUE, S.GREEN, S.PINK][i % 5], stroke=None,
                        extra=f'transform="rotate({i * 37 % 90} {x} {y})"')
     body += S.rect(0, 800, S.W, 224, "#ffb3d1", stroke=None) + S.line(0, 800, S.W, 800, sw=6)
-    return S.screen(body)
+    up = S.rect(0, -140, S.W, 140, "#ffe3f1", stroke=None)
+    for i in range(12):
+        x, y = (i * 151 + 20) % S.W, -20 - (i * 41) % 110
+        up += S.rect(x, y, 12, 8, [S.RED, S.YELLOW, S.BLUE, S.GREEN, S.PINK][i % 5], stroke=None,
+                     extra=f'transform="rotate({i * 37 % 90} {x} {y})"')
+    down = S.rect(0, 1024, S.W, 140, "#ffb3d1", stroke=None)
+    for i in range(10):
+        x, y = (i * 167 + 50) % S.W, 1040 + (i * 29) % 90
+        down += S.rect(x, y, 12, 8, [S.RED, S.YELLOW, S.BLUE, S.GREEN, S.PINK][i % 5], stroke=None,
+                       extra=f'transform="rotate({i * 53 % 90} {x} {y})"')
+    return S.backdrop(body, "", S.SQUEEZE_TALL, up + down)
 
 
 def frame():

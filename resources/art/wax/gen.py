@@ -145,7 +145,17 @@ def spa_room():
     b += S.rect(20, 620, 140, 16, S.WOOD, rx=6)
     for i, (r, c) in enumerate([(40, S.GREY), (30, "#9aa4ae"), (22, "#c9d0d6")]):
         b += S.ellipse(90, 730 - i * 48, r * 1.5, r * 0.8, c)
-    return S.screen(b)
+    # above: the striped wall up to a white cornice; below: more of the mint floor, in boards
+    up = S.rect(0, -100, 768, 100, "#ffe3ef", stroke=None)
+    for x in range(0, 768, 96):
+        up += S.rect(x, -100, 48, 100, "#ffd6e7", stroke=None)
+    up += S.rect(-10, -100, 788, 40, S.WHITE, sw=5) + S.rect(-10, -64, 788, 10, "#ffd6e7", sw=4)
+    down = S.rect(0, 1024, 768, 100, "#c8f0e6", stroke=None)
+    for y in (1052, 1094):
+        down += S.line(0, y, 768, y, stroke="#aee3d6", sw=4)
+    for k, x in enumerate(range(40, 768, 160)):
+        down += S.line(x + (k % 2) * 70, 1052, x + (k % 2) * 70, 1094, stroke="#aee3d6", sw=4)
+    return S.backdrop(b, "", S.SQUEEZE, up + down)
 
 
 def spa_front():
@@ -160,7 +170,14 @@ def spa_front():
             lx = x0 + sgn * (20 + 60 * t)
             ly = 20 + 150 * t
             b += S.ellipse(lx + sgn * 18, ly, 24, 12, S.GREEN, extra=f'transform="rotate({sgn * 30} {S.f(lx)} {S.f(ly)})"')
-    return S.screen(b)
+    # the vines hang from above the screen's top edge, with a few more leaves up there
+    over = ""
+    for x0, sgn in ((0, 1), (768, -1)):
+        over += S.path(f"M{x0 + sgn * 10},-100 Q{x0 + sgn * 4},-50 {x0},0", "none", stroke="#2e8b57", sw=8)
+        for ly in (-80, -40):
+            lx = x0 + sgn * 8
+            over += S.ellipse(lx + sgn * 18, ly, 24, 12, S.GREEN, extra=f'transform="rotate({sgn * 30} {S.f(lx)} {ly})"')
+    return S.backdrop(b, "", S.SQUEEZE, "", over)
 
 
 def generate():

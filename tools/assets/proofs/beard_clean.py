@@ -6,6 +6,7 @@ import _grooming_points as G
 
 
 def build(P):
+    P.squeeze(0.85)
     G.beard_room(P)
     T = G.TRAY_OFFSET
     P.sprite("BeardView_Dirt1.png", *G.DIRT[0], 1)  # seen through the snapshot

@@ -5,6 +5,7 @@ import _grooming_points as G
 
 
 def build(P):
+    P.squeeze(0.85)
     G.beard_room(P)
     T = G.TRAY_OFFSET
     P.sprite("BeardView_Bg.png", 384, 512, 2)

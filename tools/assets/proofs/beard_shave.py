@@ -6,6 +6,7 @@ import _grooming_points as G
 
 
 def build(P):
+    P.squeeze(0.85)
     G.beard_room(P, long_beard=False)  # the stubble is seen through the snapshot
     T = G.TRAY_OFFSET
     for x, y in G.BEARD_PIECES:

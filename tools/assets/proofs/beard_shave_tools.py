@@ -6,6 +6,7 @@ import _grooming_points as G
 
 
 def build(P):
+    P.squeeze(0.85)
     G.beard_room(P, long_beard=False)
     for x, y in G.BEARD_PIECES:
         P.sprite("BeardBiew_Part.png", x, y, 10)

@@ -7,6 +7,7 @@ BURSTS = [(408.96, 931.31, "hair"), (399.97, 811.51, "beard"), (397.98, 871.41, 
 
 
 def build(P):
+    P.squeeze(0.85)
     P.sprite("Dressup_BG.png", 384, 512)
     P.sprite("done.png", 698, 150, 100)
     P.sprite("Dressup_body.png", 384, 512)

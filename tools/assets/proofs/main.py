@@ -3,6 +3,7 @@ import _title
 
 
 def build(P):
+    P.squeeze(0.85)
     P.view(0, -110, 768, 1024)
     _title.title_screen(P, "ms_shave_before.png", "MS_sound-on.png", "ms_scis_1.png")
     P.sprite("spray.png", 281, 552, 1)

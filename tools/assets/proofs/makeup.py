@@ -6,6 +6,7 @@ BURSTS = [(382, 802.11, "hair"), (383, 455.62, "beard"), (386, 640.03, "glasses"
 
 
 def build(P):
+    P.squeeze(0.85)
     P.sprite("Makeup_BG.png", 384, 512)
     P.sprite("Makeup_character.png", 384, 512)
     P.sprite("BeardView_Bg.png", 384, 512)

@@ -7,6 +7,7 @@ NUMBERS = [(440, 103), (195, 267), (428, 381), (701, 467), (461, 592), (168, 514
 
 
 def build(P):
+    P.squeeze(0.85)
     y_off = 90
     P.sprite("Background_Map.png", 384, 512)
     for k, ((bx, by), (nx, ny)) in enumerate(zip(BUTTONS, NUMBERS)):

@@ -14,6 +14,7 @@ def room(P, asleep, blanket_y):
 
 
 def build(P):
+    P.squeeze(0.8)
     P.view(0, -130, 768, 1024)
     room(P, True, 261)
     x, y = 130, 486

@@ -12,6 +12,7 @@ def head_rect(P, x, y):
 
 
 def build(P):
+    P.squeeze(0.8)
     P.view(0, -130, 768, 1024)
     room(P, False, 191)
     for image, x, y in (("Common_Transperent.png", 384, 512), ("SV_BrushPopup.png", 384, 512), ("SV_Teeth.png", 384, 512),

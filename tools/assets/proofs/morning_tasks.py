@@ -7,6 +7,7 @@ from morning import room
 
 
 def build(P):
+    P.squeeze(0.8)
     P.view(0, -130, 768, 1024)
     room(P, False, 191)
     P.sprite("Makeup_Panel.png", 696, 603.25, 1)

@@ -2,6 +2,7 @@
 
 
 def build(P):
+    P.squeeze(0.85)
     y_off = 90
     P.sprite("Makeup_BG.png", 384, 512)
     P.sprite("Makeup_character.png", 384, 512)

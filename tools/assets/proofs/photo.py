@@ -3,6 +3,7 @@ import _photo
 
 
 def build(P):
+    P.squeeze(0.8)
     _photo.posing(P, 2, (1, 1, 0, 3, 1, 2))
     P.sprite("Common_Transperent.png", 384, 512, 100)
     P.sprite("Frame.png", 384, 512, 100)

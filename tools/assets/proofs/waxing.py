@@ -22,6 +22,7 @@ def body(P, masks_z):
 
 
 def build(P):
+    P.squeeze(0.85)
     P.view(0, -120, 768, 1024)
     body(P, 0)
     tray(P, 0, {1})

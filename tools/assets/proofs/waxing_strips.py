@@ -7,6 +7,7 @@ from waxing import body, tray
 
 
 def build(P):
+    P.squeeze(0.85)
     P.view(0, -120, 768, 1024)
     body(P, 1)
     tray(P, 1, {5})
