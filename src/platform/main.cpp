@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "engine/Store.h"
 #include "engine/render/Renderer.h"
 #include "platform/bridge/DesktopBridge.h"
+#include "platform/qa/Monkey.h"
 #include "platform/qa/Script.h"
 #include "platform/qa/TestHost.h"
 
@@ -43,6 +45,9 @@ constexpr const char* USAGE =
     "  --fullscreen          start in fullscreen\n"
     "  --privacy-url URL     the privacy-policy page\n"
     "  --developer-url URL   the developer page\n"
+    "  --monkey N            N random touches, drags and back keys on every screen (headless)\n"
+    "  --seed S              the monkey's seed (default 1); the same seed replays the same events\n"
+    "  --draw                with --monkey: draw every frame too (a hundred times slower)\n"
     "  --version             the version\n"
     "  --help                this text\n";
 
@@ -50,6 +55,8 @@ struct Options {
     bool headless = false;
     std::string script, dataDir, resources;
     engine::WindowOptions window;
+    uint64_t monkey = 0, seed = 1;
+    bool draw = false;
 };
 
 int usageError(const std::string& message) {
@@ -124,13 +131,43 @@ bool lockDataFolder(const std::string& folder) {
     return false;
 }
 
+// Digits only, so a typo is refused instead of read as 0.
+bool parseCount(const std::string& text, uint64_t& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
+int runMonkey(qa::TestHost& host, const Options& options) {
+    qa::reportMonkeyCrashes();
+    qa::MonkeyOptions monkey;
+    monkey.events = options.monkey;
+    monkey.seed = options.seed;
+    monkey.reportEvery = 100000;
+    monkey.progress = [](const std::string& line) { std::cerr << line << std::endl; };
+    std::cerr << "monkey: " << monkey.events << " events, seed " << monkey.seed << std::endl;
+    const qa::MonkeyReport report = qa::runMonkey(host, monkey);
+    std::cout << "monkey: " << report.events << " events, seed " << monkey.seed << ", " << report.virtualSeconds
+              << " s of play, " << report.leaves << " screens left, " << report.exits << " exits\n";
+    for (const auto& [screen, count] : report.perScreen) std::cout << "  " << screen << " " << count << "\n";
+    if (!report.ok) {
+        std::cerr << report.failure << "\n";
+        return 1;
+    }
+    std::cout << "monkey: no failure\n";
+    return 0;
+}
+
 int runHeadless(const Options& options) {
     if (!options.dataDir.empty() && !lockDataFolder(options.dataDir)) return 0;
     qa::HostOptions hostOptions;
     hostOptions.dataDir = options.dataDir;  // empty: a fresh temporary directory, so runs repeat exactly
     hostOptions.resourceDir = options.resources;
+    // The monkey plays the game's logic only, unless asked to draw: drawing costs a hundred times
+    // what a frame's logic does, and a million events must fit in a night.
+    if (options.monkey && !options.draw) hostOptions.renderer = false;
     qa::TestHost host(hostOptions);
     host.boot();
+    if (options.monkey) return runMonkey(host, options);
     if (options.script.empty()) {
         host.advance(10.0);
         return 0;
@@ -218,6 +255,13 @@ int main(int argc, char** argv) {
             options.window.fullscreen = true;
         } else if (flag == "--script") {
             if (!value(options.script)) return usageError("--script needs a FILE");
+        } else if (flag == "--monkey") {
+            if (!value(text) || !parseCount(text, options.monkey) || options.monkey == 0)
+                return usageError("--monkey needs a count of events");
+        } else if (flag == "--draw") {
+            options.draw = true;
+        } else if (flag == "--seed") {
+            if (!value(text) || !parseCount(text, options.seed)) return usageError("--seed needs a number");
         } else if (flag == "--data-dir") {
             if (!value(options.dataDir)) return usageError("--data-dir needs a DIR");
         } else if (flag == "--resources") {
@@ -234,7 +278,7 @@ int main(int argc, char** argv) {
         }
     }
     // A script always plays on the virtual clock, so it runs headless.
-    if (!options.script.empty()) options.headless = true;
+    if (!options.script.empty() || options.monkey) options.headless = true;
     if (!checkResources(options.resources)) return 2;
     if (options.headless) {
         endOnTerminationSignals();

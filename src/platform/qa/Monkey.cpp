@@ -1,0 +1,255 @@
+#include "platform/qa/Monkey.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <map>
+#include <random>
+#include <unordered_set>
+
+#include "platform/qa/SceneRegistry.h"
+#include "platform/qa/Seen.h"
+#include "platform/qa/TestHost.h"
+#include "screens/Redirect.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace qa {
+
+namespace {
+
+// Read by the crash report, which may run inside a signal handler.
+volatile uint64_t g_event = 0, g_seed = 0, g_events = 0;
+volatile bool g_running = false;
+
+// A finger's travel in one frame, at most.
+constexpr float MAX_STEP = 40.0f;
+
+void writeNumber(uint64_t n) {
+    char text[24];
+    int i = sizeof text;
+    do {
+        text[--i] = char('0' + n % 10);
+        n /= 10;
+    } while (n && i > 0);
+    (void)!write(2, text + i, sizeof text - size_t(i));
+}
+
+void writeText(const char* s) {
+    size_t n = 0;
+    while (s[n]) ++n;
+    (void)!write(2, s, n);
+}
+
+void crashReport() {
+    if (!g_running) return;
+    writeText("\nmonkey: failed at event ");
+    writeNumber(g_event);
+    writeText(" of seed ");
+    writeNumber(g_seed);
+    writeText("; replay: orvandel --monkey ");
+    writeNumber(g_events);
+    writeText(" --seed ");
+    writeNumber(g_seed);
+    writeText("\n");
+}
+
+void onFatalSignal(int signal) {
+    crashReport();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+class Monkey {
+public:
+    Monkey(TestHost& host, const MonkeyOptions& options) : host_(host), options_(options), rng_(options.seed) {}
+
+    MonkeyReport run() {
+        std::vector<std::string> screens = options_.screens.empty() ? monkeyScreens() : options_.screens;
+        const uint64_t total = options_.events;
+        g_seed = options_.seed;
+        g_events = total;
+        g_running = true;
+        uint64_t event = 0;
+        for (size_t s = 0; s < screens.size() && report_.ok; ++s) {
+            const uint64_t end = total * (s + 1) / screens.size();
+            target_ = screens[s];
+            if (options_.progress) options_.progress("monkey: " + target_ + " from event " + std::to_string(event));
+            bringToTarget();
+            uint64_t awayEvents = 0;
+            while (event < end && report_.ok) {
+                g_event = event;
+                play();
+                ++event;
+                ++perScreen_[host_.sceneName()];
+                if (options_.reportEvery && event % options_.reportEvery == 0 && options_.progress)
+                    options_.progress("monkey: " + std::to_string(event) + " events, " + host_.sceneName());
+                if (host_.ended()) {
+                    // The exit popup's yes: the process would be gone; start it again as a player would.
+                    ++report_.exits;
+                    host_.relaunch();
+                    bringToTarget();
+                    continue;
+                }
+                const std::string scene = host_.sceneName();
+                if (scene != current_) {
+                    ++report_.leaves;
+                    startWatching(scene);
+                }
+                if (!watch(event)) break;
+                // Play a little on a screen the monkey found its way to, then back to this turn's.
+                if (current_ != target_ && ++awayEvents > 25) {
+                    awayEvents = 0;
+                    bringToTarget();
+                }
+            }
+        }
+        g_running = false;
+        report_.events = event;
+        report_.virtualSeconds = host_.time();
+        for (const auto& [name, count] : perScreen_) report_.perScreen.emplace_back(name, count);
+        return report_;
+    }
+
+private:
+    void bringToTarget() {
+        if (!host_.showScene(target_)) {
+            fail(0, "cannot start the screen " + target_);
+            return;
+        }
+        startWatching(host_.sceneName());
+    }
+
+    void startWatching(const std::string& scene) {
+        current_ = scene;
+        seen_.clear();
+        seen_.insert(sceneFingerprint());
+        lastProgress_ = host_.time();
+    }
+
+    // A state never seen on this visit is progress; a long stretch of none is a trap.
+    bool watch(uint64_t event) {
+        if (seen_.insert(sceneFingerprint()).second) lastProgress_ = host_.time();
+        if (host_.time() - lastProgress_ < options_.stuckSeconds) return true;
+        fail(event, "no way out of " + current_ + " for " + std::to_string(int(options_.stuckSeconds)) +
+                        " s of touches (nothing changed, nothing left)");
+        return false;
+    }
+
+    void fail(uint64_t event, const std::string& why) {
+        report_.ok = false;
+        report_.failedEvent = event;
+        report_.failure = "monkey: " + why + " at event " + std::to_string(event) + " of seed " +
+                          std::to_string(options_.seed) + "; replay: orvandel --monkey " +
+                          std::to_string(options_.events) + " --seed " + std::to_string(options_.seed);
+    }
+
+    int roll(int n) { return int(rng_() % uint64_t(n)); }
+    float uniform(float lo, float hi) { return lo + float(rng_() % 1000001) / 1000000.0f * (hi - lo); }
+
+    engine::Vec2 anywhere() { return {uniform(0, PICTURE_WIDTH), uniform(0, PICTURE_HEIGHT)}; }
+
+    // A point inside something drawn and small enough to be a thing to touch (not a backdrop);
+    // anywhere when there is none.
+    engine::Vec2 somethingToTouch() {
+        std::vector<SeenNode> nodes = seeScene();
+        std::vector<const SeenNode*> targets;
+        for (const SeenNode& node : nodes)
+            if (node.reachable() && node.box.size.width * node.box.size.height < 0.6f * PICTURE_WIDTH * PICTURE_HEIGHT)
+                targets.push_back(&node);
+        if (targets.empty()) return anywhere();
+        const engine::Rect& box = targets[size_t(roll(int(targets.size())))]->box;
+        const float x0 = std::max(0.0f, box.getMinX()), x1 = std::min(PICTURE_WIDTH, box.getMaxX());
+        const float y0 = std::max(0.0f, box.getMinY()), y1 = std::min(PICTURE_HEIGHT, box.getMaxY());
+        return {uniform(x0, x1), uniform(y0, y1)};
+    }
+
+    engine::Vec2 pick() { return roll(5) < 4 ? somethingToTouch() : anywhere(); }
+
+    // Moves of a finger from `from` to `to`, none longer than `step`, one per frame.
+    void slide(engine::Vec2& from, engine::Vec2 to, float step) {
+        const float dx = to.x - from.x, dy = to.y - from.y;
+        const int steps = std::max(1, int(std::ceil(std::sqrt(dx * dx + dy * dy) / step)));
+        for (int i = 1; i <= steps; ++i) {
+            const float t = float(i) / float(steps);
+            host_.move(from.x + dx * t, from.y + dy * t);
+            host_.frames(1);
+        }
+        from = to;
+    }
+
+    void play() {
+        const int r = roll(100);
+        if (r < 45) {
+            const engine::Vec2 p = somethingToTouch();
+            host_.tap(p.x, p.y);
+        } else if (r < 75) {
+            // A drag over one to four places, at a finger's speed, sometimes given up (cancelled).
+            engine::Vec2 p = somethingToTouch();
+            host_.down(p.x, p.y);
+            host_.frames(1);
+            const float step = uniform(4, MAX_STEP);
+            for (int legs = 1 + roll(4); legs > 0; --legs) slide(p, pick(), step);
+            if (roll(20) == 0)
+                host_.cancel(p.x, p.y);
+            else
+                host_.up(p.x, p.y);
+            host_.frames(1);
+        } else if (r < 85) {
+            const engine::Vec2 p = anywhere();
+            host_.tap(p.x, p.y);
+        } else if (r < 89) {
+            host_.back();
+        } else if (r < 93) {
+            // Holding a finger still.
+            const engine::Vec2 p = somethingToTouch();
+            host_.down(p.x, p.y);
+            host_.frames(6 + roll(84));
+            host_.up(p.x, p.y);
+            host_.frames(1);
+        } else if (r < 95) {
+            // Two taps in quick succession on the same spot.
+            const engine::Vec2 p = somethingToTouch();
+            host_.tap(p.x, p.y);
+            host_.tap(p.x, p.y);
+        } else {
+            host_.frames(6 + roll(174));  // a pause of 0.1 to 3 s
+        }
+        host_.frames(roll(4));
+    }
+
+    TestHost& host_;
+    const MonkeyOptions& options_;
+    std::mt19937_64 rng_;
+    MonkeyReport report_;
+    std::string target_, current_;
+    std::unordered_set<uint64_t> seen_;
+    double lastProgress_ = 0;
+    std::map<std::string, uint64_t> perScreen_;
+};
+
+}  // namespace
+
+std::vector<std::string> monkeyScreens() {
+    std::vector<std::string> screens = {"Main_screen", "Level_screen"};
+    for (int level = 0; level < screens::LEVEL_COUNT; ++level)
+        if (screens::levelFactory(level)) screens.push_back(screens::levelClassName(level));
+    return screens;
+}
+
+MonkeyReport runMonkey(TestHost& host, const MonkeyOptions& options) {
+    return Monkey(host, options).run();
+}
+
+void reportMonkeyCrashes() {
+    for (int signal : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL}) std::signal(signal, onFatalSignal);
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_set_death_callback(crashReport);
+#endif
+}
+
+}  // namespace qa
