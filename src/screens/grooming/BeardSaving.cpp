@@ -1,0 +1,374 @@
+#include "screens/grooming/BeardSaving.h"
+
+#include "core/GameState.h"
+#include "engine/Action.h"
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/RenderTexture.h"
+#include "kit/Helpers.h"
+#include "kit/LevelEnd.h"
+#include "kit/SettingPanel.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr Vec2 CENTRE{384, 512};
+constexpr Vec2 FAR_AWAY{500000, 500000};
+constexpr float STAMP_SCALE = 0.7f;
+constexpr Vec2 STAMP_OFFSET{-10, 80};
+
+// Beard pieces and the shaver targets under them share these points.
+constexpr std::array<Vec2, BeardSaving::HAIR_PART_COUNT> HAIR_PART_POSITIONS{{
+    {488.83f, 553.93f}, {488.83f, 513},     {495.82f, 472.07f}, {447.89f, 475.06f}, {475.85f, 455.09f},
+    {486.83f, 434.13f}, {257.21f, 540.95f}, {277.18f, 516.99f}, {295.15f, 503.01f}, {255.21f, 473.06f},
+    {277.18f, 455.09f}, {296.14f, 403.18f}, {302.13f, 436.12f}, {327.09f, 418.15f}, {347.06f, 422.15f},
+    {376.01f, 418.15f}, {413.95f, 420.15f}, {458.88f, 405.18f}, {425.93f, 381.21f}, {380.01f, 373.23f},
+}};
+
+constexpr std::array<Vec2, BeardSaving::EYEBROW_HAIR_COUNT> EYEBROW_POSITIONS{{
+    {339.07f, 674.73f},
+    {314.11f, 688.71f},
+    {291.15f, 688.71f},
+    {430.92f, 675.73f},
+    {451.89f, 687.71f},
+    {475.85f, 686.71f},
+    {492.82f, 673.73f},
+}};
+
+constexpr std::array<Vec2, BeardSaving::FOAM_SPOT_COUNT> FOAM_POSITIONS{{
+    {300.14f, 722.65f}, {351.05f, 721.66f}, {394.98f, 716.66f}, {439.91f, 725.65f}, {484.83f, 724.65f},
+    {522.77f, 690.71f}, {525.77f, 634.8f},  {519.78f, 586.88f}, {457.88f, 587.88f}, {476.85f, 554.93f},
+    {514.78f, 526.98f}, {494.82f, 590.87f}, {506.8f, 479.05f},  {466.86f, 497.02f}, {438.91f, 466.08f},
+    {478.84f, 435.13f}, {466.86f, 387.2f},  {423.93f, 416.16f}, {428.93f, 358.25f}, {379.01f, 359.25f},
+    {378.01f, 405.18f}, {388.99f, 458.09f}, {335.08f, 368.24f}, {308.12f, 399.19f}, {334.08f, 443.11f},
+    {332.08f, 480.05f}, {287.16f, 443.11f}, {261.2f, 479.05f},  {297.14f, 510},     {336.08f, 550.94f},
+    {335.08f, 583.88f}, {252.22f, 529.97f}, {286.16f, 565.91f}, {258.21f, 594.86f}, {294.15f, 586.88f},
+    {254.21f, 637.79f}, {259.2f, 695.7f},   {312.12f, 727.65f},
+}};
+
+constexpr int FOAM_TO_FINISH = 37;  // one spot may stay uncovered; it is filled in at the end
+
+std::string indexed(const char* field, size_t i) {
+    return format("%s[%d]", field, int(i));
+}
+
+bool overlaps(const Node* a, const Node* b) {
+    return a->getBoundingBox().intersectsRect(b->getBoundingBox());
+}
+
+// A frame loop of two images at 0.2 s each, for ever.
+void runTwoFrameLoop(Sprite* sprite, const char* first, const char* second) {
+    sprite->runAction(RepeatForever::create(Animate::createWithFiles({first, second}, 0.2f)));
+}
+
+}  // namespace
+
+BeardSaving::BeardSaving()
+    : kit::Screen(kit::ScreenTraits{.touchRegisterDelay = 0.2f, .tallYOffset = 90, .tallYScale = 0.85f}) {}
+
+std::unique_ptr<Scene> BeardSaving::createScene() {
+    return kit::makeScene<BeardSaving>();
+}
+
+bool BeardSaving::buildContent() {
+    if (isIphone5) trayOffsetY = 90;
+
+    bg2Sprite = kit::createNamedSprite(this, "BeardView_Bg2.png", CENTRE, "bg2Sprite", 1, 1);
+    bgSprite = kit::createNamedSprite(this, "BeardView_Bg.png", CENTRE, "bgSprite", 1, 200);
+    characterSprite = kit::createNamedSprite(this, "character_Coman.png", CENTRE, "characterSprite", 1, 1);
+    // Under the backdrop and the character: the stubble shows only through the snapshot.
+    beardSprite1 = kit::createNamedSprite(this, "BeardBiew_Beard1.png", {386, 453.1f}, "beardSprite1", 1, 0);
+    doneButton = kit::createNamedSprite(this, "done.png", {698, 150}, "doneButton", 1, 100000);
+    doneButton->setOpacity(0);
+    panelSprite = kit::createNamedSprite(this, "BeardView_panel.png", {384, 18}, "panelSprite", 1, 200);
+
+    for (size_t j = 0; j < hairParts.size(); ++j) {
+        hairParts[j] =
+            kit::createNamedSprite(this, "BeardBiew_Part.png", HAIR_PART_POSITIONS[j], indexed("hairParts", j), 1, 10);
+        hairParts[j]->setTag(0);
+        shaveTargets[j] = kit::createNamedSprite(this, kit::ScratchOff::STAMP_IMAGE, HAIR_PART_POSITIONS[j],
+                                                 indexed("shaveTargets", j), 0.6f, -100);
+        shaveTargets[j]->setTag(0);
+    }
+
+    toolHome = {{
+        {125.42f, 105.67f - trayOffsetY},
+        {323.1f, 107.66f - trayOffsetY},
+        {495.82f, 106.67f - trayOffsetY},
+        {660.55f, 106.67f - trayOffsetY},
+    }};
+    for (size_t k = 0; k < toolSprites.size(); ++k) {
+        const int n = int(k) + 1;
+        toolSprites[k] = kit::createNamedSprite(this, format("SawingView_Tool%d.png", n), toolHome[k],
+                                                indexed("toolSprites", k), 1, 200);
+        toolInHand[k] = kit::createNamedSprite(this, format("SawingView_ToolUSe%d.png", n), toolHome[k],
+                                               indexed("toolInHand", k), 1, 205);
+        toolInHand[k]->setVisible(false);
+        toolSprites[k]->setOpacity(150);
+    }
+    toolSprites[0]->setOpacity(255);
+
+    for (size_t h = 0; h < eyebrowHairs.size(); ++h) {
+        eyebrowHairs[h] = kit::createNamedSprite(this, format("BeardBiew_Eyebrow%d.png", int(h) + 1),
+                                                 EYEBROW_POSITIONS[h], indexed("eyebrowHairs", h), 1, 50);
+        eyebrowHairs[h]->setTag(0);
+    }
+
+    // In the cream's own space, at its nozzle.
+    creamParticle = kit::addNamedParticle("ShavingCream.plist", toolInHand[0], {-30, 130}, 1, "creamParticle");
+    scissorsHairFall =
+        kit::addNamedParticle("ElectricShaversFallBread.plist", this, {20, 150}, 100, "scissorsHairFall");
+    scissorsHairFall->setVisible(false);
+    shaverHairFall = kit::addNamedParticle("ElectricShaversFallBread.plist", this, {20, 150}, 100, "shaverHairFall");
+    shaverHairFall->setVisible(false);
+
+    for (size_t i = 0; i < foamSpots.size(); ++i) {
+        foamSpots[i] =
+            kit::createNamedSprite(this, "BeardView_foam.png", FOAM_POSITIONS[i], indexed("foamSpots", i), 1.5f, 50);
+        foamSpots[i]->setTag(0);
+        foamSpots[i]->setOpacity(0);
+    }
+
+    successParticle = kit::addNamedParticle("success.plist", this, {}, 20, "successParticle");
+    successParticle->stopSystem();
+    kit::addNamedParticle("SmokeParticle.plist", this, {342.6f, 135.01f}, 20, "smokeParticle");
+
+    scratch.create(this, 1);
+
+    scissorsHitBox = kit::createNamedSprite(this, "next.png", FAR_AWAY, "scissorsHitBox", 0.3f, -100);
+    scissorsHitBox->setRotation(-50);
+    pluckerHitBox = kit::createNamedSprite(this, "next.png", FAR_AWAY, "pluckerHitBox", 0.2f, -100);
+    pluckerHitBox->setRotation(-50);
+
+    settingPanel = kit::embedOverlay<SettingPanel>(this, 1000, "settingPanel");
+
+    // The tall-screen squeeze and setTouchRegister after 0.2 s come from the skeleton.
+    scheduleOnce(
+        "visit_method", [this](float) { visit_method(); }, 0.0000001f);
+    return true;
+}
+
+void BeardSaving::visit_method() {
+    scratch.snapshot(this, {bgSprite, bg2Sprite, panelSprite, characterSprite, beardSprite1}, 0.85f);
+}
+
+void BeardSaving::sound_play() {
+    toolSoundBusy = false;
+}
+
+void BeardSaving::sisor_animation() {
+    runTwoFrameLoop(toolInHand[1], "SawingView_ToolUSe2.png", "SawingView_ToolUSe2_1.png");
+}
+
+void BeardSaving::plucker_Animation() {
+    runTwoFrameLoop(toolInHand[3], "SawingView_ToolUSe4.png", "SawingView_ToolUSe4_1.png");
+}
+
+void BeardSaving::playToolSound(const char* file, float pause) {
+    if (toolSoundBusy) return;
+    // Once, not looped: it starts again after its pause while the tool keeps moving.
+    Audio::getInstance().playEffect(file);
+    toolSoundBusy = true;
+    scheduleOnce(
+        "sound_play", [this](float) { sound_play(); }, pause);
+}
+
+bool BeardSaving::onTouchBegan(Touch* touch) {
+    updateTouchPoint(touch);
+    if (doneButton->getBoundingBox().containsPoint(touchPoint) && doneButton->getOpacity() == 255) {
+        doneButton->setOpacity(0);
+        TapSound();
+        // Also closes a pause popup left open, with the popup's own ad calls.
+        kit::leaveForMap(this, settingPanel, 0.5f);
+    }
+    for (int k = 1; k <= TOOL_COUNT; ++k) {
+        Sprite* tool = toolSprites[size_t(k - 1)];
+        if (!tool->getBoundingBox().containsPoint(touchPoint) || tool->getOpacity() != 255) continue;
+        TapSound();
+        toolState = k;
+        if (k == 1) creamParticle->resetSystem();
+        if (k == 2) sisor_animation();
+    }
+    return true;
+}
+
+void BeardSaving::onTouchMoved(Touch* touch) {
+    updateTouchPoint(touch);
+    switch (toolState) {
+        case 1:
+            creamMoved();
+            break;
+        case 2:
+            scissorsMoved();
+            break;
+        case 3:
+            shaverMoved(touch);
+            break;
+        case 4:
+            pluckerMoved();
+            break;
+        default:
+            break;
+    }
+}
+
+void BeardSaving::creamMoved() {
+    toolSprites[0]->setVisible(false);
+    toolInHand[0]->setVisible(true);
+    toolInHand[0]->setPosition(touchPoint);
+    creamParticle->setPosition(0, 145);
+    playToolSound("A_ShavingCream_Loop.mp3", 0.65f);
+    for (Sprite* spot : foamSpots) {
+        if (!overlaps(toolInHand[0], spot) || spot->getOpacity() > 253) continue;
+        spot->setOpacity(255);
+        ++foamCount;
+        // Tested per spot: one move can cover several, and an equality test after the loop could skip 37.
+        if (foamCount == FOAM_TO_FINISH) creamDone();
+    }
+}
+
+void BeardSaving::scissorsMoved() {
+    toolSprites[1]->setVisible(false);
+    toolInHand[1]->setVisible(true);
+    toolInHand[1]->setPosition(touchPoint);
+    scissorsHitBox->setPosition(touchPoint);
+    scissorsHairFall->setPosition(touchPoint.x, touchPoint.y + 50);
+    scissorsHairFall->setVisible(overlaps(beardSprite1, scissorsHitBox));
+    playToolSound("A_Scissor_Loop.mp3", 0.73f);
+    for (Sprite* spot : foamSpots) {
+        if (!overlaps(scissorsHitBox, spot) || spot->getTag() != 0) continue;
+        spot->setTag(1);
+        spot->runAction(ScaleTo::create(0.2f, 0));
+        ++snippedFoam;
+    }
+    for (Sprite* part : hairParts) {
+        if (!overlaps(scissorsHitBox, part) || part->getTag() != 0) continue;
+        part->setTag(1);
+        part->runAction(MoveBy::create(1.0f, {0, -800}));
+        ++cutParts;
+    }
+    // Both loops first: the last snip may be foam or a beard piece.
+    if (snippedFoam == FOAM_SPOT_COUNT && cutParts >= HAIR_PART_COUNT) scissorsDone();
+}
+
+void BeardSaving::shaverMoved(Touch* touch) {
+    toolSprites[2]->setVisible(false);
+    toolInHand[2]->setVisible(true);
+    toolInHand[2]->setPosition(touchPoint);
+    shaverHairFall->setPosition(touchPoint.x, touchPoint.y + 50);
+    playToolSound("A_ElectricShavers_Loop.mp3", 0.73f);
+    shaverHairFall->setVisible(overlaps(toolInHand[2], characterSprite) && touchPoint.y > 300);
+    scratch.stroke(*touch, this, STAMP_SCALE, STAMP_OFFSET);
+    scratch.countHits(shaveTargetList(), shaveHits);
+    if (shaveHits > HAIR_PART_COUNT - 1) shaverDone();
+}
+
+void BeardSaving::pluckerMoved() {
+    toolSprites[3]->setVisible(false);
+    toolInHand[3]->setVisible(true);
+    toolInHand[3]->setPosition(touchPoint);
+    // The plucker's tips are 70 points above the finger.
+    pluckerHitBox->setPosition(touchPoint.x, touchPoint.y + 70);
+    for (Sprite* hair : eyebrowHairs) {
+        if (!overlaps(pluckerHitBox, hair) || hair->getTag() != 0) continue;
+        plucker_Animation();
+        hair->setTag(1);
+        hair->runAction(MoveBy::create(1.0f, {0, -800}));
+        ++pluckedCount;
+        if (pluckedCount == EYEBROW_HAIR_COUNT) pluckerDone();
+    }
+}
+
+void BeardSaving::onTouchEnded(Touch* touch) {
+    updateTouchPoint(touch);
+    switch (toolState) {
+        case 1:
+            Audio::getInstance().stopAllEffects();
+            toolSprites[0]->setVisible(true);
+            toolInHand[0]->setVisible(false);
+            creamParticle->setPosition(FAR_AWAY);
+            creamParticle->stopSystem();
+            toolState = 0;
+            break;
+        case 2:
+            Audio::getInstance().stopAllEffects();
+            toolSprites[1]->setVisible(true);
+            toolInHand[1]->setVisible(false);
+            scissorsHairFall->setVisible(false);
+            toolState = 0;
+            break;
+        case 3:
+            Audio::getInstance().stopAllEffects();
+            toolSprites[2]->setVisible(true);
+            toolInHand[2]->setVisible(false);
+            shaverHairFall->setVisible(false);
+            toolState = 0;
+            break;
+        case 4:
+            // The plucker makes no sound of its own, so nothing is stopped.
+            toolSprites[3]->setVisible(true);
+            toolInHand[3]->setVisible(false);
+            toolState = 0;
+            break;
+        default:
+            break;
+    }
+}
+
+void BeardSaving::creamDone() {
+    for (Sprite* spot : foamSpots) spot->setOpacity(255);
+    Audio::getInstance().stopAllEffects();
+    kit::stepSuccess(successParticle, beardSprite1->getPosition());
+    toolSprites[0]->setVisible(true);
+    toolInHand[0]->setVisible(false);
+    creamParticle->setPosition(FAR_AWAY);
+    creamParticle->stopSystem();
+    toolSprites[0]->setOpacity(150);
+    toolState = 0;
+    toolSprites[1]->setOpacity(255);
+}
+
+void BeardSaving::scissorsDone() {
+    toolState = 0;
+    toolSprites[1]->setVisible(true);
+    toolInHand[1]->setVisible(false);
+    Audio::getInstance().stopAllEffects();
+    kit::stepSuccess(successParticle, beardSprite1->getPosition());
+    toolSprites[1]->setOpacity(150);
+    toolSprites[2]->setOpacity(255);
+    scissorsHairFall->setVisible(false);
+}
+
+void BeardSaving::shaverDone() {
+    // The whole snapshot goes at once, corners never shaved included.
+    scratch.reset(shaveTargetList(), shaveHits);
+    Audio::getInstance().playEffect("male_ouch_1.mp3");
+    toolSprites[2]->setVisible(true);
+    toolInHand[2]->setVisible(false);
+    toolState = 0;
+    toolSprites[2]->setOpacity(150);
+    toolSprites[3]->setOpacity(255);
+    kit::stepSuccess(successParticle, beardSprite1->getPosition());
+    shaverHairFall->setVisible(false);
+}
+
+void BeardSaving::pluckerDone() {
+    kit::stepSuccess(successParticle, beardSprite1->getPosition());
+    toolSprites[3]->setOpacity(150);
+    toolSprites[3]->setVisible(true);
+    toolInHand[3]->setVisible(false);
+    toolState = 0;
+    scheduleOnce(
+        "PhaseComplete", [this](float) { PhaseComplete(); }, 1.0f);
+}
+
+void BeardSaving::PhaseComplete() {
+    // Above the pause panel (z 1000), and the done button (z 100000) above them all.
+    kit::celebrateCompletion(this, doneButton, 10000, 10000);
+    unlockLevel(3);
+}
+
+std::vector<Sprite*> BeardSaving::shaveTargetList() const {
+    return {shaveTargets.begin(), shaveTargets.end()};
+}

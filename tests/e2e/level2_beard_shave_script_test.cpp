@@ -1,0 +1,44 @@
+// The kept QA script of the shave level, played by the binary from the map to the done button
+// and back: every step's sound, level 3 unlocked, and a picture of each step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "e2e/RunBinary.h"
+
+using nlohmann::json;
+
+TEST(Level2BeardShaveScript, PlaysFromTheMapThroughEveryToolAndBack) {
+    e2e::TempDir dir;
+    const std::string script = e2e::readFile(std::string(ORVANDEL_SOURCE_DIR) + "/tests/qa/level2_beard_shave.script");
+    ASSERT_FALSE(script.empty());
+    e2e::writeFile(dir.path() / "level2.script", script);
+    const e2e::RunResult run = e2e::runOrvandel(
+        {"--headless", "--resources", ORVANDEL_TEST_RESOURCES, "--data-dir", dir / "data", "--script", "level2.script"},
+        dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const std::string out = dir / "out/qa/level2_beard_shave";
+    for (const char* shot : {"01-start", "02-cream-in-hand", "03-cream-done", "04-scissors-in-hand", "05-scissors-done",
+                             "06-shaver-in-hand", "07-shaver-done", "08-plucker-in-hand", "09-complete", "10-map"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(out + "/" + shot + ".png")) << shot;
+
+    const json dump = json::parse(e2e::readFile(out + "/dump.json"));
+    EXPECT_EQ(dump["scene"], "Level_screen");
+    EXPECT_EQ(dump["game_state"]["whichLevel"], 2);
+    ASSERT_TRUE(dump["store"].contains("isLevel3Locked"));
+    EXPECT_EQ(dump["store"]["isLevel3Locked"], false);
+
+    auto count = [&](const std::string& file) {
+        const auto& effects = dump["sounds"]["effects"];
+        return std::count_if(effects.begin(), effects.end(), [&](const json& e) { return e["file"] == file; });
+    };
+    // The map's level tap and the four steps end with the success sound.
+    EXPECT_EQ(count("particle sound dress.mp3"), 5);
+    EXPECT_EQ(count("male_ouch_1.mp3"), 1);
+    EXPECT_EQ(count("factory_success.mp3"), 1);
+    for (const char* tool : {"A_ShavingCream_Loop.mp3", "A_Scissor_Loop.mp3", "A_ElectricShavers_Loop.mp3"})
+        EXPECT_GE(count(tool), 1) << tool;
+}
