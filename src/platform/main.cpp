@@ -5,11 +5,12 @@
 #include <unistd.h>
 
 #include <charconv>
-#include <cstdint>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -151,6 +152,10 @@ int runMonkey(qa::TestHost& host, const Options& options) {
     for (const auto& [screen, count] : report.perScreen) std::cout << "  " << screen << " " << count << "\n";
     if (!report.ok) {
         std::cerr << report.failure << "\n";
+        if (!report.state.is_null()) {
+            std::ofstream("monkey-failure.json") << report.state.dump(1) << "\n";
+            std::cerr << "monkey: the game's state at the failure is in monkey-failure.json\n";
+        }
         return 1;
     }
     std::cout << "monkey: no failure\n";

@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <deque>
 #include <map>
+#include <optional>
 #include <random>
+#include <set>
 #include <unordered_set>
 
 #include "platform/qa/SceneRegistry.h"
@@ -91,6 +95,7 @@ public:
                 if (host_.ended()) {
                     // The exit popup's yes: the process would be gone; start it again as a player would.
                     ++report_.exits;
+                    playedBefore_ += host_.time();
                     host_.relaunch();
                     bringToTarget();
                     continue;
@@ -102,7 +107,7 @@ public:
                 }
                 if (!watch(event)) break;
                 // Play a little on a screen the monkey found its way to, then back to this turn's.
-                if (current_ != target_ && ++awayEvents > 25) {
+                if (current_ != targetScene_ && ++awayEvents > 25) {
                     awayEvents = 0;
                     bringToTarget();
                 }
@@ -110,18 +115,19 @@ public:
         }
         g_running = false;
         report_.events = event;
-        report_.virtualSeconds = host_.time();
+        report_.virtualSeconds = playedBefore_ + host_.time();
         for (const auto& [name, count] : perScreen_) report_.perScreen.emplace_back(name, count);
         return report_;
     }
 
 private:
     void bringToTarget() {
-        if (!host_.showScene(target_)) {
+        if (!(options_.show ? options_.show(host_, target_) : host_.showScene(target_))) {
             fail(0, "cannot start the screen " + target_);
             return;
         }
-        startWatching(host_.sceneName());
+        targetScene_ = host_.sceneName();
+        startWatching(targetScene_);
     }
 
     void startWatching(const std::string& scene) {
@@ -131,13 +137,63 @@ private:
         lastProgress_ = host_.time();
     }
 
-    // A state never seen on this visit is progress; a long stretch of none is a trap.
+    bool progressed() {
+        const bool fresh = seen_.insert(sceneFingerprint()).second;
+        if (fresh) lastProgress_ = host_.time();
+        return fresh || host_.ended() || host_.sceneName() != current_;
+    }
+
+    // A state never seen on this visit is progress. After half the allowed time without any,
+    // the monkey stops guessing and looks for a way out on purpose: every thing in reach is
+    // tapped, and so is everything that tap brings into reach (a popup's buttons). A screen
+    // that still offers nothing new and no way off it is a trap.
     bool watch(uint64_t event) {
-        if (seen_.insert(sceneFingerprint()).second) lastProgress_ = host_.time();
-        if (host_.time() - lastProgress_ < options_.stuckSeconds) return true;
-        fail(event, "no way out of " + current_ + " for " + std::to_string(int(options_.stuckSeconds)) +
-                        " s of touches (nothing changed, nothing left)");
+        progressed();
+        if (host_.time() - lastProgress_ < options_.stuckSeconds / 2) return true;
+        if (searchWayOut(host_.time() + options_.stuckSeconds / 2)) return true;
+        fail(event, "no way out of " + (current_ == targetScene_ ? target_ : current_) + " for " +
+                        std::to_string(int(options_.stuckSeconds)) + " s of touches (nothing changed, nothing left)");
         return false;
+    }
+
+    // What is in reach, one of each kind (an array counts once), the topmost first: popups and
+    // buttons are drawn over the scene they belong to.
+    std::vector<std::string> inReach() {
+        std::vector<std::string> names;
+        std::set<std::string> kinds;
+        std::vector<SeenNode> nodes = seeScene();
+        for (auto node = nodes.rbegin(); node != nodes.rend(); ++node)
+            if (node->reachable() &&
+                node->box.size.width * node->box.size.height < 0.6f * PICTURE_WIDTH * PICTURE_HEIGHT &&
+                kinds.insert(node->name.substr(0, node->name.find('['))).second)
+                names.push_back(node->name);
+        return names;
+    }
+
+    bool tapNamed(const std::string& name) {
+        const std::optional<SeenNode> node = seeNode(name);
+        if (!node || !node->reachable()) return false;
+        note("search tap", node->centre());
+        host_.tap(node->centre().x, node->centre().y);
+        host_.frames(12);  // what a tap starts often lands a moment later
+        return progressed();
+    }
+
+    bool searchWayOut(double deadline) {
+        for (const std::string& name : inReach()) {
+            if (host_.time() > deadline) return false;
+            const std::vector<std::string> before = inReach();
+            if (tapNamed(name)) return true;
+            for (const std::string& opened : inReach()) {
+                if (std::find(before.begin(), before.end(), opened) != before.end()) continue;
+                if (host_.time() > deadline) return false;
+                if (tapNamed(opened)) return true;
+                if (!seeNode(opened) || !seeNode(opened)->reachable()) tapNamed(name);  // open it again
+            }
+        }
+        note("back", {});
+        host_.back();
+        return progressed();
     }
 
     void fail(uint64_t event, const std::string& why) {
@@ -146,6 +202,8 @@ private:
         report_.failure = "monkey: " + why + " at event " + std::to_string(event) + " of seed " +
                           std::to_string(options_.seed) + "; replay: orvandel --monkey " +
                           std::to_string(options_.events) + " --seed " + std::to_string(options_.seed);
+        for (const std::string& line : recent_) report_.failure += "\n  " + line;
+        report_.state = host_.dump();
     }
 
     int roll(int n) { return int(rng_() % uint64_t(n)); }
@@ -154,15 +212,39 @@ private:
     engine::Vec2 anywhere() { return {uniform(0, PICTURE_WIDTH), uniform(0, PICTURE_HEIGHT)}; }
 
     // A point inside something drawn and small enough to be a thing to touch (not a backdrop);
-    // anywhere when there is none.
+    // anywhere when there is none. Like a child, the monkey goes for what has just appeared
+    // (a popup, a tool put in reach) most of the time; otherwise every kind of thing is as likely
+    // as any other, so twenty hidden targets of one array weigh as much as one button.
     engine::Vec2 somethingToTouch() {
         std::vector<SeenNode> nodes = seeScene();
-        std::vector<const SeenNode*> targets;
-        for (const SeenNode& node : nodes)
-            if (node.reachable() && node.box.size.width * node.box.size.height < 0.6f * PICTURE_WIDTH * PICTURE_HEIGHT)
-                targets.push_back(&node);
-        if (targets.empty()) return anywhere();
-        const engine::Rect& box = targets[size_t(roll(int(targets.size())))]->box;
+        std::map<std::string, std::vector<const SeenNode*>> kinds;
+        std::vector<const SeenNode*> fresh;
+        std::set<std::string> reachable;
+        for (const SeenNode& node : nodes) {
+            if (!node.reachable() ||
+                node.box.size.width * node.box.size.height >= 0.6f * PICTURE_WIDTH * PICTURE_HEIGHT)
+                continue;
+            reachable.insert(node.name);
+            kinds[node.name.substr(0, node.name.find('['))].push_back(&node);
+            if (!lastReachable_.count(node.name)) fresh.push_back(&node);
+        }
+        if (!fresh.empty()) freshTargets_ = {};
+        for (const SeenNode* node : fresh) freshTargets_.push_back(node->name);
+        lastReachable_ = std::move(reachable);
+        const SeenNode* chosen = nullptr;
+        if (!freshTargets_.empty() && roll(10) < 7) {
+            const std::string& name = freshTargets_[size_t(roll(int(freshTargets_.size())))];
+            for (const auto& [kind, members] : kinds)
+                for (const SeenNode* node : members)
+                    if (node->name == name) chosen = node;
+        }
+        if (!chosen && !kinds.empty()) {
+            auto kind = kinds.begin();
+            std::advance(kind, roll(int(kinds.size())));
+            chosen = kind->second[size_t(roll(int(kind->second.size())))];
+        }
+        if (!chosen) return anywhere();
+        const engine::Rect& box = chosen->box;
         const float x0 = std::max(0.0f, box.getMinX()), x1 = std::min(PICTURE_WIDTH, box.getMaxX());
         const float y0 = std::max(0.0f, box.getMinY()), y1 = std::min(PICTURE_HEIGHT, box.getMaxY());
         return {uniform(x0, x1), uniform(y0, y1)};
@@ -182,14 +264,23 @@ private:
         from = to;
     }
 
+    void note(const char* what, engine::Vec2 p) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%.1f s %s %.0f %.0f", host_.time(), what, p.x, p.y);
+        recent_.push_back(line);
+        if (recent_.size() > 12) recent_.pop_front();
+    }
+
     void play() {
         const int r = roll(100);
         if (r < 45) {
             const engine::Vec2 p = somethingToTouch();
+            note("tap", p);
             host_.tap(p.x, p.y);
         } else if (r < 75) {
             // A drag over one to four places, at a finger's speed, sometimes given up (cancelled).
             engine::Vec2 p = somethingToTouch();
+            note("drag from", p);
             host_.down(p.x, p.y);
             host_.frames(1);
             const float step = uniform(4, MAX_STEP);
@@ -199,25 +290,29 @@ private:
             else
                 host_.up(p.x, p.y);
             host_.frames(1);
-        } else if (r < 85) {
+        } else if (r < 83) {
             const engine::Vec2 p = anywhere();
+            note("tap", p);
             host_.tap(p.x, p.y);
-        } else if (r < 89) {
+        } else if (r < 91) {
+            note("back", {});
             host_.back();
-        } else if (r < 93) {
+        } else if (r < 95) {
             // Holding a finger still.
             const engine::Vec2 p = somethingToTouch();
+            note("hold", p);
             host_.down(p.x, p.y);
             host_.frames(6 + roll(84));
             host_.up(p.x, p.y);
             host_.frames(1);
-        } else if (r < 95) {
+        } else if (r < 98) {
             // Two taps in quick succession on the same spot.
             const engine::Vec2 p = somethingToTouch();
+            note("double tap", p);
             host_.tap(p.x, p.y);
             host_.tap(p.x, p.y);
         } else {
-            host_.frames(6 + roll(174));  // a pause of 0.1 to 3 s
+            host_.frames(6 + roll(84));  // a pause of 0.1 to 1.5 s
         }
         host_.frames(roll(4));
     }
@@ -226,10 +321,15 @@ private:
     const MonkeyOptions& options_;
     std::mt19937_64 rng_;
     MonkeyReport report_;
-    std::string target_, current_;
+    std::string target_, targetScene_, current_;  // the turn's screen, its class as running, the running one
     std::unordered_set<uint64_t> seen_;
     double lastProgress_ = 0;
+    double playedBefore_ = 0;  // virtual time of the runs before the last restart
     std::map<std::string, uint64_t> perScreen_;
+    std::deque<std::string> recent_;
+    std::set<std::string> lastReachable_;  // what was in reach at the last look
+    std::vector<std::string>
+        freshTargets_;  // what came into reach most recently  // the last events, for a failure's report
 };
 
 }  // namespace

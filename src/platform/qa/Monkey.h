@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct MonkeyOptions {
     // The screens visited in turn, each for its share of the events; empty: the title, the
     // map and every level that is built.
     std::vector<std::string> screens;
+    // Brings the game to a screen of that list; empty: the QA scene table's `scene CLASS`.
+    std::function<bool(TestHost&, const std::string&)> show;
     // Told of every screen the monkey starts on and, every `reportEvery` events, how far it is.
     std::function<void(const std::string&)> progress;
     uint64_t reportEvery = 0;
@@ -29,11 +32,12 @@ struct MonkeyReport {
     bool ok = true;
     std::string failure;  // "no way out of BeardSaving for 60 s", with the event and seed
     uint64_t failedEvent = 0;
-    uint64_t events = 0;    // events played
-    uint64_t exits = 0;     // times the game ended (the exit popup) and was started again
-    uint64_t leaves = 0;    // times a screen was left through the game's own buttons or keys
+    uint64_t events = 0;  // events played
+    uint64_t exits = 0;   // times the game ended (the exit popup) and was started again
+    uint64_t leaves = 0;  // times a screen was left through the game's own buttons or keys
     double virtualSeconds = 0;
     std::vector<std::pair<std::string, uint64_t>> perScreen;  // events played on each screen
+    nlohmann::json state;                                     // the QA dump at a failure
 };
 
 MonkeyReport runMonkey(TestHost& host, const MonkeyOptions& options);

@@ -51,8 +51,14 @@ struct Print {
 // an idle fade loop does not look like progress.
 int opacityState(int opacity) {
     switch (opacity) {
-        case 0: case 150: case 253: case 254: case 255: return opacity;
-        default: return -1;
+        case 0:
+        case 150:
+        case 253:
+        case 254:
+        case 255:
+            return opacity;
+        default:
+            return -1;
     }
 }
 
