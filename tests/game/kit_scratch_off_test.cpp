@@ -64,8 +64,9 @@ TEST_F(ScratchOffTest, DragWipesAlongItsPathOnlyAndALiftKeepsTheHoles) {
     const Vec2 from{200, 600}, to{560, 600};
     drive.down(home);
     ASSERT_EQ(view->toolState, 1);
-    drive.glide(home, from);
-    drive.glide(from, to);
+    // Long finger travels per frame keep the test quick; every move still stamps its whole segment.
+    drive.glide(home, from, 40);
+    drive.glide(from, to, 40);
     const auto after = texture->readPixels();
     for (float x = from.x; x <= to.x; x += 15) {
         EXPECT_EQ(alphaAt(after, Vec2(x, from.y) + OFFSET), 0) << "not wiped at x " << x;
@@ -76,12 +77,23 @@ TEST_F(ScratchOffTest, DragWipesAlongItsPathOnlyAndALiftKeepsTheHoles) {
     }
 
     drive.up(to);
-    host.advance(0.25);
+    host.advance(0.2);
     EXPECT_EQ(texture->readPixels(), after) << "the lift must keep the partly wiped snapshot";
 }
 
 TEST_F(ScratchOffTest, TheTenthTargetClearsTheWholeSnapshot) {
-    drive.finishBrush();
+    drive.down(drive.toolAt(0));
+    ASSERT_EQ(view->toolState, 1);
+    // Each target in turn under the stamp nearest the previous point; areas never wiped remain.
+    auto aim = [&](int k) {
+        const Vec2 over = view->brushTargets[size_t(k)]->getPosition() - OFFSET;
+        moveEvent(over, over + Vec2(3, 0));
+    };
+    // A stamp's box reaches neighbouring targets; target 8 lies apart, so it is left for last.
+    for (int k : {0, 1, 2, 3, 4, 5, 9, 6, 7}) aim(k);
+    ASSERT_EQ(view->brushHits, 9);
+    EXPECT_EQ(alphaAt(texture->readPixels(), {700, 100}), 255);
+    aim(8);
     ASSERT_EQ(view->toolSprites[1]->getOpacity(), 255);
     const auto pixels = texture->readPixels();
     size_t left = 0;
