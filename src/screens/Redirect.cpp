@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "screens/grooming/BeardCleanView.h"
 #include "screens/grooming/BeardSaving.h"
 #include "screens/menus/Level_screen.h"
 #include "screens/menus/Main_screen.h"
@@ -19,7 +20,7 @@ struct LevelEntry {
 std::array<LevelEntry, LEVEL_COUNT> builtInLevels() {
     return {{
         {"SleepView", nullptr},       // 0, morning routine
-        {"BeardCleanView", nullptr},  // 1, beard cleaning
+        {"BeardCleanView", [] { return BeardCleanView::createScene(); }},  // 1, beard cleaning
         {"BeardSaving", [] { return BeardSaving::createScene(); }},  // 2, beard shaving
         {"BodyWaxing", nullptr},      // 3, body waxing
         {"Makeup", nullptr},          // 4, makeup
