@@ -4,6 +4,8 @@
 
 #include "screens/menus/Level_screen.h"
 #include "screens/menus/Main_screen.h"
+#include "screens/styling/Dressup.h"
+#include "screens/styling/Makeup.h"
 
 namespace screens {
 namespace {
@@ -21,8 +23,8 @@ std::array<LevelEntry, LEVEL_COUNT> builtInLevels() {
         {"BeardCleanView", nullptr},  // 1, beard cleaning
         {"BeardSaving", nullptr},     // 2, beard shaving
         {"BodyWaxing", nullptr},      // 3, body waxing
-        {"Makeup", nullptr},          // 4, makeup
-        {"Dressup", nullptr},         // 5, dress-up
+        {"Makeup", [] { return Makeup::createScene(); }},  // 4, makeup
+        {"Dressup", [] { return Dressup::createScene(); }},  // 5, dress-up
         {"PhotoView", nullptr},       // 6, photo
     }};
 }
