@@ -52,18 +52,16 @@ protected:
 
     void tapSlot(int k) { tapLayer(screen->slotPositions[size_t(k % 3)]); }
 
-    // Category `c` on page `page`, every thumbnail of it grown and still.
+    // Category `c` on page `page`, every thumbnail of it grown and still. The arrows are tapped
+    // as soon as the panel is in; only the last page shown needs to finish growing.
     void showPage(int c, int page) {
         tapNode(screen->categoryButtons[size_t(c)]);
-        host.advance(SETTLE);
-        while (screen->pageIndex[size_t(c)] < page) {
-            tapNode(screen->nextPageArrow);
-            host.advance(SETTLE);
-        }
-        while (screen->pageIndex[size_t(c)] > page) {
-            tapNode(screen->prevPageArrow);
-            host.advance(SETTLE);
-        }
+        host.advance(0.55);
+        while (screen->pageIndex[size_t(c)] < page) tapNode(screen->nextPageArrow);
+        while (screen->pageIndex[size_t(c)] > page) tapNode(screen->prevPageArrow);
+        // Its last thumbnail waits n x 0.1 s, then grows for 0.5 s.
+        const int last = std::min(3 * page + 2, 9);
+        host.advance(0.1 * last + 0.5 + 2.0 / 60);
     }
 
     // Shows thumbnail k of category c, taps it and lets its pulse end.
