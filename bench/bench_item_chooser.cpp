@@ -49,8 +49,11 @@ void pageSlide(benchmark::State& state, int category) {
         const engine::Vec2 arrow = forward ? next : prev;
         forward = !forward;
         host.tap(arrow.x, arrow.y);  // two of the frames
-        for (int i = 2; i < FRAMES_PER_TURN; ++i) host.frames(1);
         finish();
+        for (int i = 2; i < FRAMES_PER_TURN; ++i) {
+            host.frames(1);
+            finish();
+        }
     }
     state.counters["frame"] = benchmark::Counter(double(state.iterations()) * FRAMES_PER_TURN,
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
