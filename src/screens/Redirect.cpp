@@ -6,6 +6,8 @@
 #include "screens/grooming/BeardSaving.h"
 #include "screens/menus/Level_screen.h"
 #include "screens/menus/Main_screen.h"
+#include "screens/styling/Dressup.h"
+#include "screens/styling/Makeup.h"
 
 namespace screens {
 namespace {
@@ -23,8 +25,8 @@ std::array<LevelEntry, LEVEL_COUNT> builtInLevels() {
         {"BeardCleanView", [] { return BeardCleanView::createScene(); }},  // 1, beard cleaning
         {"BeardSaving", [] { return BeardSaving::createScene(); }},  // 2, beard shaving
         {"BodyWaxing", nullptr},      // 3, body waxing
-        {"Makeup", nullptr},          // 4, makeup
-        {"Dressup", nullptr},         // 5, dress-up
+        {"Makeup", [] { return Makeup::createScene(); }},  // 4, makeup
+        {"Dressup", [] { return Dressup::createScene(); }},  // 5, dress-up
         {"PhotoView", nullptr},       // 6, photo
     }};
 }
