@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "screens/grooming/SleepView.h"
 #include "screens/menus/Level_screen.h"
 #include "screens/menus/Main_screen.h"
 
@@ -17,7 +18,7 @@ struct LevelEntry {
 // the map logs one line and stays where it is.
 std::array<LevelEntry, LEVEL_COUNT> builtInLevels() {
     return {{
-        {"SleepView", nullptr},       // 0, morning routine
+        {"SleepView", [] { return SleepView::createScene(); }},  // 0, morning routine
         {"BeardCleanView", nullptr},  // 1, beard cleaning
         {"BeardSaving", nullptr},     // 2, beard shaving
         {"BodyWaxing", nullptr},      // 3, body waxing
