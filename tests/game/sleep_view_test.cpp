@@ -427,8 +427,8 @@ TEST_F(SleepViewTest, TheWholeRoutinePlaysItsPhasesInOrderWithTheirSounds) {
     host.frames(4);
     EXPECT_EQ(host.sceneName(), "Level_screen");
     // The morning routine unlocks nothing.
-    for (const auto& [key, value] : host.dump()["store"].items())
-        EXPECT_EQ(key.rfind("isLevel", 0), std::string::npos) << key;
+    const nlohmann::json store = host.dump()["store"];
+    for (const auto& [key, value] : store.items()) EXPECT_EQ(key.rfind("isLevel", 0), std::string::npos) << key;
 }
 
 // Leaving by the done button while the pause popup is open closes the popup with the ad calls
