@@ -4,6 +4,8 @@
 
 #include "screens/grooming/BeardCleanView.h"
 #include "screens/grooming/BeardSaving.h"
+#include "screens/grooming/BodyWaxing.h"
+#include "screens/grooming/SleepView.h"
 #include "screens/menus/Level_screen.h"
 #include "screens/menus/Main_screen.h"
 #include "screens/styling/Dressup.h"
@@ -21,13 +23,13 @@ struct LevelEntry {
 // the map logs one line and stays where it is.
 std::array<LevelEntry, LEVEL_COUNT> builtInLevels() {
     return {{
-        {"SleepView", nullptr},       // 0, morning routine
+        {"SleepView", [] { return SleepView::createScene(); }},            // 0, morning routine
         {"BeardCleanView", [] { return BeardCleanView::createScene(); }},  // 1, beard cleaning
-        {"BeardSaving", [] { return BeardSaving::createScene(); }},  // 2, beard shaving
-        {"BodyWaxing", nullptr},      // 3, body waxing
-        {"Makeup", [] { return Makeup::createScene(); }},  // 4, makeup
-        {"Dressup", [] { return Dressup::createScene(); }},  // 5, dress-up
-        {"PhotoView", nullptr},       // 6, photo
+        {"BeardSaving", [] { return BeardSaving::createScene(); }},        // 2, beard shaving
+        {"BodyWaxing", [] { return BodyWaxing::createScene(); }},          // 3, body waxing
+        {"Makeup", [] { return Makeup::createScene(); }},                  // 4, makeup
+        {"Dressup", [] { return Dressup::createScene(); }},                // 5, dress-up
+        {"PhotoView", nullptr},                                            // 6, photo
     }};
 }
 
