@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "screens/grooming/BodyWaxing.h"
 #include "screens/menus/Level_screen.h"
 #include "screens/menus/Main_screen.h"
 
@@ -20,7 +21,7 @@ std::array<LevelEntry, LEVEL_COUNT> builtInLevels() {
         {"SleepView", nullptr},       // 0, morning routine
         {"BeardCleanView", nullptr},  // 1, beard cleaning
         {"BeardSaving", nullptr},     // 2, beard shaving
-        {"BodyWaxing", nullptr},      // 3, body waxing
+        {"BodyWaxing", [] { return BodyWaxing::createScene(); }},  // 3, body waxing
         {"Makeup", nullptr},          // 4, makeup
         {"Dressup", nullptr},         // 5, dress-up
         {"PhotoView", nullptr},       // 6, photo
