@@ -4,6 +4,7 @@
 
 #include "screens/menus/Level_screen.h"
 #include "screens/menus/Main_screen.h"
+#include "screens/photo/PhotoView.h"
 
 namespace screens {
 namespace {
@@ -23,7 +24,7 @@ std::array<LevelEntry, LEVEL_COUNT> builtInLevels() {
         {"BodyWaxing", nullptr},      // 3, body waxing
         {"Makeup", nullptr},          // 4, makeup
         {"Dressup", nullptr},         // 5, dress-up
-        {"PhotoView", nullptr},       // 6, photo
+        {"PhotoView", [] { return PhotoView::createScene(); }},  // 6, photo
     }};
 }
 
