@@ -8,6 +8,7 @@
 #include "screens/grooming/SleepView.h"
 #include "screens/menus/Level_screen.h"
 #include "screens/menus/Main_screen.h"
+#include "screens/photo/PhotoView.h"
 #include "screens/styling/Dressup.h"
 #include "screens/styling/Makeup.h"
 
@@ -29,7 +30,7 @@ std::array<LevelEntry, LEVEL_COUNT> builtInLevels() {
         {"BodyWaxing", [] { return BodyWaxing::createScene(); }},          // 3, body waxing
         {"Makeup", [] { return Makeup::createScene(); }},                  // 4, makeup
         {"Dressup", [] { return Dressup::createScene(); }},                // 5, dress-up
-        {"PhotoView", nullptr},                                            // 6, photo
+        {"PhotoView", [] { return PhotoView::createScene(); }},            // 6, photo
     }};
 }
 
