@@ -97,6 +97,22 @@ double peakRssMiB() {
     return double(u.ru_maxrss) / 1024.0;
 }
 
+// Resident pages that belong to the process itself (heap, stacks, driver allocations) and those
+// of mapped files (libraries, shared with every other process that maps them).
+void residentSplit(double& anonMiB, double& fileMiB) {
+    anonMiB = fileMiB = 0;
+    FILE* f = std::fopen("/proc/self/smaps_rollup", "r");
+    if (!f) return;
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+        long kb = 0;
+        if (std::sscanf(line, "Anonymous: %ld kB", &kb) == 1) anonMiB = double(kb) / 1024.0;
+        if (std::sscanf(line, "Rss: %ld kB", &kb) == 1) fileMiB = double(kb) / 1024.0;
+    }
+    std::fclose(f);
+    fileMiB -= anonMiB;
+}
+
 double currentRssMiB() {
     FILE* f = std::fopen("/proc/self/statm", "r");
     if (!f) return 0;
@@ -123,6 +139,7 @@ int main(int argc, char** argv) {
     }
 
     qa::TestHost host(options);
+    const double rssBeforeBoot = currentRssMiB();
     host.boot();
     host.advance(0.5);  // the splash, as at start-up
     SDL_RendererInfo info{};
@@ -132,18 +149,22 @@ int main(int argc, char** argv) {
     const char* lp = std::getenv("LP_NUM_THREADS");
     std::printf("renderer %s, GL %s, LP_NUM_THREADS=%s, %d frames per screen\n", info.name,
                 gl ? reinterpret_cast<const char*>(gl) : "?", lp ? lp : "(default)", frames);
+    std::printf("resident with the renderer up, before boot: %.1f MiB; after the splash: %.1f MiB\n", rssBeforeBoot,
+                currentRssMiB());
 
     struct Row {
         std::string name;
         double build;
         Stats frame;
+        double rss;
     };
     std::vector<Row> rows;
     auto screen = [&](const std::string& label, auto&& make) {
         const double build = timeBuild(make);
         host.frames(10);  // settle: the first frames after a switch are not the steady state
         finishGL();
-        rows.push_back({label, build, statsOf(timeFrames(host, frames))});
+        const Stats frame = statsOf(timeFrames(host, frames));
+        rows.push_back({label, build, frame, currentRssMiB()});
     };
     screen("title (Main_screen)", [&] { host.showScene("Main_screen"); });
     screen("map (Level_screen)", [&] { host.showScene("Level_screen"); });
@@ -155,15 +176,20 @@ int main(int argc, char** argv) {
     for (const std::string& name : qa::sceneNames()) {
         host.showScene(name);
         host.frames(60);
+        finishGL();
+        std::printf("after %s: resident %.1f MiB\n", name.c_str(), currentRssMiB());
     }
     finishGL();
 
-    std::printf("\n%-26s %10s %10s %10s %10s\n", "screen", "build ms", "median ms", "p99 ms", "max ms");
+    std::printf("\n%-26s %10s %10s %10s %10s %10s\n", "screen", "build ms", "median ms", "p99 ms", "max ms", "RSS MiB");
     for (const Row& r : rows)
-        std::printf("%-26s %10.1f %10.2f %10.2f %10.2f\n", r.name.c_str(), r.build, r.frame.median, r.frame.p99,
-                    r.frame.max);
+        std::printf("%-26s %10.1f %10.2f %10.2f %10.2f %10.1f\n", r.name.c_str(), r.build, r.frame.median, r.frame.p99,
+                    r.frame.max, r.rss);
     const double stack = rows[3].frame.median / rows[2].frame.median;
     std::printf("\n8-overlay stack / background alone (medians): %.2f\n", stack);
+    double anon = 0, file = 0;
+    residentSplit(anon, file);
+    std::printf("resident now: %.1f MiB anonymous, %.1f MiB of mapped files (libraries)\n", anon, file);
     std::printf("peak RSS after every screen (%zu): %.1f MiB (resident now %.1f MiB)\n", qa::sceneNames().size(),
                 peakRssMiB(), currentRssMiB());
     return 0;

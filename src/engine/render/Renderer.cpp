@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/Log.h"
@@ -112,6 +113,10 @@ bool Renderer::init(bool headless, const WindowOptions& options) {
         log("renderer: cannot create a renderer: %s", SDL_GetError());
         return false;
     }
+    headless_ = headless;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && std::strncmp(info.name, "opengl", 6) == 0)
+        glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     frame_ = createTargetTexture(kFrameWidth, kFrameHeight);
     if (!frame_) return false;
     g_active = this;
@@ -166,10 +171,17 @@ void Renderer::beginFrame() {
 void Renderer::endFrame() {
     flush();
     targets_.clear();
+    if (headless_) {
+        // Nothing presents, so nothing waits for the driver: it would queue frame after frame,
+        // tens of MiB of them, while the virtual clock races ahead. One frame at a time.
+        SDL_RenderFlush(renderer_);
+        if (glFinish_) glFinish_();
+        return;
+    }
     SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);  // exact fit: both axes stretched
+    // The copy covers the whole window (exact fit, both axes stretched) and the frame texture
+    // blends as "none", so no clear is needed first.
+    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
 }
 
@@ -208,11 +220,90 @@ void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corn
         batchTexture_ = sdlTex;
         batchBlend_ = blend;
     }
-    const float targetH = float(targets_.back().height);
+    if (texture->isTrimmed()) {
+        drawTrimmedQuad(texture, texRect, corners, color, blend);
+        return;
+    }
     const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
-    const float u0 = texRect.getMinX() / tw, u1 = texRect.getMaxX() / tw;
     // Texture rows run top to bottom: the top of the rect (min y) belongs to the top corners.
-    const float vTop = texRect.getMinY() / th, vBottom = texRect.getMaxY() / th;
+    pushQuad(corners, texRect.getMinX() / tw, texRect.getMaxX() / tw, texRect.getMinY() / th, texRect.getMaxY() / th,
+             color);
+}
+
+namespace {
+// Whether drawing a transparent (all zero, premultiplied) pixel leaves the target unchanged.
+bool transparentIsNoOp(BlendFunc blend) {
+    return blend.dst == BlendFactor::One || blend.dst == BlendFactor::OneMinusSrcAlpha ||
+           blend.dst == BlendFactor::OneMinusSrcColor;
+}
+}  // namespace
+
+// The quad is cut along the edges of the stored part: a 3 × 3 grid over texRect whose middle
+// cell is the stored part. The picture keeps a transparent pixel around its stored part (the
+// asset build trims that way), so filtered drawing at the cut reads exactly what the whole
+// picture held there. The outer cells are transparent: drawn only when that changes the target,
+// sampling the middle of a transparent margin texel.
+void Renderer::drawTrimmedQuad(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color,
+                               BlendFunc blend) {
+    const float w = texRect.size.width, h = texRect.size.height;
+    if (w <= 0 || h <= 0) return;
+    const Rect stored = texture->getStoredRect();
+    const float x0 = std::clamp(stored.getMinX(), texRect.getMinX(), texRect.getMaxX());
+    const float x1 = std::clamp(stored.getMaxX(), texRect.getMinX(), texRect.getMaxX());
+    const float y0 = std::clamp(stored.getMinY(), texRect.getMinY(), texRect.getMaxY());
+    const float y1 = std::clamp(stored.getMaxY(), texRect.getMinY(), texRect.getMaxY());
+    const bool borderToo = !transparentIsNoOp(blend);
+    const bool middle = x1 > x0 && y1 > y0;
+    if (!middle && !borderToo) return;
+
+    // Grid lines as fractions of texRect: across from its left, down from its top.
+    const float a[4] = {0, (x0 - texRect.getMinX()) / w, (x1 - texRect.getMinX()) / w, 1};
+    const float t[4] = {0, (y0 - texRect.getMinY()) / h, (y1 - texRect.getMinY()) / h, 1};
+    // corners: 0 bottom-left, 1 bottom-right, 2 top-left, 3 top-right of texRect.
+    Vec2 grid[4][4];
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+            const float s = a[i], u = t[j];
+            grid[j][i] = corners[2] * ((1 - s) * (1 - u)) + corners[3] * (s * (1 - u)) + corners[0] * ((1 - s) * u) +
+                         corners[1] * (s * u);
+        }
+    auto cell = [&](int i, int j, Vec2 out[4]) {
+        out[0] = grid[j + 1][i];
+        out[1] = grid[j + 1][i + 1];
+        out[2] = grid[j][i];
+        out[3] = grid[j][i + 1];
+    };
+    const float sw = stored.size.width, sh = stored.size.height;
+    Vec2 c[4];
+    if (middle) {
+        cell(1, 1, c);
+        pushQuad(c, (x0 - stored.getMinX()) / sw, (x1 - stored.getMinX()) / sw, (y0 - stored.getMinY()) / sh,
+                 (y1 - stored.getMinY()) / sh, color);
+    }
+    if (!borderToo) return;
+    // A stored texel known to be transparent: on a side that was trimmed, the margin.
+    const int pw = texture->getPixelsWide(), ph = texture->getPixelsHigh();
+    float mu = 0.5f / sw, mv = 0.5f / sh;
+    if (stored.getMinX() > 0) {
+        mu = 0.5f / sw;
+    } else if (stored.getMaxX() < float(pw)) {
+        mu = 1 - 0.5f / sw;
+    } else if (stored.getMinY() > 0) {
+        mv = 0.5f / sh;
+    } else if (stored.getMaxY() < float(ph)) {
+        mv = 1 - 0.5f / sh;
+    }
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (i == 1 && j == 1) continue;
+            if (a[i + 1] <= a[i] || t[j + 1] <= t[j]) continue;
+            cell(i, j, c);
+            pushQuad(c, mu, mu, mv, mv, color);
+        }
+}
+
+void Renderer::pushQuad(const Vec2 corners[4], float u0, float u1, float vTop, float vBottom, Color4B color) {
+    const float targetH = float(targets_.back().height);
     const SDL_Color col{color.r, color.g, color.b, color.a};
     const float uv[4][2] = {{u0, vBottom}, {u1, vBottom}, {u0, vTop}, {u1, vTop}};
     const int base = int(vertices_.size());

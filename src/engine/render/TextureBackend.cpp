@@ -48,9 +48,9 @@ Texture2D::~Texture2D() {
 }
 
 SDL_Texture* Texture2D::backendTexture() {
-    if (texture_ || !surface_) return texture_;
+    if (texture_) return texture_;
     Renderer* r = Renderer::active();
-    if (!r) return nullptr;
+    if (!r || !takePixels()) return nullptr;
     SDL_Surface* src = surface_;
     SDL_Surface* converted = nullptr;
     if (src->format->format != SDL_PIXELFORMAT_RGBA32) {
@@ -71,14 +71,19 @@ SDL_Texture* Texture2D::backendTexture() {
         log("texture: cannot upload %s: %s", path_.c_str(), SDL_GetError());
     }
     if (converted) SDL_FreeSurface(converted);
+    if (texture_ && !path_.empty()) {
+        // The driver holds its own copy; a second renderer decodes the file again.
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+    }
     return texture_;
 }
 
 std::shared_ptr<Texture2D> Texture2D::wrap(SDL_Texture* texture, int width, int height, bool owned) {
     std::shared_ptr<Texture2D> t(new Texture2D());
     t->texture_ = texture;
-    t->width_ = width;
-    t->height_ = height;
+    t->width_ = t->storedW_ = width;
+    t->height_ = t->storedH_ = height;
     t->ownsTexture_ = owned;
     if (texture) uploaded().insert(t.get());
     return t;
@@ -90,8 +95,8 @@ std::shared_ptr<Texture2D> Texture2D::createWithSurface(SDL_Surface* surface, bo
     if (!s) return nullptr;
     std::shared_ptr<Texture2D> t(new Texture2D());
     t->surface_ = s;
-    t->width_ = s->w;
-    t->height_ = s->h;
+    t->width_ = t->storedW_ = s->w;
+    t->height_ = t->storedH_ = s->h;
     return t;
 }
 
