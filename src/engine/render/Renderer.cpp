@@ -238,11 +238,12 @@ bool transparentIsNoOp(BlendFunc blend) {
 }
 }  // namespace
 
-// The quad is cut along the edges of the stored part: a 3 × 3 grid over texRect whose middle
-// cell is the stored part. The picture keeps a transparent pixel around its stored part (the
-// asset build trims that way), so filtered drawing at the cut reads exactly what the whole
-// picture held there. The outer cells are transparent: drawn only when that changes the target,
-// sampling the middle of a transparent margin texel.
+// Of a trimmed picture only the stored part is drawn: the part of texRect inside it, its corners
+// placed by interpolating the quad's. The picture keeps a transparent pixel around its stored
+// part (the asset build trims that way), so filtered drawing at the cut reads exactly what the
+// whole picture held there. The rest of the quad is transparent; it is drawn only when that
+// changes the target, as four quads between the outer corners and the stored part's, sampling
+// the middle of a transparent margin texel.
 void Renderer::drawTrimmedQuad(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color,
                                BlendFunc blend) {
     const float w = texRect.size.width, h = texRect.size.height;
@@ -256,50 +257,38 @@ void Renderer::drawTrimmedQuad(Texture2D* texture, const Rect& texRect, const Ve
     const bool middle = x1 > x0 && y1 > y0;
     if (!middle && !borderToo) return;
 
-    // Grid lines as fractions of texRect: across from its left, down from its top.
-    const float a[4] = {0, (x0 - texRect.getMinX()) / w, (x1 - texRect.getMinX()) / w, 1};
-    const float t[4] = {0, (y0 - texRect.getMinY()) / h, (y1 - texRect.getMinY()) / h, 1};
-    // corners: 0 bottom-left, 1 bottom-right, 2 top-left, 3 top-right of texRect.
-    Vec2 grid[4][4];
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 4; ++i) {
-            const float s = a[i], u = t[j];
-            grid[j][i] = corners[2] * ((1 - s) * (1 - u)) + corners[3] * (s * (1 - u)) + corners[0] * ((1 - s) * u) +
-                         corners[1] * (s * u);
-        }
-    auto cell = [&](int i, int j, Vec2 out[4]) {
-        out[0] = grid[j + 1][i];
-        out[1] = grid[j + 1][i + 1];
-        out[2] = grid[j][i];
-        out[3] = grid[j][i + 1];
-    };
     const float sw = stored.size.width, sh = stored.size.height;
-    Vec2 c[4];
-    if (middle) {
-        cell(1, 1, c);
-        pushQuad(c, (x0 - stored.getMinX()) / sw, (x1 - stored.getMinX()) / sw, (y0 - stored.getMinY()) / sh,
-                 (y1 - stored.getMinY()) / sh, color);
-    }
-    if (!borderToo) return;
     // A stored texel known to be transparent: on a side that was trimmed, the margin.
-    const int pw = texture->getPixelsWide(), ph = texture->getPixelsHigh();
     float mu = 0.5f / sw, mv = 0.5f / sh;
-    if (stored.getMinX() > 0) {
-        mu = 0.5f / sw;
-    } else if (stored.getMaxX() < float(pw)) {
-        mu = 1 - 0.5f / sw;
-    } else if (stored.getMinY() > 0) {
-        mv = 0.5f / sh;
-    } else if (stored.getMaxY() < float(ph)) {
-        mv = 1 - 0.5f / sh;
+    if (stored.getMinX() <= 0) {
+        if (stored.getMaxX() < float(texture->getPixelsWide()))
+            mu = 1 - 0.5f / sw;
+        else if (stored.getMinY() <= 0)
+            mv = 1 - 0.5f / sh;
     }
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) {
-            if (i == 1 && j == 1) continue;
-            if (a[i + 1] <= a[i] || t[j + 1] <= t[j]) continue;
-            cell(i, j, c);
-            pushQuad(c, mu, mu, mv, mv, color);
-        }
+    if (!middle) {
+        pushQuad(corners, mu, mu, mv, mv, color);
+        return;
+    }
+
+    // Exact at both ends, and exact along an axis-aligned edge: cut edges that lie on the
+    // quad's own edges stay on them.
+    auto lerp = [](Vec2 p, Vec2 q, float f) { return f >= 1 ? q : p + (q - p) * f; };
+    // corners: 0 bottom-left, 1 bottom-right, 2 top-left, 3 top-right of texRect; s across from
+    // its left, u down from its top.
+    auto at = [&](float x, float y) {
+        const float s = (x - texRect.getMinX()) / w, u = (y - texRect.getMinY()) / h;
+        return lerp(lerp(corners[2], corners[3], s), lerp(corners[0], corners[1], s), u);
+    };
+    const Vec2 m[4] = {at(x0, y1), at(x1, y1), at(x0, y0), at(x1, y0)};
+    pushQuad(m, (x0 - stored.getMinX()) / sw, (x1 - stored.getMinX()) / sw, (y0 - stored.getMinY()) / sh,
+             (y1 - stored.getMinY()) / sh, color);
+    if (!borderToo) return;
+    const Vec2 top[4] = {m[2], m[3], corners[2], corners[3]};
+    const Vec2 right[4] = {m[1], corners[1], m[3], corners[3]};
+    const Vec2 bottom[4] = {corners[0], corners[1], m[0], m[1]};
+    const Vec2 left[4] = {corners[0], m[0], corners[2], m[2]};
+    for (const Vec2* band : {top, right, bottom, left}) pushQuad(band, mu, mu, mv, mv, color);
 }
 
 void Renderer::pushQuad(const Vec2 corners[4], float u0, float u1, float vTop, float vBottom, Color4B color) {
