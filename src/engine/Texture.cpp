@@ -34,17 +34,19 @@ struct SurfaceDeleter {
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 struct DecodedPicture {
-    SurfacePtr surface;  // premultiplied RGBA, or null
-    std::string error;   // why not, for the log (the log is written on the main thread only)
+    SurfacePtr surface;   // premultiplied RGBA, or null
+    std::string error;    // why not, for the log (the log is written on the main thread only)
+    bool opaque = false;  // every pixel has full alpha
 };
 
 // Safe on any thread: SDL_image, libpng and SDL's surface code keep no shared state per call.
 DecodedPicture decodePNG(const std::string& fullPath) {
     SDL_Surface* decoded = IMG_Load(fullPath.c_str());
     if (!decoded) return {nullptr, "cannot load " + fullPath + ": " + IMG_GetError()};
-    SDL_Surface* rgba = toPremultipliedRGBA(decoded);  // frees `decoded`
+    bool opaque = false;
+    SDL_Surface* rgba = toPremultipliedRGBA(decoded, &opaque);  // frees `decoded`
     if (!rgba) return {nullptr, "cannot convert " + fullPath + ": " + SDL_GetError()};
-    return {SurfacePtr(rgba), {}};
+    return {SurfacePtr(rgba), {}, opaque};
 }
 
 // A few threads that decode pictures while the main thread builds the scene; uploads stay on
@@ -119,6 +121,7 @@ std::shared_ptr<Texture2D> Texture2D::loadFromFile(const std::string& fullPath) 
     t->path_ = fullPath;
     t->width_ = t->storedW_ = d.surface->w;
     t->height_ = t->storedH_ = d.surface->h;
+    t->opaque_ = d.opaque;
     t->surface_ = d.surface.release();
     return t;
 }
@@ -136,6 +139,7 @@ bool Texture2D::takePixels() {
     if (d.surface->w != storedW_ || d.surface->h != storedH_)
         log("texture: %s is %d x %d, the picture table says %d x %d (stale build?)", path_.c_str(), d.surface->w,
             d.surface->h, storedW_, storedH_);
+    opaque_ = d.opaque && !isTrimmed();
     surface_ = d.surface.release();
     return true;
 }

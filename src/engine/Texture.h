@@ -26,6 +26,8 @@ public:
     // all of it unless the picture was trimmed. Everything outside it is transparent.
     Rect getStoredRect() const { return Rect(float(storedX_), float(storedY_), float(storedW_), float(storedH_)); }
     bool isTrimmed() const { return storedW_ != width_ || storedH_ != height_; }
+    // Every pixel has full alpha (known once decoded): drawn over, it hides what is beneath.
+    bool isOpaque() const { return opaque_; }
     // Backend handle, created on first use by the renderer (null while no renderer exists).
     // A picture still being decoded is waited for here.
     SDL_Texture* backendTexture();
@@ -59,6 +61,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     bool ownsTexture_ = true;
     bool unreadable_ = false;  // the file failed to decode: logged once, drawn as nothing
+    bool opaque_ = false;
 };
 
 class TextureCache {

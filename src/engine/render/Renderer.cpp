@@ -215,10 +215,14 @@ void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corn
     if (!texture || targets_.empty()) return;
     SDL_Texture* sdlTex = texture->backendTexture();
     if (!sdlTex) return;
-    if (sdlTex != batchTexture_ || !(blend == batchBlend_)) {
+    // An opaque picture at full alpha blended normally gives exactly its own pixels; written
+    // without blending, the driver need not read what lies beneath (and can drop it).
+    const bool replaces = texture->isOpaque() && color.a == 255 && blend == BlendFunc{};
+    if (sdlTex != batchTexture_ || !(blend == batchBlend_) || replaces != batchReplaces_) {
         flush();
         batchTexture_ = sdlTex;
         batchBlend_ = blend;
+        batchReplaces_ = replaces;
     }
     if (texture->isTrimmed()) {
         drawTrimmedQuad(texture, texRect, corners, color, blend);
@@ -312,7 +316,7 @@ void Renderer::pushQuad(const Vec2 corners[4], float u0, float u1, float vTop, f
 
 void Renderer::flush() {
     if (vertices_.empty()) return;
-    SDL_SetTextureBlendMode(batchTexture_, toSDLBlendMode(batchBlend_));
+    SDL_SetTextureBlendMode(batchTexture_, batchReplaces_ ? SDL_BLENDMODE_NONE : toSDLBlendMode(batchBlend_));
     if (SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), int(vertices_.size()), indices_.data(),
                            int(indices_.size())) != 0) {
         static bool logged = false;

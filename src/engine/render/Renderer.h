@@ -95,6 +95,7 @@ private:
     std::vector<int> indices_;
     SDL_Texture* batchTexture_ = nullptr;
     BlendFunc batchBlend_;
+    bool batchReplaces_ = false;  // the batch is opaque and blended normally: written as it is
     uint64_t quadCount_ = 0;
 };
 
