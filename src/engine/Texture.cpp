@@ -90,12 +90,14 @@ private:
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-                if (jobs_.empty()) return;
+                if (jobs_.empty()) break;
                 task = std::move(jobs_.front());
                 jobs_.pop_front();
             }
             task();
         }
+        // SDL keeps an error buffer per thread; it frees it itself only for its own threads.
+        SDL_TLSCleanup();
     }
 
     std::mutex mutex_;
