@@ -61,9 +61,11 @@ std::unique_ptr<Renderer> Renderer::createWindowed(const WindowOptions& options)
 
 std::unique_ptr<Renderer> Renderer::createHeadless() {
     std::unique_ptr<Renderer> r(new Renderer());
+    // The hidden window is never drawn to (the frame target is the picture): its surface only
+    // has to exist for the GL context, so it is as small as can be.
     WindowOptions o;
-    o.width = kFrameWidth;
-    o.height = kFrameHeight;
+    o.width = 1;
+    o.height = 1;
     o.resizable = false;
     if (!r->init(true, o)) return nullptr;
     return r;
