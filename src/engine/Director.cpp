@@ -6,6 +6,7 @@
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
+#include "engine/Texture.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -122,6 +123,7 @@ void Director::mainLoop(float dt) {
     ActionManager::getInstance().update(dt);
     Scheduler::getInstance().update(dt);
 
+    const bool switched = next_ != nullptr;
     if (next_) {
         std::unique_ptr<Scene> old = std::move(running_);
         running_ = std::move(next_);
@@ -134,6 +136,8 @@ void Director::mainLoop(float dt) {
     }
 
     releaseDetached();
+    // Pictures only the old scene used would otherwise stay in memory for the whole run.
+    if (switched) TextureCache::getInstance().evictUnused();
     drawFrame();
     runCompletions();
 }

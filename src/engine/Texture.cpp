@@ -5,9 +5,20 @@
 #include <SDL2/SDL_image.h>
 #include <plist/plist.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <fstream>
+#include <future>
 #include <iterator>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <vector>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -15,23 +26,124 @@
 
 namespace engine {
 
-std::shared_ptr<Texture2D> Texture2D::loadFromFile(const std::string& fullPath) {
+namespace {
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+struct DecodedPicture {
+    SurfacePtr surface;   // premultiplied RGBA, or null
+    std::string error;    // why not, for the log (the log is written on the main thread only)
+    bool opaque = false;  // every pixel has full alpha
+};
+
+// Safe on any thread: SDL_image, libpng and SDL's surface code keep no shared state per call.
+DecodedPicture decodePNG(const std::string& fullPath) {
     SDL_Surface* decoded = IMG_Load(fullPath.c_str());
-    if (!decoded) {
-        log("texture: cannot load %s: %s", fullPath.c_str(), IMG_GetError());
-        return nullptr;
+    if (!decoded) return {nullptr, "cannot load " + fullPath + ": " + IMG_GetError()};
+    bool opaque = false;
+    SDL_Surface* rgba = toPremultipliedRGBA(decoded, &opaque);  // frees `decoded`
+    if (!rgba) return {nullptr, "cannot convert " + fullPath + ": " + SDL_GetError()};
+    return {SurfacePtr(rgba), {}, opaque};
+}
+
+// A few threads that decode pictures while the main thread builds the scene; uploads stay on
+// the main thread, which owns the renderer.
+class DecodePool {
+public:
+    static DecodePool& get() {
+        static DecodePool pool;
+        return pool;
     }
-    SDL_Surface* rgba = toPremultipliedRGBA(decoded);  // frees `decoded`
-    if (!rgba) {
-        log("texture: cannot convert %s: %s", fullPath.c_str(), SDL_GetError());
+    std::future<DecodedPicture> submit(std::string fullPath) {
+        std::packaged_task<DecodedPicture()> task([path = std::move(fullPath)] { return decodePNG(path); });
+        std::future<DecodedPicture> result = task.get_future();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (threads_.empty()) start();
+            jobs_.push_back(std::move(task));
+        }
+        wake_.notify_one();
+        return result;
+    }
+    ~DecodePool() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+
+private:
+    void start() {
+        // SDL_image loads its PNG support on first use; do that here, on the main thread.
+        IMG_Init(IMG_INIT_PNG);
+        const unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
+        for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { run(); });
+    }
+    void run() {
+        for (;;) {
+            std::packaged_task<DecodedPicture()> task;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                if (jobs_.empty()) break;
+                task = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            task();
+        }
+        // SDL keeps an error buffer per thread; it frees it itself only for its own threads.
+        SDL_TLSCleanup();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::packaged_task<DecodedPicture()>> jobs_;
+    std::vector<std::thread> threads_;
+    bool stopping_ = false;
+};
+
+}  // namespace
+
+struct PendingDecode {
+    std::future<DecodedPicture> result;
+};
+
+std::shared_ptr<Texture2D> Texture2D::loadFromFile(const std::string& fullPath) {
+    DecodedPicture d = decodePNG(fullPath);
+    if (!d.surface) {
+        log("texture: %s", d.error.c_str());
         return nullptr;
     }
     std::shared_ptr<Texture2D> t(new Texture2D());
     t->path_ = fullPath;
-    t->width_ = rgba->w;
-    t->height_ = rgba->h;
-    t->surface_ = rgba;
+    t->width_ = t->storedW_ = d.surface->w;
+    t->height_ = t->storedH_ = d.surface->h;
+    t->opaque_ = d.opaque;
+    t->surface_ = d.surface.release();
     return t;
+}
+
+bool Texture2D::takePixels() {
+    if (surface_) return true;
+    if (unreadable_ || path_.empty()) return false;
+    DecodedPicture d = pending_ ? pending_->result.get() : decodePNG(path_);
+    pending_.reset();
+    if (!d.surface) {
+        log("texture: %s", d.error.c_str());
+        unreadable_ = true;
+        return false;
+    }
+    if (d.surface->w != storedW_ || d.surface->h != storedH_)
+        log("texture: %s is %d x %d, the picture table says %d x %d (stale build?)", path_.c_str(), d.surface->w,
+            d.surface->h, storedW_, storedH_);
+    opaque_ = d.opaque && !isTrimmed();
+    surface_ = d.surface.release();
+    return true;
 }
 
 // --- texture cache ---
@@ -41,13 +153,53 @@ TextureCache& TextureCache::getInstance() {
     return instance;
 }
 
+void TextureCache::loadTableFor(const std::string& resourceDir) {
+    if (tableLoaded_ && tableDir_ == resourceDir) return;
+    tableLoaded_ = true;
+    tableDir_ = resourceDir;
+    table_.clear();
+    std::ifstream in(resourceDir + kPictureTable);
+    int lineNo = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lineNo;
+        if (line.empty() || line[0] == '#') continue;
+        const size_t tab = line.rfind('\t');
+        TableEntry e{};
+        std::istringstream values(tab == std::string::npos ? std::string() : line.substr(tab + 1));
+        const bool parsed = bool(values >> e.fullW >> e.fullH >> e.x >> e.y >> e.w >> e.h);
+        if (!parsed || e.w <= 0 || e.h <= 0 || e.x < 0 || e.y < 0 || e.x + e.w > e.fullW || e.y + e.h > e.fullH) {
+            log("texture: %s%s line %d is malformed", resourceDir.c_str(), kPictureTable, lineNo);
+            continue;
+        }
+        table_[resourceDir + line.substr(0, tab)] = e;
+    }
+}
+
 std::shared_ptr<Texture2D> TextureCache::addImage(const std::string& fileName) {
-    const std::string path = Files::getInstance().fullPathForFilename(fileName);
+    Files& files = Files::getInstance();
+    const std::string path = files.fullPathForFilename(fileName);
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second;
     // A frame animation over a missing picture would otherwise read the disk and log every frame.
     if (failed_.contains(path)) return nullptr;
-    std::shared_ptr<Texture2D> t = Texture2D::loadFromFile(path);
+    loadTableFor(files.getResourceDirectory());
+    std::shared_ptr<Texture2D> t;
+    auto entry = table_.find(path);
+    if (entry != table_.end() && files.isFileExist(path)) {
+        // The size is known without the pixels: decode in the background, wait at the upload.
+        const TableEntry& e = entry->second;
+        t.reset(new Texture2D());
+        t->path_ = path;
+        t->width_ = e.fullW;
+        t->height_ = e.fullH;
+        t->storedX_ = e.x;
+        t->storedY_ = e.y;
+        t->storedW_ = e.w;
+        t->storedH_ = e.h;
+        t->pending_ = std::make_shared<PendingDecode>(PendingDecode{DecodePool::get().submit(path)});
+    } else {
+        t = Texture2D::loadFromFile(path);
+    }
     if (t)
         textures_.emplace(path, t);
     else
@@ -58,11 +210,24 @@ std::shared_ptr<Texture2D> TextureCache::addImage(const std::string& fileName) {
 void TextureCache::removeAllTextures() {
     textures_.clear();
     failed_.clear();
+    tableLoaded_ = false;
 }
 
 void TextureCache::removeUnusedTextures() {
     failed_.clear();
+    evictUnused();
+}
+
+void TextureCache::evictUnused() {
+    const size_t before = textures_.size();
     std::erase_if(textures_, [](const auto& kv) { return kv.second.use_count() == 1; });
+#ifdef __GLIBC__
+    // Freed pictures leave page-sized holes in the heaps (also the decoding threads' own);
+    // hand those back to the system, or the process keeps its peak for good.
+    if (textures_.size() != before) malloc_trim(0);
+#else
+    (void)before;
+#endif
 }
 
 // --- sprite frames ---

@@ -12,14 +12,24 @@ struct SDL_Texture;
 
 namespace engine {
 
+struct PendingDecode;
+
 class Texture2D {
 public:
     ~Texture2D();
+    // The picture's full size, also when the asset build trimmed its transparent border away.
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return Size(float(width_), float(height_)); }
     const std::string& getPath() const { return path_; }
+    // The part of the picture held in the backend texture, in picture pixels (origin top left):
+    // all of it unless the picture was trimmed. Everything outside it is transparent.
+    Rect getStoredRect() const { return Rect(float(storedX_), float(storedY_), float(storedW_), float(storedH_)); }
+    bool isTrimmed() const { return storedW_ != width_ || storedH_ != height_; }
+    // Every pixel has full alpha (known once decoded): drawn over, it hides what is beneath.
+    bool isOpaque() const { return opaque_; }
     // Backend handle, created on first use by the renderer (null while no renderer exists).
+    // A picture still being decoded is waited for here.
     SDL_Texture* backendTexture();
 
     // Loads a PNG; null (and one log line naming the file) when it is missing or unreadable.
@@ -29,19 +39,29 @@ public:
     // Takes ownership of `surface` (any format; straight alpha unless `premultiplied`), for
     // pictures made in code (labels, the default particle, procedural demo art).
     static std::shared_ptr<Texture2D> createWithSurface(SDL_Surface* surface, bool premultiplied = false);
-    // Drops every backend handle (the renderer is going away); surfaces are kept, so textures
-    // upload again to the next renderer. Wrapped render targets become empty.
+    // Drops every backend handle (the renderer is going away). Pictures made in code keep their
+    // pixels and pictures from files decode again, so textures upload again to the next
+    // renderer. Wrapped render targets become empty.
     static void releaseAllBackendTextures();
     // ~Texture2D, backendTexture, wrap, createWithSurface and releaseAllBackendTextures live in
     // render/TextureBackend.cpp, next to the renderer that owns the handles.
 
 private:
+    friend class TextureCache;
     Texture2D() = default;
+    // Decoded pixels for the upload: waits for a pending decode, or decodes the file again.
+    bool takePixels();
     std::string path_;
     int width_ = 0, height_ = 0;
-    SDL_Surface* surface_ = nullptr;  // premultiplied RGBA, kept until the backend texture exists
+    int storedX_ = 0, storedY_ = 0, storedW_ = 0, storedH_ = 0;
+    // Premultiplied RGBA of the stored part, until uploaded. Pictures from files drop it after
+    // the upload (nothing reads it back); pictures made in code have no file to decode again.
+    SDL_Surface* surface_ = nullptr;
+    std::shared_ptr<PendingDecode> pending_;
     SDL_Texture* texture_ = nullptr;
     bool ownsTexture_ = true;
+    bool unreadable_ = false;  // the file failed to decode: logged once, drawn as nothing
+    bool opaque_ = false;
 };
 
 class TextureCache {
@@ -49,14 +69,31 @@ public:
     static TextureCache& getInstance();
     // File names are resolved through Files::fullPathForFilename. Null when missing; a missing
     // or unreadable file is tried (and logged) once, until the cache is dropped.
+    // Pictures the asset build listed in its picture table are decoded on worker threads: the
+    // texture is returned at once with its full size and waited for when first drawn, so a
+    // scene that loads many pictures costs about as much as the slowest one.
     std::shared_ptr<Texture2D> addImage(const std::string& fileName);
     // Drops the cache's references; textures still used by sprites stay alive.
     void removeAllTextures();
     void removeUnusedTextures();
+    // Drops the textures nobody but the cache holds any more (after a scene switch); unlike
+    // removeUnusedTextures it keeps the record of missing files, so each is logged only once.
+    void evictUnused();
+
+    // The asset build's table of picture sizes (in the resource folder).
+    static constexpr const char* kPictureTable = "picture_table.txt";
 
 private:
+    struct TableEntry {
+        int fullW, fullH, x, y, w, h;
+    };
+    void loadTableFor(const std::string& resourceDir);
+
     std::unordered_map<std::string, std::shared_ptr<Texture2D>> textures_;
     std::unordered_set<std::string> failed_;
+    std::string tableDir_;
+    bool tableLoaded_ = false;
+    std::unordered_map<std::string, TableEntry> table_;  // by full path
 };
 
 // A named sub-rectangle of a texture (sprite-sheet frames).

@@ -2,9 +2,15 @@
 
 #include <array>
 
+#include "screens/grooming/BeardCleanView.h"
 #include "screens/grooming/BeardSaving.h"
+#include "screens/grooming/BodyWaxing.h"
+#include "screens/grooming/SleepView.h"
 #include "screens/menus/Level_screen.h"
 #include "screens/menus/Main_screen.h"
+#include "screens/photo/PhotoView.h"
+#include "screens/styling/Dressup.h"
+#include "screens/styling/Makeup.h"
 
 namespace screens {
 namespace {
@@ -18,13 +24,13 @@ struct LevelEntry {
 // the map logs one line and stays where it is.
 std::array<LevelEntry, LEVEL_COUNT> builtInLevels() {
     return {{
-        {"SleepView", nullptr},       // 0, morning routine
-        {"BeardCleanView", nullptr},  // 1, beard cleaning
-        {"BeardSaving", [] { return BeardSaving::createScene(); }},  // 2, beard shaving
-        {"BodyWaxing", nullptr},      // 3, body waxing
-        {"Makeup", nullptr},          // 4, makeup
-        {"Dressup", nullptr},         // 5, dress-up
-        {"PhotoView", nullptr},       // 6, photo
+        {"SleepView", [] { return SleepView::createScene(); }},            // 0, morning routine
+        {"BeardCleanView", [] { return BeardCleanView::createScene(); }},  // 1, beard cleaning
+        {"BeardSaving", [] { return BeardSaving::createScene(); }},        // 2, beard shaving
+        {"BodyWaxing", [] { return BodyWaxing::createScene(); }},          // 3, body waxing
+        {"Makeup", [] { return Makeup::createScene(); }},                  // 4, makeup
+        {"Dressup", [] { return Dressup::createScene(); }},                // 5, dress-up
+        {"PhotoView", [] { return PhotoView::createScene(); }},            // 6, photo
     }};
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -167,6 +168,34 @@ std::string checkSoundOrFont(const std::string& name, const std::string& b) {
     return "";
 }
 
+// The art stage trims each picture's transparent border and records, per picture, its full size
+// and the part its PNG holds: name, a tab, then "full_w full_h left top width height".
+struct TableEntry {
+    uint32_t fullW = 0, fullH = 0, x = 0, y = 0, w = 0, h = 0;
+};
+
+std::map<std::string, TableEntry> readPictureTable(const fs::path& path) {
+    std::map<std::string, TableEntry> table;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        const size_t tab = line.rfind('\t');
+        if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
+        TableEntry e;
+        std::istringstream v(line.substr(tab + 1));
+        if (v >> e.fullW >> e.fullH >> e.x >> e.y >> e.w >> e.h) table[line.substr(0, tab)] = e;
+    }
+    return table;
+}
+
+// Empty when the entry agrees with the PNG's own size and lies inside the full picture.
+std::string checkTableEntry(const TableEntry& e, uint32_t pngW, uint32_t pngH) {
+    if (e.w != pngW || e.h != pngH)
+        return "PNG is " + std::to_string(pngW) + " x " + std::to_string(pngH) + ", the picture table says " +
+               std::to_string(e.w) + " x " + std::to_string(e.h);
+    if (e.w == 0 || e.h == 0 || e.x + e.w > e.fullW || e.y + e.h > e.fullH) return "picture table entry out of bounds";
+    return "";
+}
+
 TEST(AssetCheckers, RejectBrokenFiles) {
     std::string png("\x89PNG\r\n\x1a\n", 8);
     png += std::string("\0\0\0\x0dIHDR", 8) + std::string("\0\0\x03\0\0\0\x04\0\x08\x06\0\0\0", 13) +
@@ -193,6 +222,11 @@ TEST(AssetCheckers, RejectBrokenFiles) {
     EXPECT_EQ(checkSoundOrFont("a.wav", std::string(100, 'x')), "not a WAV file");
     EXPECT_EQ(checkSoundOrFont("a.mp3", "RIFF" + std::string(100, 'x')), "not an MP3 stream");
     EXPECT_EQ(checkSoundOrFont("a.mp3", "ID3" + std::string(100, 'x')), "");
+
+    EXPECT_EQ(checkTableEntry({768, 1024, 10, 20, 100, 50}, 100, 50), "");
+    EXPECT_EQ(checkTableEntry({768, 1024, 10, 20, 100, 50}, 768, 1024),
+              "PNG is 768 x 1024, the picture table says 100 x 50");
+    EXPECT_EQ(checkTableEntry({768, 1024, 700, 20, 100, 50}, 100, 50), "picture table entry out of bounds");
 
     EXPECT_TRUE(isFullScreen("Makeup_Glass0.png"));
     EXPECT_FALSE(isFullScreen("Makeup_Glass_Panel0.png"));
@@ -229,6 +263,8 @@ TEST(AssetManifest, EveryFileIsBuilt) {
 TEST(AssetManifest, BuiltFilesAreReadable) {
     std::vector<std::string> bad;
     const auto names = readManifest();
+    const auto table = readPictureTable(kResources / "picture_table.txt");
+    EXPECT_FALSE(table.empty()) << "no picture table in " << kResources;
     const std::set<std::string> listed(names.begin(), names.end());
     for (const auto& n : names) {
         const fs::path path = kResources / n;
@@ -238,6 +274,12 @@ TEST(AssetManifest, BuiltFilesAreReadable) {
         if (endsWith(n, ".png")) {
             uint32_t w = 0, h = 0;
             problem = checkPng(bytes, w, h);
+            // A trimmed picture's full size is the one its sprites take.
+            if (auto entry = table.find(n); problem.empty() && entry != table.end()) {
+                problem = checkTableEntry(entry->second, w, h);
+                w = entry->second.fullW;
+                h = entry->second.fullH;
+            }
             if (problem.empty() && isFullScreen(n) && (w != 768 || h != 1024))
                 problem = "is " + std::to_string(w) + " x " + std::to_string(h) + ", full-screen needs 768 x 1024";
             else if (const Backdrop* b = findBackdrop(n); problem.empty() && b)

@@ -275,3 +275,41 @@ TEST_F(RenderTest, RenderTextureClearRemovesEverything) {
     rt->clear(0, 0, 0, 0);
     expectExactly(drawFrame(*root), 0, 0, 0, 0, kBlack, kBlack);
 }
+
+// An opaque picture at full opacity is written without blending (the driver need not read the
+// target). The pixels must be those of blending it: compared with (One, Zero), which blends
+// through the same path as every other function and equals the normal one at full alpha.
+TEST_F(RenderTest, OpaquePictureDrawsTheSameWrittenAsBlended) {
+    const std::string opaque = writePNG("opaque.png", 90, 70, [](int x, int y) {
+        return Color4B{uint8_t(x * 2), uint8_t(y * 3), uint8_t((x * y) % 256), 255};
+    });
+    const std::string backdrop = writePNG("backdrop.png", 768, 1024, [](int x, int y) {
+        return Color4B{uint8_t(x / 3), uint8_t(y / 4), 90, 255};
+    });
+    EXPECT_TRUE(TextureCache::getInstance().addImage(opaque)->isOpaque());
+    struct Case {
+        const char* name;
+        float x, y, scale, rotation;
+        Color3B tint;
+    } cases[] = {
+        {"in place", 200, 300, 1, 0, {255, 255, 255}},
+        {"between pixels, scaled", 333.3f, 512.6f, 1.7f, 0, {255, 255, 255}},
+        {"rotated and tinted", 500, 700, 1.2f, 33, {200, 120, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> frames[2];
+        for (int blended = 0; blended < 2; ++blended) {
+            auto root = Node::create();
+            root->addChild(Sprite::create(backdrop))->setPosition(384, 512);
+            auto* s = root->addChild(Sprite::create(opaque));
+            s->setPosition(c.x, c.y);
+            s->setScale(c.scale);
+            s->setRotation(c.rotation);
+            s->setColor(c.tint);
+            if (blended) s->setBlendFunc(BlendFunc{BlendFactor::One, BlendFactor::Zero});
+            frames[blended] = drawFrame(*root);
+        }
+        EXPECT_EQ(frames[0], frames[1]);
+    }
+}

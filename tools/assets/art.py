@@ -9,6 +9,9 @@ Every picture is rendered by rsvg-convert at 1 pixel per design point. A picture
 again only when its SVG text changed (hashes kept in <work>/art/hashes.json) or its PNG is
 missing. PNGs this stage made earlier and no longer produces are removed, so a renamed picture
 cannot linger in the game folder.
+
+Each PNG is then trimmed to what it shows (see trim.py); the game folder's picture_table.txt
+records every picture's full size and the part its PNG holds.
 """
 import concurrent.futures
 import hashlib
@@ -18,9 +21,15 @@ import os
 import subprocess
 import sys
 
+import trim
+
 HASH_FILE = "hashes.json"
 # Bump when the way SVG text becomes a PNG changes, so every picture is made again.
-RENDER_VERSION = "1"
+RENDER_VERSION = "2"
+# Pictures kept whole: the scratch-off stamp multiplies what it covers by its own pixels, so its
+# transparent border is part of the mask (the engine would also draw a cut border, but the
+# stamp is drawn hundreds of times a stroke).
+KEEP_WHOLE = {"Brush copy.png"}
 
 
 def log(msg):
@@ -87,15 +96,25 @@ def _digest(svg):
     return hashlib.sha256((RENDER_VERSION + "\n" + svg).encode("utf-8")).hexdigest()
 
 
-def _render(svg_path, png_path):
+def _render(svg_path, png_path, keep_whole):
+    """(error or None, table entry) for one picture."""
     tmp = png_path + ".tmp"
     r = subprocess.run(["rsvg-convert", "-f", "png", "-o", tmp, svg_path], capture_output=True, text=True)
     if r.returncode != 0 or not os.path.exists(tmp):
         if os.path.exists(tmp):
             os.remove(tmp)
-        return (r.stderr or "rsvg-convert failed").strip().splitlines()[-1]
+        return (r.stderr or "rsvg-convert failed").strip().splitlines()[-1], None
+    try:
+        if keep_whole:
+            w, h, _ = trim.read_rgba(tmp)
+            entry = [w, h, 0, 0, w, h]
+        else:
+            entry = trim.trim_file(tmp)
+    except OSError as e:
+        os.remove(tmp)
+        return str(e), None
     os.replace(tmp, png_path)  # never leave a half-written PNG under the game's name
-    return None
+    return None, entry
 
 
 def build(src, out, work, jobs):
@@ -128,11 +147,12 @@ def build(src, out, work, jobs):
             os.remove(stale)
             log(f"removed {name} (no source makes it now)")
 
-    done = {n: h for n, h in old.items() if n in pictures}
+    # name -> {"hash": digest of what was rendered, "trim": its table entry}
+    done = {n: e for n, e in old.items() if n in pictures and isinstance(e, dict) and "trim" in e}
     todo = []
     for name, (svg, _) in sorted(pictures.items()):
         digest = _digest(svg)
-        if done.get(name) == digest and os.path.exists(os.path.join(out, name)):
+        if done.get(name, {}).get("hash") == digest and os.path.exists(os.path.join(out, name)):
             continue
         svg_path = os.path.join(svg_dir, name[:-4] + ".svg")
         with open(svg_path, "w", encoding="utf-8") as f:
@@ -142,19 +162,20 @@ def build(src, out, work, jobs):
 
     failures = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, jobs)) as pool:
-        futures = {pool.submit(_render, p, os.path.join(out, n)): (n, d) for n, p, d in todo}
+        futures = {pool.submit(_render, p, os.path.join(out, n), n in KEEP_WHOLE): (n, d) for n, p, d in todo}
         for fut in concurrent.futures.as_completed(futures):
             name, digest = futures[fut]
-            err = fut.result()
+            err, entry = fut.result()
             if err:
                 failures.append(f"{name} ({pictures[name][1]}): {err}")
             else:
-                done[name] = digest
+                done[name] = {"hash": digest, "trim": entry}
 
     tmp = hash_path + ".tmp"
     with open(tmp, "w", encoding="utf-8") as f:
         json.dump(done, f, indent=0, sort_keys=True)
     os.replace(tmp, hash_path)
+    trim.write_table(os.path.join(out, trim.TABLE_FILE), {n: e["trim"] for n, e in done.items()})
 
     for line in failures:
         log(f"render failed: {line}")

@@ -24,6 +24,8 @@ import struct
 import subprocess
 import sys
 
+import trim
+
 W, H = 768, 1024
 HERE = os.path.dirname(os.path.abspath(__file__))
 # Screen modules share their layouts and points through the "_" modules beside them.
@@ -42,6 +44,8 @@ def png_size(path):
 class Proof:
     def __init__(self, res):
         self.res = res
+        # Trimmed pictures: full size and where the PNG's pixels sit inside it.
+        self.table = trim.read_table(os.path.join(res, trim.TABLE_FILE))
         self.sprites = []
         self.marks = []
         self.bounds = [0, 0, W, H]
@@ -61,10 +65,12 @@ class Proof:
         if not os.path.exists(path):
             self.missing.append(image)
             return None
-        w, h = png_size(path)
+        w, h = self.size(image)
+        ox, oy, pw, ph = self.table.get(image, [w, h, 0, 0, w, h])[2:]
         sx, sy = (scale, scale) if not isinstance(scale, tuple) else scale
         entry = dict(path=path, image=image, x=x, y=y, z=z, anchor=anchor, sx=sx, sy=sy, rot=rotation,
-                     opacity=opacity, flip_y=flip_y, tint=tint, w=w, h=h, order=len(self.sprites), visible=visible)
+                     opacity=opacity, flip_y=flip_y, tint=tint, w=w, h=h, order=len(self.sprites), visible=visible,
+                     ox=ox, oy=oy, pw=pw, ph=ph)
         self.sprites.append(entry)
         return entry
 
@@ -75,6 +81,9 @@ class Proof:
         self.marks.append(("rect", (x, y, w, h), label, colour))
 
     def size(self, image):
+        """The picture's full size (its sprite's content size), also when its PNG is trimmed."""
+        if image in self.table:
+            return tuple(self.table[image][:2])
         return png_size(os.path.join(self.res, image))
 
     def svg(self):
@@ -101,7 +110,7 @@ class Proof:
             t = f'translate({s["x"]},{H - s["y"]}) rotate({s["rot"]}) scale({s["sx"]},{s["sy"] * (-1 if s["flip_y"] else 1)})'
             extra = ' filter="url(#black)"' if s["tint"] == "black" else ""
             out.append(f'<g transform="{t}" opacity="{s["opacity"] / 255:.3f}"{extra}>'
-                       f'<image x="{-ax * s["w"]}" y="{-(1 - ay) * s["h"]}" width="{s["w"]}" height="{s["h"]}" '
+                       f'<image x="{-ax * s["w"] + s["ox"]}" y="{-(1 - ay) * s["h"] + s["oy"]}" width="{s["pw"]}" height="{s["ph"]}" '
                        f'xlink:href="data:image/png;base64,{cache[s["path"]]}"/></g>')
         for i, (kind, geo, label, colour) in enumerate(self.marks):
             c = colour or MARK_COLOURS[0]

@@ -13,6 +13,7 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import art  # noqa: E402
+import trim  # noqa: E402
 
 RESOURCES = os.path.join(os.path.dirname(os.path.dirname(HERE)), "resources")
 
@@ -106,6 +107,36 @@ class ArtStageTest(unittest.TestCase):
         self.write("art/kit/Bad.svg", svg(10, 10))
         log, _ = self.build()
         self.assertTrue(os.path.exists(os.path.join(self.out, "Bad.png")))
+
+    def test_pictures_are_trimmed_to_what_they_show_and_the_table_keeps_their_full_size(self):
+        # A 6 x 4 shape at (20, 30) on a 100 x 80 canvas; an empty canvas; the stamp mask, kept whole
+        # even though its border is transparent.
+        shape = ('<svg xmlns="http://www.w3.org/2000/svg" width="100" height="80">'
+                 '<rect x="20" y="30" width="6" height="4" fill="#00ff00"/></svg>')
+        self.write("art/kit/Shape.svg", shape)
+        self.write("art/kit/Empty.svg", '<svg xmlns="http://www.w3.org/2000/svg" width="50" height="40"/>')
+        self.write("art/kit/Brush copy.svg", shape)
+        log, failed = self.build()
+        self.assertIsNone(failed, log)
+        table = trim.read_table(os.path.join(self.out, trim.TABLE_FILE))
+        self.assertEqual(table["Shape.png"], [100, 80, 19, 29, 8, 6])  # one transparent pixel around
+        self.assertEqual(png_size(os.path.join(self.out, "Shape.png")), (8, 6))
+        w, h, px = trim.read_rgba(os.path.join(self.out, "Shape.png"))
+        alpha = px[3::4]
+        self.assertEqual([alpha[y * w:(y + 1) * w] for y in (0, h - 1)], [bytes(w)] * 2)
+        self.assertEqual(alpha[1 * w:2 * w], b"\0" + b"\xff" * 6 + b"\0")
+        self.assertEqual(px[(1 * w + 1) * 4:(1 * w + 1) * 4 + 4], b"\x00\xff\x00\xff")
+        self.assertEqual(table["Empty.png"], [50, 40, 0, 0, 1, 1])
+        self.assertEqual(table["Brush copy.png"], [100, 80, 0, 0, 100, 80])
+        self.assertEqual(png_size(os.path.join(self.out, "Brush copy.png")), (100, 80))
+        self.assertEqual(table["Item1.png"], [9, 4, 0, 0, 9, 4])  # opaque: nothing to cut
+        # Pictures that did not change keep their entries in the next build's table.
+        self.write("art/kit/Empty.svg", '<svg xmlns="http://www.w3.org/2000/svg" width="60" height="40"/>')
+        log, _ = self.build()
+        self.assertIn("1 rendered", log)
+        table = trim.read_table(os.path.join(self.out, trim.TABLE_FILE))
+        self.assertEqual(table["Shape.png"], [100, 80, 19, 29, 8, 6])
+        self.assertEqual(table["Empty.png"], [60, 40, 0, 0, 1, 1])
 
     def test_corrupt_hash_file_means_a_full_rebuild(self):
         self.build()

@@ -14,6 +14,7 @@ SDL_BlendMode toSDLBlendMode(BlendFunc b);
 // Writes RGBA8 premultiplied pixels (rows top to bottom) as a straight-alpha PNG.
 bool savePixelsPNG(std::vector<uint8_t> pixels, int width, int height, const std::string& fullPath);
 // Converts `surface` to RGBA32 and premultiplies it in place of the original (which is freed).
-SDL_Surface* toPremultipliedRGBA(SDL_Surface* surface);
+// `opaque`, when given, tells whether every pixel has full alpha.
+SDL_Surface* toPremultipliedRGBA(SDL_Surface* surface, bool* opaque = nullptr);
 
 }  // namespace engine

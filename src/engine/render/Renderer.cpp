@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/Log.h"
@@ -60,9 +61,11 @@ std::unique_ptr<Renderer> Renderer::createWindowed(const WindowOptions& options)
 
 std::unique_ptr<Renderer> Renderer::createHeadless() {
     std::unique_ptr<Renderer> r(new Renderer());
+    // The hidden window is never drawn to (the frame target is the picture): its surface only
+    // has to exist for the GL context, so it is as small as can be.
     WindowOptions o;
-    o.width = kFrameWidth;
-    o.height = kFrameHeight;
+    o.width = 1;
+    o.height = 1;
     o.resizable = false;
     if (!r->init(true, o)) return nullptr;
     return r;
@@ -112,6 +115,10 @@ bool Renderer::init(bool headless, const WindowOptions& options) {
         log("renderer: cannot create a renderer: %s", SDL_GetError());
         return false;
     }
+    headless_ = headless;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && std::strncmp(info.name, "opengl", 6) == 0)
+        glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     frame_ = createTargetTexture(kFrameWidth, kFrameHeight);
     if (!frame_) return false;
     g_active = this;
@@ -166,10 +173,17 @@ void Renderer::beginFrame() {
 void Renderer::endFrame() {
     flush();
     targets_.clear();
+    if (headless_) {
+        // Nothing presents, so nothing waits for the driver: it would queue frame after frame,
+        // tens of MiB of them, while the virtual clock races ahead. One frame at a time.
+        SDL_RenderFlush(renderer_);
+        if (glFinish_) glFinish_();
+        return;
+    }
     SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);  // exact fit: both axes stretched
+    // The copy covers the whole window (exact fit, both axes stretched) and the frame texture
+    // blends as "none", so no clear is needed first.
+    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
 }
 
@@ -203,16 +217,88 @@ void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corn
     if (!texture || targets_.empty()) return;
     SDL_Texture* sdlTex = texture->backendTexture();
     if (!sdlTex) return;
-    if (sdlTex != batchTexture_ || !(blend == batchBlend_)) {
+    // An opaque picture at full alpha blended normally gives exactly its own pixels; written
+    // without blending, the driver need not read what lies beneath (and can drop it).
+    const bool replaces = texture->isOpaque() && color.a == 255 && blend == BlendFunc{};
+    if (sdlTex != batchTexture_ || !(blend == batchBlend_) || replaces != batchReplaces_) {
         flush();
         batchTexture_ = sdlTex;
         batchBlend_ = blend;
+        batchReplaces_ = replaces;
     }
-    const float targetH = float(targets_.back().height);
+    if (texture->isTrimmed()) {
+        drawTrimmedQuad(texture, texRect, corners, color, blend);
+        return;
+    }
     const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
-    const float u0 = texRect.getMinX() / tw, u1 = texRect.getMaxX() / tw;
     // Texture rows run top to bottom: the top of the rect (min y) belongs to the top corners.
-    const float vTop = texRect.getMinY() / th, vBottom = texRect.getMaxY() / th;
+    pushQuad(corners, texRect.getMinX() / tw, texRect.getMaxX() / tw, texRect.getMinY() / th, texRect.getMaxY() / th,
+             color);
+}
+
+namespace {
+// Whether drawing a transparent (all zero, premultiplied) pixel leaves the target unchanged.
+bool transparentIsNoOp(BlendFunc blend) {
+    return blend.dst == BlendFactor::One || blend.dst == BlendFactor::OneMinusSrcAlpha ||
+           blend.dst == BlendFactor::OneMinusSrcColor;
+}
+}  // namespace
+
+// Of a trimmed picture only the stored part is drawn: the part of texRect inside it, its corners
+// placed by interpolating the quad's. The picture keeps a transparent pixel around its stored
+// part (the asset build trims that way), so filtered drawing at the cut reads exactly what the
+// whole picture held there. The rest of the quad is transparent; it is drawn only when that
+// changes the target, as four quads between the outer corners and the stored part's, sampling
+// the middle of a transparent margin texel.
+void Renderer::drawTrimmedQuad(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color,
+                               BlendFunc blend) {
+    const float w = texRect.size.width, h = texRect.size.height;
+    if (w <= 0 || h <= 0) return;
+    const Rect stored = texture->getStoredRect();
+    const float x0 = std::clamp(stored.getMinX(), texRect.getMinX(), texRect.getMaxX());
+    const float x1 = std::clamp(stored.getMaxX(), texRect.getMinX(), texRect.getMaxX());
+    const float y0 = std::clamp(stored.getMinY(), texRect.getMinY(), texRect.getMaxY());
+    const float y1 = std::clamp(stored.getMaxY(), texRect.getMinY(), texRect.getMaxY());
+    const bool borderToo = !transparentIsNoOp(blend);
+    const bool middle = x1 > x0 && y1 > y0;
+    if (!middle && !borderToo) return;
+
+    const float sw = stored.size.width, sh = stored.size.height;
+    // A stored texel known to be transparent: on a side that was trimmed, the margin.
+    float mu = 0.5f / sw, mv = 0.5f / sh;
+    if (stored.getMinX() <= 0) {
+        if (stored.getMaxX() < float(texture->getPixelsWide()))
+            mu = 1 - 0.5f / sw;
+        else if (stored.getMinY() <= 0)
+            mv = 1 - 0.5f / sh;
+    }
+    if (!middle) {
+        pushQuad(corners, mu, mu, mv, mv, color);
+        return;
+    }
+
+    // Exact at both ends, and exact along an axis-aligned edge: cut edges that lie on the
+    // quad's own edges stay on them.
+    auto lerp = [](Vec2 p, Vec2 q, float f) { return f >= 1 ? q : p + (q - p) * f; };
+    // corners: 0 bottom-left, 1 bottom-right, 2 top-left, 3 top-right of texRect; s across from
+    // its left, u down from its top.
+    auto at = [&](float x, float y) {
+        const float s = (x - texRect.getMinX()) / w, u = (y - texRect.getMinY()) / h;
+        return lerp(lerp(corners[2], corners[3], s), lerp(corners[0], corners[1], s), u);
+    };
+    const Vec2 m[4] = {at(x0, y1), at(x1, y1), at(x0, y0), at(x1, y0)};
+    pushQuad(m, (x0 - stored.getMinX()) / sw, (x1 - stored.getMinX()) / sw, (y0 - stored.getMinY()) / sh,
+             (y1 - stored.getMinY()) / sh, color);
+    if (!borderToo) return;
+    const Vec2 top[4] = {m[2], m[3], corners[2], corners[3]};
+    const Vec2 right[4] = {m[1], corners[1], m[3], corners[3]};
+    const Vec2 bottom[4] = {corners[0], corners[1], m[0], m[1]};
+    const Vec2 left[4] = {corners[0], m[0], corners[2], m[2]};
+    for (const Vec2* band : {top, right, bottom, left}) pushQuad(band, mu, mu, mv, mv, color);
+}
+
+void Renderer::pushQuad(const Vec2 corners[4], float u0, float u1, float vTop, float vBottom, Color4B color) {
+    const float targetH = float(targets_.back().height);
     const SDL_Color col{color.r, color.g, color.b, color.a};
     const float uv[4][2] = {{u0, vBottom}, {u1, vBottom}, {u0, vTop}, {u1, vTop}};
     const int base = int(vertices_.size());
@@ -232,7 +318,7 @@ void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corn
 
 void Renderer::flush() {
     if (vertices_.empty()) return;
-    SDL_SetTextureBlendMode(batchTexture_, toSDLBlendMode(batchBlend_));
+    SDL_SetTextureBlendMode(batchTexture_, batchReplaces_ ? SDL_BLENDMODE_NONE : toSDLBlendMode(batchBlend_));
     if (SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), int(vertices_.size()), indices_.data(),
                            int(indices_.size())) != 0) {
         static bool logged = false;

@@ -37,11 +37,15 @@ public:
     SDL_Window* window() const { return window_; }
 
     void beginFrame();  // targets the 768 × 1024 frame, cleared to black
-    void endFrame();    // stretches the frame to the window (exact fit) and presents it
+    // In a window: copies the frame to it (exact fit) and presents it. Headless the frame is
+    // the only picture there is (shots read it), so nothing else is drawn.
+    void endFrame();
+    bool isHeadless() const { return headless_; }
 
     // Corners in design space of the current target, in order bottom-left, bottom-right,
     // top-left, top-right. `texRect` in texture pixels (origin top left). `color` is the
-    // vertex colour, already premultiplied by opacity.
+    // vertex colour, already premultiplied by opacity. Of a trimmed picture only the stored
+    // part is drawn, unless the blend function changes what a transparent pixel covers.
     void drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color, BlendFunc blend);
 
     // Pixels of the last drawn frame (RGBA8, rows top to bottom, 768 × 1024).
@@ -75,16 +79,23 @@ private:
         int width, height;
     };
     void bindTarget(const Target& t);
+    // Queues one quad: corners as for drawQuad, texture coordinates already normalised.
+    void pushQuad(const Vec2 corners[4], float u0, float u1, float vTop, float vBottom, Color4B color);
+    void drawTrimmedQuad(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color,
+                         BlendFunc blend);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* frame_ = nullptr;
+    bool headless_ = false;
+    void (*glFinish_)() = nullptr;  // the GL driver's, when the renderer draws through GL
     std::vector<Target> targets_;
     // Pending batch: quads with the same texture and blend function.
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     SDL_Texture* batchTexture_ = nullptr;
     BlendFunc batchBlend_;
+    bool batchReplaces_ = false;  // the batch is opaque and blended normally: written as it is
     uint64_t quadCount_ = 0;
 };
 

@@ -18,7 +18,7 @@ std::unordered_set<Texture2D*>& uploaded() {
 }
 }  // namespace
 
-SDL_Surface* toPremultipliedRGBA(SDL_Surface* surface) {
+SDL_Surface* toPremultipliedRGBA(SDL_Surface* surface, bool* opaque) {
     if (!surface) return nullptr;
     SDL_Surface* rgba = surface;
     if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
@@ -26,16 +26,19 @@ SDL_Surface* toPremultipliedRGBA(SDL_Surface* surface) {
         SDL_FreeSurface(surface);
         if (!rgba) return nullptr;
     }
+    bool allOpaque = true;
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y) {
         auto* p = static_cast<uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch);
         for (int x = 0; x < rgba->w; ++x, p += 4) {
             const unsigned a = p[3];
             if (a == 255) continue;
+            allOpaque = false;
             for (int c = 0; c < 3; ++c) p[c] = uint8_t((p[c] * a + 127) / 255);
         }
     }
     SDL_UnlockSurface(rgba);
+    if (opaque) *opaque = allOpaque;
     return rgba;
 }
 
@@ -48,9 +51,9 @@ Texture2D::~Texture2D() {
 }
 
 SDL_Texture* Texture2D::backendTexture() {
-    if (texture_ || !surface_) return texture_;
+    if (texture_) return texture_;
     Renderer* r = Renderer::active();
-    if (!r) return nullptr;
+    if (!r || !takePixels()) return nullptr;
     SDL_Surface* src = surface_;
     SDL_Surface* converted = nullptr;
     if (src->format->format != SDL_PIXELFORMAT_RGBA32) {
@@ -71,14 +74,19 @@ SDL_Texture* Texture2D::backendTexture() {
         log("texture: cannot upload %s: %s", path_.c_str(), SDL_GetError());
     }
     if (converted) SDL_FreeSurface(converted);
+    if (texture_ && !path_.empty()) {
+        // The driver holds its own copy; a second renderer decodes the file again.
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+    }
     return texture_;
 }
 
 std::shared_ptr<Texture2D> Texture2D::wrap(SDL_Texture* texture, int width, int height, bool owned) {
     std::shared_ptr<Texture2D> t(new Texture2D());
     t->texture_ = texture;
-    t->width_ = width;
-    t->height_ = height;
+    t->width_ = t->storedW_ = width;
+    t->height_ = t->storedH_ = height;
     t->ownsTexture_ = owned;
     if (texture) uploaded().insert(t.get());
     return t;
@@ -86,12 +94,14 @@ std::shared_ptr<Texture2D> Texture2D::wrap(SDL_Texture* texture, int width, int 
 
 std::shared_ptr<Texture2D> Texture2D::createWithSurface(SDL_Surface* surface, bool premultiplied) {
     if (!surface) return nullptr;
-    SDL_Surface* s = premultiplied ? surface : toPremultipliedRGBA(surface);
+    bool opaque = false;  // not looked at when the caller premultiplied
+    SDL_Surface* s = premultiplied ? surface : toPremultipliedRGBA(surface, &opaque);
     if (!s) return nullptr;
     std::shared_ptr<Texture2D> t(new Texture2D());
+    t->opaque_ = opaque;
     t->surface_ = s;
-    t->width_ = s->w;
-    t->height_ = s->h;
+    t->width_ = t->storedW_ = s->w;
+    t->height_ = t->storedH_ = s->h;
     return t;
 }
 

@@ -1,0 +1,196 @@
+// Frame times of the game's screens as a player would see them, headless on the real renderer.
+// Each frame is timed to completion: the GL driver queues work and runs frames ahead, so the
+// timed region ends with glFinish. Prints median and p99 per screen over a fixed script, the
+// time each scene takes to build (factory, first frame, uploads), and the peak RSS after every
+// screen that exists has been shown.
+//
+//   taskset -c 0,1 build/bench/bench_frames [--frames N] [--resources DIR]
+#include <SDL2/SDL.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Sprite.h"
+#include "engine/render/Renderer.h"
+#include "platform/qa/SceneRegistry.h"
+#include "platform/qa/TestHost.h"
+
+using namespace engine;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// Waits until the driver has really drawn everything queued so far.
+void finishGL() {
+    static auto glFinishFn = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+    if (Renderer* r = Director::getInstance().getRenderer()) SDL_RenderFlush(r->sdl());
+    if (glFinishFn) glFinishFn();
+}
+
+struct Stats {
+    double median = 0, p99 = 0, max = 0;
+};
+
+Stats statsOf(std::vector<double> v) {
+    Stats s;
+    if (v.empty()) return s;
+    std::sort(v.begin(), v.end());
+    s.median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    // Nearest rank: the smallest time that at least 99 % of the frames do not exceed.
+    const size_t rank = (v.size() * 99 + 99) / 100;
+    s.p99 = v[std::min(v.size(), std::max<size_t>(rank, 1)) - 1];
+    s.max = v.back();
+    return s;
+}
+
+std::vector<double> timeFrames(qa::TestHost& host, int frames) {
+    std::vector<double> times;
+    times.reserve(size_t(frames));
+    for (int i = 0; i < frames; ++i) {
+        const auto t0 = Clock::now();
+        host.frames(1);
+        finishGL();
+        times.push_back(msSince(t0));
+    }
+    return times;
+}
+
+// Builds a scene the way the game switches to it: the factory, then the first frame (which
+// uploads the new pictures), finished.
+template <class Make>
+double timeBuild(Make&& make) {
+    finishGL();
+    const auto t0 = Clock::now();
+    make();
+    finishGL();
+    return msSince(t0);
+}
+
+// A background with full-canvas overlays at the centre, as the styling screens stack them.
+std::unique_ptr<Scene> overlayStack(int overlays) {
+    static const char* const kLayers[] = {"Dressup_body.png",     "Dressup_Dress1.png", "Dressup_Schooes1.png",
+                                          "Dressup_Hair1.png",    "Dressup_Beard1.png", "Dressup_Glass1.png",
+                                          "Dressup_Sticker1.png", "Makeup_Hair2.png"};
+    auto scene = Scene::create();
+    auto* layer = scene->addChild(Layer::create());
+    layer->addChild(Sprite::create("Dressup_BG.png"))->setPosition(384, 512);
+    for (int i = 0; i < overlays; ++i) layer->addChild(Sprite::create(kLayers[i]))->setPosition(384, 512);
+    return scene;
+}
+
+double peakRssMiB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+// Resident pages that belong to the process itself (heap, stacks, driver allocations) and those
+// of mapped files (libraries, shared with every other process that maps them).
+void residentSplit(double& anonMiB, double& fileMiB) {
+    anonMiB = fileMiB = 0;
+    FILE* f = std::fopen("/proc/self/smaps_rollup", "r");
+    if (!f) return;
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+        long kb = 0;
+        if (std::sscanf(line, "Anonymous: %ld kB", &kb) == 1) anonMiB = double(kb) / 1024.0;
+        if (std::sscanf(line, "Rss: %ld kB", &kb) == 1) fileMiB = double(kb) / 1024.0;
+    }
+    std::fclose(f);
+    fileMiB -= anonMiB;
+}
+
+double currentRssMiB() {
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    long pages = 0, resident = 0;
+    const int n = std::fscanf(f, "%ld %ld", &pages, &resident);
+    std::fclose(f);
+    return n == 2 ? double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = 300;
+    qa::HostOptions options;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
+            frames = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--resources") && i + 1 < argc)
+            options.resourceDir = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: %s [--frames N] [--resources DIR]\n", argv[0]);
+            return 2;
+        }
+    }
+
+    qa::TestHost host(options);
+    const double rssBeforeBoot = currentRssMiB();
+    host.boot();
+    host.advance(0.5);  // the splash, as at start-up
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(Director::getInstance().getRenderer()->sdl(), &info);
+    auto glGetStringFn = reinterpret_cast<const unsigned char* (*)(unsigned)>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* gl = glGetStringFn ? glGetStringFn(0x1F01 /* GL_RENDERER */) : nullptr;
+    const char* lp = std::getenv("LP_NUM_THREADS");
+    std::printf("renderer %s, GL %s, LP_NUM_THREADS=%s, %d frames per screen\n", info.name,
+                gl ? reinterpret_cast<const char*>(gl) : "?", lp ? lp : "(default)", frames);
+    std::printf("resident with the renderer up, before boot: %.1f MiB; after the splash: %.1f MiB\n", rssBeforeBoot,
+                currentRssMiB());
+
+    struct Row {
+        std::string name;
+        double build;
+        Stats frame;
+        double rss;
+    };
+    std::vector<Row> rows;
+    auto screen = [&](const std::string& label, auto&& make) {
+        const double build = timeBuild(make);
+        host.frames(10);  // settle: the first frames after a switch are not the steady state
+        finishGL();
+        const Stats frame = statsOf(timeFrames(host, frames));
+        rows.push_back({label, build, frame, currentRssMiB()});
+    };
+    screen("title (Main_screen)", [&] { host.showScene("Main_screen"); });
+    screen("map (Level_screen)", [&] { host.showScene("Level_screen"); });
+    screen("background alone", [&] { host.runScene(overlayStack(0)); });
+    screen("background + 8 overlays", [&] { host.runScene(overlayStack(8)); });
+    screen("title again", [&] { host.showScene("Main_screen"); });
+
+    // Every screen that exists, a second each, then the peak.
+    for (const std::string& name : qa::sceneNames()) {
+        host.showScene(name);
+        host.frames(60);
+        finishGL();
+        std::printf("after %s: resident %.1f MiB\n", name.c_str(), currentRssMiB());
+    }
+    finishGL();
+
+    std::printf("\n%-26s %10s %10s %10s %10s %10s\n", "screen", "build ms", "median ms", "p99 ms", "max ms", "RSS MiB");
+    for (const Row& r : rows)
+        std::printf("%-26s %10.1f %10.2f %10.2f %10.2f %10.1f\n", r.name.c_str(), r.build, r.frame.median, r.frame.p99,
+                    r.frame.max, r.rss);
+    const double stack = rows[3].frame.median / rows[2].frame.median;
+    std::printf("\n8-overlay stack / background alone (medians): %.2f\n", stack);
+    double anon = 0, file = 0;
+    residentSplit(anon, file);
+    std::printf("resident now: %.1f MiB anonymous, %.1f MiB of mapped files (libraries)\n", anon, file);
+    std::printf("peak RSS after every screen (%zu): %.1f MiB (resident now %.1f MiB)\n", qa::sceneNames().size(),
+                peakRssMiB(), currentRssMiB());
+    return 0;
+}

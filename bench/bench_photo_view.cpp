@@ -1,0 +1,117 @@
+// The photo screen's busiest frame: the camera tap's frame, which hides the buttons, draws the
+// screen, writes "screenshot.png", loads it back and frames the photo. Against it, a plain
+// posing frame of the same screen, and the resident memory over fifty photos.
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "engine/Director.h"
+#include "engine/render/Renderer.h"
+#include "platform/qa/TestHost.h"
+#include "screens/photo/PhotoView.h"
+
+using namespace engine;
+
+namespace {
+
+// Waits for the GPU: reading one pixel drains SDL's queue and the driver's.
+void finish() {
+    uint32_t pixel;
+    SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(Director::getInstance().getRenderer()->sdl(), &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+    benchmark::DoNotOptimize(pixel);
+}
+
+double residentMiB() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The camera button and the close button on the picture (the layer is squeezed 0.8).
+constexpr Vec2 CAMERA{708, 512 + (200 - 512) * 0.8f};
+constexpr Vec2 CLOSE{668, 512 + (962.58f - 512) * 0.8f};
+
+PhotoView* openPhotoView(qa::TestHost& host) {
+    host.boot();
+    host.runScene(PhotoView::createScene());
+    host.frames(1);
+    return host.screenAs<PhotoView>();
+}
+
+void BM_PhotoPosingFrame(benchmark::State& state) {
+    qa::TestHost host;
+    if (!openPhotoView(host)) {
+        state.SkipWithError("no photo screen");
+        return;
+    }
+    for (auto _ : state) {
+        Director::getInstance().mainLoop(1.0f / 60);
+        finish();
+    }
+}
+
+void BM_PhotoCaptureFrame(benchmark::State& state) {
+    qa::TestHost host;
+    PhotoView* photo = openPhotoView(host);
+    if (!photo) {
+        state.SkipWithError("no photo screen");
+        return;
+    }
+    for (auto _ : state) {
+        host.down(CAMERA.x, CAMERA.y);
+        Director::getInstance().mainLoop(1.0f / 60);
+        finish();
+        if (!photo->photoTaken || !photo->photoSprite) {
+            state.SkipWithError("no photo was taken");
+            break;
+        }
+        state.PauseTiming();
+        // Back to posing for the next tap, without the growth and the busy second.
+        host.up(CAMERA.x, CAMERA.y);
+        photo->photoFrameLayer->stopAllActions();
+        photo->photoFrameLayer->setScale(0);
+        photo->cameraButton->stopAllActions();
+        photo->photoTaken = false;
+        state.ResumeTiming();
+    }
+}
+
+// Fifty camera-and-close cycles through real taps; the waits pass as single long frames.
+void BM_PhotoFiftyPhotosMemory(benchmark::State& state) {
+    qa::TestHost host;
+    PhotoView* photo = openPhotoView(host);
+    if (!photo) {
+        state.SkipWithError("no photo screen");
+        return;
+    }
+    auto cycle = [&] {
+        host.tap(CAMERA.x, CAMERA.y);
+        Director::getInstance().mainLoop(0.35f);
+        host.tap(CLOSE.x, CLOSE.y);
+        Director::getInstance().mainLoop(0.7f);
+    };
+    for (int i = 0; i < 5; ++i) cycle();  // caches and the allocator settle
+    double before = 0, after = 0;
+    for (auto _ : state) {
+        before = residentMiB();
+        for (int i = 0; i < 50; ++i) cycle();
+        after = residentMiB();
+    }
+    state.counters["rss_before_MiB"] = before;
+    state.counters["rss_after_MiB"] = after;
+    state.counters["rss_growth_MiB"] = after - before;
+}
+
+}  // namespace
+
+BENCHMARK(BM_PhotoPosingFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhotoCaptureFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhotoFiftyPhotosMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,363 @@
+#include "screens/grooming/BeardCleanView.h"
+
+#include <algorithm>
+
+#include "core/GameState.h"
+#include "engine/Action.h"
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "kit/Helpers.h"
+#include "kit/HintHelper.h"
+#include "kit/LevelEnd.h"
+#include "kit/SettingPanel.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr Vec2 CENTRE{384, 512};
+constexpr Vec2 FAR_OFF{500000, 500000};
+constexpr Vec2 SHOWER_PARKED{50000, 50000};
+// The tag of a tool's 0.2 s move back to its tray, so a new pick can stop it.
+constexpr int RETURN_MOVE_TAG = 11;
+
+constexpr std::array<Vec2, BeardCleanView::DIRT_COUNT> DIRT_POSITIONS{{
+    {383, 455.09f},
+    {398.97f, 644.78f},
+    {418.94f, 807.51f},
+}};
+
+constexpr std::array<Vec2, BeardCleanView::TOOL_COUNT> SHADOW_POSITIONS{{
+    {122.43f, 40.77f},
+    {387.99f, 46.76f},
+    {677.52f, 39.78f},
+}};
+
+constexpr std::array<Vec2, BeardCleanView::LEAF_COUNT> LEAF_POSITIONS{{
+    {273.18f, 883.39f},
+    {263.2f, 786.55f},
+    {394.98f, 902.36f},
+    {504.8f, 841.46f},
+}};
+
+constexpr std::array<Vec2, BeardCleanView::SOAP_SPOT_COUNT> SOAP_POSITIONS{{
+    {300.14f, 722.65f}, {351.05f, 721.66f}, {394.98f, 716.66f}, {439.91f, 725.65f}, {484.83f, 724.65f},
+    {522.77f, 690.71f}, {525.77f, 634.8f},  {519.78f, 586.88f}, {457.88f, 587.88f}, {476.85f, 554.93f},
+    {514.78f, 526.98f}, {494.82f, 590.87f}, {506.8f, 479.05f},  {466.86f, 497.02f}, {438.91f, 466.08f},
+    {478.84f, 435.13f}, {466.86f, 387.2f},  {423.93f, 416.16f}, {428.93f, 358.25f}, {379.01f, 359.25f},
+    {378.01f, 405.18f}, {388.99f, 458.09f}, {335.08f, 368.24f}, {308.12f, 399.19f}, {334.08f, 443.11f},
+    {332.08f, 480.05f}, {287.16f, 443.11f}, {261.2f, 479.05f},  {297.14f, 510},     {336.08f, 550.94f},
+    {335.08f, 583.88f}, {252.22f, 529.97f}, {286.16f, 565.91f}, {258.21f, 594.86f}, {294.15f, 586.88f},
+    {254.21f, 637.79f}, {259.2f, 695.7f},   {312.12f, 727.65f},
+}};
+
+constexpr std::array<Vec2, BeardCleanView::BRUSH_TARGET_COUNT> BRUSH_TARGET_POSITIONS{{
+    {348.06f, 811.51f},
+    {350.06f, 854.44f},
+    {425.93f, 877.4f},
+    {420.94f, 843.46f},
+    {517.78f, 800.53f},
+    {506.8f, 768.58f},
+    {290.15f, 498.02f},
+    {318.11f, 424.14f},
+    {457.88f, 491.03f},
+    {314.11f, 829.48f},
+}};
+
+// The brush's stamps: scale and offset from the finger (the bristles sit above the grip).
+constexpr float BRUSH_STAMP_SCALE = 0.7f;
+constexpr Vec2 BRUSH_STAMP_OFFSET{-10, 80};
+
+std::string indexed(const char* field, int i) {
+    return format("%s[%d]", field, i);
+}
+
+bool opaque(const Sprite* s) {
+    return s->getOpacity() == 255;
+}
+
+}  // namespace
+
+BeardCleanView::BeardCleanView()
+    : kit::Screen(kit::ScreenTraits{.touchRegisterDelay = 0.2f, .tallYOffset = 90, .tallYScale = 0.85f}) {}
+
+std::unique_ptr<Scene> BeardCleanView::createScene() {
+    return kit::makeScene<BeardCleanView>();
+}
+
+bool BeardCleanView::buildContent() {
+    trayOffsetY = isIphone5 ? 90.0f : 0.0f;
+    rinseLevel = 255;
+
+    bg2Sprite = kit::createNamedSprite(this, "BeardView_Bg2.png", CENTRE, "bg2Sprite", 1, 1);
+
+    // While this delay runs, touches neither remove leaves nor pick tools.
+    bgSprite = kit::createNamedSprite(this, "BeardView_Bg.png", CENTRE, "bgSprite", 1, 2);
+    bgSprite->runAction(DelayTime::create(2.0f));
+
+    doneButton = kit::createNamedSprite(this, "done.png", {698, 150}, "doneButton", 1, 100);
+    doneButton->setOpacity(0);
+
+    storySprite = kit::createNamedSprite(this, "Story.png", CENTRE, "storySprite", 1, 100);
+    runAction(
+        Sequence::make(DelayTime::create(2.0f), CallFunc::create([this] { storySprite->setPosition(kit::PARKED); })));
+
+    characterSprite = kit::createNamedSprite(this, "character_Coman.png", CENTRE, "characterSprite", 1, 1);
+    beardSprite1 = kit::createNamedSprite(this, "BeardBiew_Beard1.png", {386, 453.1f}, "beardSprite1", 1, 1);
+    beardSprite2 = kit::createNamedSprite(this, "BeardBiew_Beard2.png", {386, 453.1f}, "beardSprite2", 1, 1);
+    panelSprite = kit::createNamedSprite(this, "BeardView_panel.png", {384, 18}, "panelSprite", 1, 2);
+
+    toolHome = {{
+        {125.42f, 108.66f - trayOffsetY},
+        {387.99f, 98.68f - trayOffsetY},
+        {640.58f, 123.64f - trayOffsetY},
+    }};
+
+    for (int k = 0; k < TOOL_COUNT; ++k) {
+        const size_t i = size_t(k);
+        toolShadows[i] =
+            kit::createNamedSprite(this, "BearView_shadow.png", toolHome[i], indexed("toolShadows", k), 1, 50);
+        dirtSprites[i] = kit::createNamedSprite(this, format("BeardView_Dirt%d.png", k + 1), {0, 0},
+                                                indexed("dirtSprites", k), 1, 0);
+        toolSprites[i] = kit::createNamedSprite(this, format("BeardView_Tool%d.png", k + 1), toolHome[i],
+                                                indexed("toolSprites", k), 1, 50);
+        toolSprites[i]->setOpacity(150);
+    }
+
+    // Dirt 2 is drawn live above the snapshot and goes only with the rinse.
+    dirtSprites[1]->setLocalZOrder(2);
+    for (size_t i = 0; i < dirtSprites.size(); ++i) dirtSprites[i]->setPosition(DIRT_POSITIONS[i]);
+    for (size_t i = 0; i < toolShadows.size(); ++i)
+        toolShadows[i]->setPosition(SHADOW_POSITIONS[i].x, SHADOW_POSITIONS[i].y - trayOffsetY);
+
+    for (int k = 0; k < LEAF_COUNT; ++k)
+        leafSprites[size_t(k)] = kit::createNamedSprite(this, format("BeardView_DirtLeaf%d.png", k + 1),
+                                                        LEAF_POSITIONS[size_t(k)], indexed("leafSprites", k), 1, 3);
+
+    successParticle = kit::addNamedParticle("success.plist", this, {0, 0}, 20, "successParticle");
+    successParticle->stopSystem();
+
+    for (int k = 0; k < SOAP_SPOT_COUNT; ++k) {
+        Sprite* spot = kit::createNamedSprite(this, "BeardView_soap.png", SOAP_POSITIONS[size_t(k)],
+                                              indexed("soapSpots", k), 1.5f, 10);
+        spot->setOpacity(0);
+        soapSpots[size_t(k)] = spot;
+    }
+
+    for (int k = 0; k < BRUSH_TARGET_COUNT; ++k) {
+        Sprite* target = kit::createNamedSprite(this, kit::ScratchOff::STAMP_IMAGE, BRUSH_TARGET_POSITIONS[size_t(k)],
+                                                indexed("brushTargets", k), 1, -10);
+        target->setTag(0);
+        target->setOpacity(0);
+        brushTargets[size_t(k)] = target;
+    }
+    brushTargetList.assign(brushTargets.begin(), brushTargets.end());
+
+    scratchTexture = scratch.create(this, 1);
+
+    showerParticle = kit::addNamedParticle("showerWater.plist", this, {50000, 500000}, 2, "showerParticle");
+    showerParticle->setVisible(false);
+    showerParticle->setRotation(20);
+
+    showerHitBox = kit::createNamedSprite(this, "next.png", FAR_OFF, "showerHitBox", 1, -1);
+    showerHitBox->setRotation(-50);
+
+    smokeParticle = kit::addNamedParticle("SmokeParticle.plist", this, {342.6f, 135.01f}, 20, "smokeParticle");
+
+    settingPanel = kit::embedOverlay<SettingPanel>(this, 1000, "settingPanel");
+    hintHelper = kit::embedOverlay<HintHelper>(this, 450, "hintHelper");
+    if (hintHelper) hintHelper->ShowHandTwoDirectional(2.5f, 45, 3, 1.5f, {301.14f, 810.51f}, {182.33f, 474.06f}, 0);
+
+    // The tall-screen squeeze and setTouchRegister (0.2 s) come from the screen skeleton.
+    scheduleOnce(
+        "visit_method", [this](float) { visit_method(); }, 0.0000001f);
+    return true;
+}
+
+void BeardCleanView::visit_method() {
+    scratch.snapshot(this, {bgSprite, bg2Sprite, panelSprite, characterSprite, beardSprite1, beardSprite2,
+                            dirtSprites[0], dirtSprites[2]});
+}
+
+void BeardCleanView::sound_play() {
+    rubSoundBusy = false;
+}
+
+bool BeardCleanView::onTouchBegan(Touch* touch) {
+    updateTouchPoint(touch);
+
+    if (doneButton->getBoundingBox().containsPoint(touchPoint) && opaque(doneButton)) {
+        doneButton->setOpacity(0);
+        TapSound();
+        // An open pause popup is closed with its own ad calls on the way out.
+        kit::leaveForMap(this, settingPanel, 0.5f);
+    }
+
+    if (bgSprite->getNumberOfRunningActions() > 0) return true;
+
+    for (Sprite* leaf : leafSprites) {
+        if (!leaf->getBoundingBox().containsPoint(touchPoint) || !opaque(leaf)) continue;
+        TapSound();
+        leaf->setOpacity(254);
+        leaf->runAction(MoveBy::create(0.6f, {0, -1500}));
+        const bool allGone =
+            std::all_of(leafSprites.begin(), leafSprites.end(), [](const Sprite* s) { return s->getOpacity() == 254; });
+        if (allGone) {
+            toolSprites[0]->setOpacity(255);
+            kit::stepSuccess(successParticle, beardSprite1->getPosition());
+        }
+    }
+
+    for (int k = 0; k < TOOL_COUNT; ++k) {
+        Sprite* tool = toolSprites[size_t(k)];
+        if (tool->getBoundingBox().containsPoint(touchPoint) && opaque(tool)) pickTool(k);
+    }
+    return true;
+}
+
+void BeardCleanView::pickTool(int k) {
+    Sprite* tool = toolSprites[size_t(k)];
+    TapSound();
+    // A tool still gliding back to the tray would otherwise be pulled out from under the finger.
+    tool->stopActionByTag(RETURN_MOVE_TAG);
+    if (k == 2) tool->setTexture("BeardView_UseTool_3.png");
+    toolState = k + 1;
+    if (k == 2) showerSoundId = showerSound.start("spa_shower.mp3");
+    toolShadows[size_t(k)]->setVisible(false);
+}
+
+void BeardCleanView::onTouchMoved(Touch* touch) {
+    updateTouchPoint(touch);
+    if (bgSprite->getNumberOfRunningActions() > 0) return;
+
+    if (toolState == 1) {
+        Sprite* brush = toolSprites[0];
+        brush->setLocalZOrder(100);
+        brush->setPosition(touchPoint);
+        if (!rubSoundBusy) {
+            Audio::getInstance().playEffect("rub1.mp3");
+            rubSoundBusy = true;
+            scheduleOnce(
+                "sound_play", [this](float) { sound_play(); }, 0.73f);
+        }
+        scratch.stroke(*touch, this, BRUSH_STAMP_SCALE, BRUSH_STAMP_OFFSET);
+        scratch.countHits(brushTargetList, brushHits);
+        if (brushHits > 9) endBrushStep();
+    } else if (toolState == 2) {
+        Sprite* soap = toolSprites[1];
+        soap->setLocalZOrder(100);
+        soap->setPosition(touchPoint);
+        if (!rubSoundBusy) {
+            Audio::getInstance().playEffect("rub1.mp3");
+            rubSoundBusy = true;
+            scheduleOnce(
+                "sound_play", [this](float) { sound_play(); }, 0.65f);
+        }
+        const Rect soapBox = soap->getBoundingBox();
+        for (size_t i = 0; i < soapSpots.size(); ++i) {
+            Sprite* spot = soapSpots[i];
+            if (!soapBox.intersectsRect(spot->getBoundingBox()) || spot->getOpacity() > 253) continue;
+            // The level is shown first and raised after, so the k-th rub shows 3 × (k − 1).
+            spot->setOpacity(uint8_t(foamLevel[i]));
+            foamLevel[i] += 3;
+            // Tested per spot: one move can rub several spots at once.
+            if (foamLevel[i] >= 255) endSoapStep();
+        }
+    } else if (toolState == 3) {
+        Sprite* shower = toolSprites[2];
+        shower->setLocalZOrder(100);
+        shower->setPosition(touchPoint);
+        showerParticle->setVisible(true);
+        showerParticle->setPosition(touchPoint.x, touchPoint.y + 35);
+        showerHitBox->setPosition(touchPoint);
+        const Rect jetBox = showerHitBox->getBoundingBox();
+        for (Sprite* spot : soapSpots) {
+            if (!jetBox.intersectsRect(spot->getBoundingBox()) || spot->getOpacity() < 41) continue;
+            spot->setOpacity(uint8_t(rinseLevel));
+            ++rinseHits;
+            --rinseLevel;
+            // Tested per hit: one move can score several, and 230 must not be stepped over.
+            if (rinseHits == RINSE_HITS_NEEDED) endRinseStep();
+        }
+    }
+}
+
+void BeardCleanView::endBrushStep() {
+    scratch.reset(brushTargetList, brushHits);
+    Sprite* brush = toolSprites[0];
+    brush->setOpacity(150);
+    returnTool(0);
+    toolState = 0;
+    toolSprites[1]->setOpacity(255);
+    kit::stepSuccess(successParticle, beardSprite1->getPosition());
+    toolShadows[0]->setVisible(true);
+    brush->setLocalZOrder(50);
+}
+
+void BeardCleanView::endSoapStep() {
+    for (Sprite* spot : soapSpots) spot->setOpacity(255);
+    Sprite* soap = toolSprites[1];
+    soap->setOpacity(150);
+    kit::stepSuccess(successParticle, beardSprite1->getPosition());
+    returnTool(1);
+    toolState = 0;
+    toolSprites[2]->setOpacity(255);
+    toolShadows[1]->setVisible(true);
+    soap->setLocalZOrder(50);
+}
+
+void BeardCleanView::endRinseStep() {
+    Sprite* shower = toolSprites[2];
+    shower->setLocalZOrder(50);
+    for (Sprite* spot : soapSpots) spot->setOpacity(0);
+    returnTool(2);
+    shower->setTexture("BeardView_Tool3.png");
+    toolState = 0;
+    parkShower();
+    dirtSprites[1]->setVisible(false);
+    showerSound.stop();
+    kit::stepSuccess(successParticle, beardSprite1->getPosition());
+    shower->setOpacity(150);
+    scheduleOnce(
+        "PhaseComplete", [this](float) { PhaseComplete(); }, 1.0f);
+    toolShadows[2]->setVisible(true);
+}
+
+void BeardCleanView::parkShower() {
+    showerHitBox->setPosition(FAR_OFF);
+    showerParticle->setVisible(false);
+    showerParticle->setPosition(SHOWER_PARKED);
+}
+
+void BeardCleanView::returnTool(int k) {
+    auto move = MoveTo::create(0.2f, toolHome[size_t(k)]);
+    move->setTag(RETURN_MOVE_TAG);
+    toolSprites[size_t(k)]->runAction(std::move(move));
+}
+
+void BeardCleanView::onTouchEnded(Touch* touch) {
+    updateTouchPoint(touch);
+    if (bgSprite->getNumberOfRunningActions() > 0) return;
+
+    if (toolState == 1 || toolState == 2) {
+        const size_t k = size_t(toolState - 1);
+        toolSprites[k]->setLocalZOrder(50);
+        returnTool(int(k));
+        toolState = 0;
+        toolShadows[k]->runAction(Sequence::make(DelayTime::create(0.2f), Show::create()));
+    } else if (toolState == 3) {
+        Sprite* shower = toolSprites[2];
+        shower->setLocalZOrder(50);
+        shower->setTexture("BeardView_Tool3.png");
+        returnTool(2);
+        parkShower();
+        toolShadows[2]->runAction(Sequence::make(DelayTime::create(0.2f), Show::create()));
+        showerSound.stop();
+        toolState = 0;
+    }
+}
+
+void BeardCleanView::PhaseComplete() {
+    kit::celebrateCompletion(this, doneButton, 100, 100);
+    unlockLevel(2);
+}

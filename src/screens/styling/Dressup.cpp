@@ -1,0 +1,166 @@
+#include "screens/styling/Dressup.h"
+
+#include <array>
+
+#include "core/GameState.h"
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "kit/Helpers.h"
+#include "kit/LevelEnd.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr Vec2 CENTRE{384, 512};
+
+// Hair, beard, dresses and shoes count from 1, glasses and stickers from 0. The thumbnails of
+// the four head categories are the makeup screen's; the images on the character are this
+// screen's own.
+const std::array<kit::ChooserCategory, 6> CATEGORIES{{
+    {"Dressup_Button1.png",
+     {75.51f, 753.79f},
+     "Makeup_Hair_Panel%d.png",
+     1,
+     "Dressup_Hair%d.png",
+     &Hair_var,
+     nullptr,
+     false,
+     {408.96f, 931.31f}},
+    {"Dressup_Button2.png",
+     {75.51f, 635.16f},
+     "Makeup_Beard_Panel%d.png",
+     1,
+     "Dressup_Beard%d.png",
+     &Beard_var,
+     nullptr,
+     false,
+     {399.97f, 811.51f}},
+    {"Dressup_Button3.png",
+     {73.51f, 518.88f},
+     "Makeup_Glass_Panel%d.png",
+     0,
+     "Dressup_Glass%d.png",
+     &Glass_var,
+     &isGogglesApplied,
+     true,
+     {397.98f, 871.41f}},
+    {"Dressup_Button4.png",
+     {75.51f, 401.43f},
+     "Makeup_Sticker_Panel%d.png",
+     0,
+     "Dressup_Sticker%d.png",
+     &Sticker_var,
+     &isStickerApplied,
+     true,
+     {401.97f, 899.6f}},
+    {"Dressup_Button5.png",
+     {73.51f, 281.63f},
+     "Dressup_Dress_Panel%d.png",
+     1,
+     "Dressup_Dress%d.png",
+     &Dress_var,
+     nullptr,
+     false,
+     {395.98f, 629.45f}},
+    {"Dressup_Button6.png",
+     {73.51f, 164.17f},
+     "Dressup_Schooes_Panel%d.png",
+     1,
+     "Dressup_Schooes%d.png",
+     &Shooes_var,
+     nullptr,
+     false,
+     {379.01f, 117.35f}},
+}};
+
+constexpr kit::ChooserLayout LAYOUT{
+    .buttonZ = 0,
+    .slotPositions = {{{703.46f, 756}, {703.46f, 576}, {703.46f, 412}}},
+    .nextArrowOut = {850, 250.43f},
+    .prevArrowOut = {850, 779.56f},
+    .nextArrowIn = {710, 263.43f},
+    .prevArrowIn = {710, 912},
+};
+
+}  // namespace
+
+Dressup::Dressup()
+    : kit::ItemChooser<6>(kit::ScreenTraits{.touchRegisterDelay = 2.0f, .tallYOffset = 90, .tallYScale = 0.85f},
+                          CATEGORIES, LAYOUT) {}
+
+std::unique_ptr<Scene> Dressup::createScene() {
+    return kit::makeScene<Dressup>();
+}
+
+bool Dressup::buildContent() {
+    backdropSprite = kit::createNamedSprite(this, "Dressup_BG.png", CENTRE, "backdropSprite");
+
+    doneButton = kit::createNamedSprite(this, "done.png", {698, 150}, "doneButton", 1.0f, 100);
+    doneButton->setOpacity(0);
+
+    bodySprite = kit::createNamedSprite(this, "Dressup_body.png", CENTRE, "bodySprite");
+
+    hairSprite = kit::createNamedSprite(this, format("Dressup_Hair%d.png", Hair_var), CENTRE, "hairSprite");
+    beardSprite = kit::createNamedSprite(this, format("Dressup_Beard%d.png", Beard_var), CENTRE, "beardSprite");
+    // Glasses and sticker stay off until picked on this visit, even when a past visit applied them.
+    glassSprite = kit::createNamedSprite(this, format("Dressup_Glass%d.png", Glass_var), CENTRE, "glassSprite");
+    glassSprite->setVisible(false);
+    stickerSprite = kit::createNamedSprite(this, format("Dressup_Sticker%d.png", Sticker_var), CENTRE, "stickerSprite");
+    stickerSprite->setVisible(false);
+    shoesSprite = kit::createNamedSprite(this, format("Dressup_Schooes%d.png", Shooes_var), CENTRE, "shoesSprite");
+    // Added last, so the dress draws over the other item layers.
+    dressSprite = kit::createNamedSprite(this, format("Dressup_Dress%d.png", Dress_var), CENTRE, "dressSprite");
+
+    buildChooser();
+
+    settingPanel = kit::embedOverlay<SettingPanel>(this, 1000, "settingPanel");
+    if (settingPanel) {
+        Sprite* moreGames = settingPanel->moreGamesButton;
+        moreGames->setPosition(moreGames->getPosition() + Vec2(100, 100));
+    }
+
+    Phase_done();
+    schedule(
+        "Phase_done", [this](float) { Phase_done(); }, POLL_INTERVAL);
+    return true;
+}
+
+Sprite* Dressup::itemLayer(int category) {
+    switch (category) {
+        case HAIR:
+            return hairSprite;
+        case BEARD:
+            return beardSprite;
+        case GLASSES:
+            return glassSprite;
+        case STICKERS:
+            return stickerSprite;
+        case DRESSES:
+            return dressSprite;
+        default:
+            return shoesSprite;
+    }
+}
+
+bool Dressup::onTouchBegan(Touch* touch) {
+    updateTouchPoint(touch);
+    // Acts as the finger comes down; the map follows LEAVE_DELAY later. At opacity 0 again, a
+    // second tap during the wait does nothing.
+    if (doneButton->getBoundingBox().containsPoint(touchPoint) && doneButton->getOpacity() == 255) {
+        doneButton->setOpacity(0);
+        TapSound();
+        kit::leaveForMap(this, settingPanel, LEAVE_DELAY);
+    }
+    chooserTouchBegan();
+    return true;
+}
+
+void Dressup::Phase_done() {
+    if (chooserDone) return;
+    for (bool chosen : categoryChosen)
+        if (!chosen) return;
+    chooserDone = true;
+    kit::celebrateCompletion(this, doneButton, 300, 100);
+    unlockLevel(6);
+}

@@ -1,0 +1,140 @@
+#include "screens/styling/Makeup.h"
+
+#include <array>
+
+#include "core/GameState.h"
+#include "engine/Action.h"
+#include "engine/Log.h"
+#include "kit/Helpers.h"
+#include "kit/LevelEnd.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr Vec2 CENTRE{384, 512};
+
+// Hair and beard count from 1, glasses and stickers from 0: each variable holds the number
+// of the image on the character.
+const std::array<kit::ChooserCategory, 4> CATEGORIES{{
+    {"Makeup_PanelTool1.png",
+     {88.48f, 44.53f},
+     "Makeup_Hair_Panel%d.png",
+     1,
+     "Makeup_Hair%d.png",
+     &Hair_var,
+     nullptr,
+     false,
+     {382, 802.11f}},
+    {"Makeup_PanelTool2.png",
+     {267.19f, 30.44f},
+     "Makeup_Beard_Panel%d.png",
+     1,
+     "Makeup_Beard%d.png",
+     &Beard_var,
+     nullptr,
+     false,
+     {383, 455.62f}},
+    {"Makeup_PanelTool3.png",
+     {442.9f, 32.79f},
+     "Makeup_Glass_Panel%d.png",
+     0,
+     "Makeup_Glass%d.png",
+     &Glass_var,
+     nullptr,
+     true,
+     {386, 640.03f}},
+    {"Makeup_PanelTool4.png",
+     {653.56f, 42.18f},
+     "Makeup_Sticker_Panel%d.png",
+     0,
+     "Makeup_Sticker%d.png",
+     &Sticker_var,
+     nullptr,
+     true,
+     {381, 587.17f}},
+}};
+
+constexpr kit::ChooserLayout LAYOUT{
+    .buttonZ = 2,
+    .slotPositions = {{{703.46f, 746}, {703.46f, 576}, {703.46f, 422}}},
+    .nextArrowOut = {845, 220.43f},
+    .prevArrowOut = {845, 789.56f},
+    .nextArrowIn = {710, 293.43f},
+    .prevArrowIn = {710, 890},
+};
+
+}  // namespace
+
+Makeup::Makeup()
+    : kit::ItemChooser<4>(kit::ScreenTraits{.touchRegisterDelay = 2.0f, .tallYOffset = 90, .tallYScale = 0.85f},
+                          CATEGORIES, LAYOUT) {}
+
+std::unique_ptr<Scene> Makeup::createScene() {
+    return kit::makeScene<Makeup>();
+}
+
+bool Makeup::buildContent() {
+    backdropSprite = kit::createNamedSprite(this, "Makeup_BG.png", CENTRE, "backdropSprite");
+    characterSprite = kit::createNamedSprite(this, "Makeup_character.png", CENTRE, "characterSprite");
+    bgSprite = kit::createNamedSprite(this, "BeardView_Bg.png", CENTRE, "bgSprite");
+
+    panelSprite = kit::createNamedSprite(this, "BeardView_panel.png", {384, 18}, "panelSprite", 1.0f, 2);
+
+    hairSprite = kit::createNamedSprite(this, format("Makeup_Hair%d.png", Hair_var), CENTRE, "hairSprite");
+    beardSprite = kit::createNamedSprite(this, format("Makeup_Beard%d.png", Beard_var), CENTRE, "beardSprite");
+    // Glasses and sticker stay off until picked on this visit, whatever was stored before.
+    glassSprite = kit::createNamedSprite(this, format("Makeup_Glass%d.png", Glass_var), CENTRE, "glassSprite");
+    glassSprite->setVisible(false);
+    stickerSprite = kit::createNamedSprite(this, format("Makeup_Sticker%d.png", Sticker_var), CENTRE, "stickerSprite");
+    stickerSprite->setVisible(false);
+
+    buildChooser();
+
+    settingPanel = kit::embedOverlay<SettingPanel>(this, 1000, "settingPanel");
+
+    doneButton = kit::createNamedSprite(this, "done.png", {175.52f, 850}, "doneButton", 1.0f, 20);
+    doneButton->setOpacity(0);
+    return true;
+}
+
+Sprite* Makeup::itemLayer(int category) {
+    switch (category) {
+        case HAIR:
+            return hairSprite;
+        case BEARD:
+            return beardSprite;
+        case GLASSES:
+            return glassSprite;
+        default:
+            return stickerSprite;
+    }
+}
+
+bool Makeup::onTouchBegan(Touch* touch) {
+    updateTouchPoint(touch);
+    chooserTouchBegan();
+    return true;
+}
+
+void Makeup::onTouchEnded(Touch* touch) {
+    updateTouchPoint(touch);
+    // Acts when the finger lifts (or the touch is cancelled), and leaves at once.
+    if (doneButton->getBoundingBox().containsPoint(touchPoint) && doneButton->getOpacity() == 255) {
+        doneButton->runAction(Sequence::make(ScaleTo::create(0.3f, 0.7f), ScaleTo::create(0.3f, 1.0f)));
+        TapSound();
+        kit::leaveForMap(this, settingPanel, 0);
+    }
+}
+
+void Makeup::afterPick() {
+    // Every full set completes again: each later pick replays the bursts.
+    for (bool chosen : categoryChosen)
+        if (!chosen) return;
+    doneButton->setOpacity(255);
+    Phase_done();
+}
+
+void Makeup::Phase_done() {
+    kit::completionBursts(this, 300, 100);
+}

@@ -1,0 +1,41 @@
+// Level 4, makeup: the character's head gets one of ten hair styles, beards, glasses and
+// stickers from the item chooser; once each of the four has had a pick, confetti and the done
+// button, which leads back to the level map.
+#pragma once
+#include <memory>
+
+#include "engine/Sprite.h"
+#include "kit/ItemChooser.h"
+#include "kit/SettingPanel.h"
+
+class Makeup : public kit::ItemChooser<4> {
+public:
+    Makeup();
+    static std::unique_ptr<engine::Scene> createScene();
+
+    enum Category { HAIR, BEARD, GLASSES, STICKERS };
+
+    bool onTouchBegan(engine::Touch* touch) override;
+    void onTouchEnded(engine::Touch* touch) override;
+
+    // The completion: both confetti bursts above the top edge; no sound, no unlock.
+    void Phase_done();
+
+    engine::Sprite* backdropSprite = nullptr;
+    engine::Sprite* characterSprite = nullptr;
+    engine::Sprite* bgSprite = nullptr;
+    engine::Sprite* panelSprite = nullptr;  // the bottom bar
+    engine::Sprite* hairSprite = nullptr;
+    engine::Sprite* beardSprite = nullptr;
+    engine::Sprite* glassSprite = nullptr;
+    engine::Sprite* stickerSprite = nullptr;
+    // From the chooser: categoryButtons, itemPanel, nextPageArrow, prevPageArrow, slotPositions,
+    // thumbnails, currentCategory, pageIndex, categoryChosen.
+    engine::Sprite* doneButton = nullptr;
+    SettingPanel* settingPanel = nullptr;
+
+protected:
+    bool buildContent() override;
+    engine::Sprite* itemLayer(int category) override;
+    void afterPick() override;
+};

@@ -1,0 +1,99 @@
+// Shared by the makeup and dress-up tests: a host that opens one styling screen and taps the
+// chooser's buttons, arrows and slots as a finger on the drawn (squeezed) picture would.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/Sprite.h"
+#include "platform/qa/TestHost.h"
+
+namespace styling_test {
+
+using engine::Node;
+using engine::Vec2;
+
+// Long enough for the slowest grow of a page: the lone thumbnail 9 waits 0.9 s and grows 0.5 s.
+inline constexpr double SETTLE = 1.5;
+// Past the 2.0 s deaf start.
+inline constexpr double AWAKE = 2.05;
+
+template <class Screen>
+class StylingTest : public ::testing::Test {
+protected:
+    void SetUp() override { host.boot(); }
+
+    // A fresh screen, as its factory makes it, listening already unless `awake` is false.
+    Screen* open(bool awake = true) {
+        host.runScene(Screen::createScene());
+        screen = host.screenAs<Screen>();
+        EXPECT_NE(screen, nullptr);
+        if (awake) host.advance(AWAKE);
+        return screen;
+    }
+
+    // The picture point of a point in the screen layer's own space.
+    Vec2 picturePoint(Vec2 layerPoint) const { return screen->convertToWorldSpace(layerPoint); }
+
+    void tapLayer(Vec2 layerPoint) {
+        const Vec2 p = picturePoint(layerPoint);
+        host.tap(p.x, p.y);
+    }
+
+    void tapNode(const Node* node) {
+        const auto box = node->getBoundingBox();
+        ASSERT_GT(box.size.width * box.size.height, 0) << node->getName() << " has no area";
+        const Vec2 p = node->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
+        host.tap(p.x, p.y);
+    }
+
+    void tapSlot(int k) { tapLayer(screen->slotPositions[size_t(k % 3)]); }
+
+    // Category `c` on page `page`, every thumbnail of it grown and still. The arrows are tapped
+    // as soon as the panel is in; only the last page shown needs to finish growing.
+    void showPage(int c, int page) {
+        tapNode(screen->categoryButtons[size_t(c)]);
+        host.advance(0.55);
+        while (screen->pageIndex[size_t(c)] < page) tapNode(screen->nextPageArrow);
+        while (screen->pageIndex[size_t(c)] > page) tapNode(screen->prevPageArrow);
+        // Its last thumbnail waits n x 0.1 s, then grows for 0.5 s.
+        const int last = std::min(3 * page + 2, 9);
+        host.advance(0.1 * last + 0.5 + 2.0 / 60);
+    }
+
+    // Shows thumbnail k of category c, taps it and lets its pulse end.
+    void pick(int c, int k) {
+        showPage(c, k / 3);
+        tapSlot(k);
+        host.advance(0.7);
+    }
+
+    int soundCount(const std::string& file) const {
+        const auto& s = host.sounds();
+        return int(std::count_if(s.begin(), s.end(), [&](const auto& r) { return r.file == file; }));
+    }
+
+    int childrenNamed(const std::string& name) const {
+        const auto& c = screen->getChildren();
+        return int(std::count_if(c.begin(), c.end(), [&](const Node* n) { return n->getName() == name; }));
+    }
+
+    std::vector<std::string> callsSince(size_t mark) const {
+        std::vector<std::string> out;
+        const auto& j = host.journal();
+        for (size_t i = mark; i < j.size(); ++i) {
+            std::string line = j[i].call;
+            for (const auto& a : j[i].args) line += " " + a;
+            out.push_back(line);
+        }
+        return out;
+    }
+
+    qa::TestHost host{qa::HostOptions{.renderer = false}};
+    Screen* screen = nullptr;
+};
+
+}  // namespace styling_test
