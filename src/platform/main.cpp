@@ -25,6 +25,7 @@
 #include "engine/Store.h"
 #include "engine/render/Renderer.h"
 #include "platform/bridge/DesktopBridge.h"
+#include "platform/qa/Autoplay.h"
 #include "platform/qa/Monkey.h"
 #include "platform/qa/Script.h"
 #include "platform/qa/TestHost.h"
@@ -49,6 +50,7 @@ constexpr const char* USAGE =
     "  --monkey N            N random touches, drags and back keys on every screen (headless)\n"
     "  --seed S              the monkey's seed (default 1); the same seed replays the same events\n"
     "  --draw                with --monkey: draw every frame too (a hundred times slower)\n"
+    "  --autoplay            the bot plays every level from the map to its done button\n"
     "  --version             the version\n"
     "  --help                this text\n";
 
@@ -57,8 +59,15 @@ struct Options {
     std::string script, dataDir, resources;
     engine::WindowOptions window;
     uint64_t monkey = 0, seed = 1;
-    bool draw = false;
+    bool draw = false, autoplay = false;
 };
+
+// The bot plays in the window where there is a display to show it on, headless elsewhere.
+bool displayWanted() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
 
 int usageError(const std::string& message) {
     std::cerr << "orvandel: " << message << "\n" << USAGE;
@@ -162,6 +171,21 @@ int runMonkey(qa::TestHost& host, const Options& options) {
     return 0;
 }
 
+int runAutoplay(qa::TestHost& host) {
+    qa::AutoplayOptions bot;
+    bot.afterStep = [&host](const std::string& level, const std::string& step) {
+        std::cout << "autoplay: " << level << ": " << step << " (" << host.time() << " s)" << std::endl;
+    };
+    const qa::AutoplayReport report = qa::autoplay(host, bot);
+    if (!report.ok) {
+        std::cerr << "autoplay: " << report.failure << "\n";
+        return 1;
+    }
+    std::cout << "autoplay: all " << report.completed.size() << " levels completed in " << report.virtualSeconds
+              << " s\n";
+    return 0;
+}
+
 int runHeadless(const Options& options) {
     if (!options.dataDir.empty() && !lockDataFolder(options.dataDir)) return 0;
     qa::HostOptions hostOptions;
@@ -173,6 +197,7 @@ int runHeadless(const Options& options) {
     qa::TestHost host(hostOptions);
     host.boot();
     if (options.monkey) return runMonkey(host, options);
+    if (options.autoplay) return runAutoplay(host);
     if (options.script.empty()) {
         host.advance(10.0);
         return 0;
@@ -263,6 +288,8 @@ int main(int argc, char** argv) {
         } else if (flag == "--monkey") {
             if (!value(text) || !parseCount(text, options.monkey) || options.monkey == 0)
                 return usageError("--monkey needs a count of events");
+        } else if (flag == "--autoplay") {
+            options.autoplay = true;
         } else if (flag == "--draw") {
             options.draw = true;
         } else if (flag == "--seed") {
@@ -284,6 +311,7 @@ int main(int argc, char** argv) {
     }
     // A script always plays on the virtual clock, so it runs headless.
     if (!options.script.empty() || options.monkey) options.headless = true;
+    if (options.autoplay && !displayWanted()) options.headless = true;
     if (!checkResources(options.resources)) return 2;
     if (options.headless) {
         endOnTerminationSignals();

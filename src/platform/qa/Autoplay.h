@@ -19,8 +19,8 @@ struct AutoplayOptions {
 
 struct AutoplayReport {
     bool ok = true;
-    std::string level, step;  // where it got stuck
-    std::string failure;      // "BeardSaving, step 'shaver over the stubble': ..."
+    std::string level, step;             // where it got stuck
+    std::string failure;                 // "BeardSaving, step 'shaver over the stubble': ..."
     std::vector<std::string> completed;  // the levels played to their end, in order
     double virtualSeconds = 0;
 };
