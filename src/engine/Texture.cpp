@@ -175,6 +175,24 @@ void TextureCache::loadTableFor(const std::string& resourceDir) {
     }
 }
 
+namespace {
+
+// What a listed picture that is missing from the resource folder draws instead: a plain grey
+// card of its recorded size with a darker rim, so its button is still seen and still hit.
+std::shared_ptr<Texture2D> makePlaceholder(int width, int height) {
+    SDL_Surface* card = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!card) return nullptr;
+    const Uint32 fill = SDL_MapRGBA(card->format, 190, 190, 196, 200);
+    const Uint32 rim = SDL_MapRGBA(card->format, 110, 110, 120, 230);
+    SDL_FillRect(card, nullptr, rim);
+    const int border = std::max(1, std::min({4, width / 4, height / 4}));
+    SDL_Rect inner{border, border, width - 2 * border, height - 2 * border};
+    if (inner.w > 0 && inner.h > 0) SDL_FillRect(card, &inner, fill);
+    return Texture2D::createWithSurface(card);
+}
+
+}  // namespace
+
 std::shared_ptr<Texture2D> TextureCache::addImage(const std::string& fileName) {
     Files& files = Files::getInstance();
     const std::string path = files.fullPathForFilename(fileName);
@@ -197,6 +215,12 @@ std::shared_ptr<Texture2D> TextureCache::addImage(const std::string& fileName) {
         t->storedW_ = e.w;
         t->storedH_ = e.h;
         t->pending_ = std::make_shared<PendingDecode>(PendingDecode{DecodePool::get().submit(path)});
+    } else if (entry != table_.end()) {
+        // Listed but gone from the folder: its size is known, so its button keeps working.
+        const TableEntry& e = entry->second;
+        log("texture: cannot load %s: the file is missing; drawn as a placeholder of its size, %d x %d", path.c_str(),
+            e.fullW, e.fullH);
+        t = makePlaceholder(e.fullW, e.fullH);
     } else {
         t = Texture2D::loadFromFile(path);
     }

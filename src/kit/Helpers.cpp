@@ -4,6 +4,7 @@
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
@@ -23,6 +24,10 @@ engine::Sprite* createNamedSprite(engine::Node* parent, const std::string& file,
     engine::Sprite* sprite = createSprite(false, parent, file, position, scale, z);
     sprite->setName(name);
     return sprite;
+}
+
+std::string fieldName(const char* field, int index) {
+    return engine::format("%s[%d]", field, index);
 }
 
 engine::ParticleSystem* addParticle(const std::string& file, engine::Node* parent, engine::Vec2 position, int z) {

@@ -27,6 +27,9 @@ engine::Sprite* createSprite(bool fromFrameCache, engine::Node* parent, const st
 engine::Sprite* createNamedSprite(engine::Node* parent, const std::string& file, engine::Vec2 position,
                                   const std::string& name, float scale = 1.0f, int z = 0);
 
+// The dump name of entry `index` (0-based) of an array field: "leafSprites[0]".
+std::string fieldName(const char* field, int index);
+
 // A particle system from a ".plist" description, positioned, free position type, added to
 // `parent` at z-order `z`; it emits at once.
 engine::ParticleSystem* addParticle(const std::string& file, engine::Node* parent, engine::Vec2 position, int z);

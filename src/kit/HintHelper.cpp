@@ -4,6 +4,7 @@
 
 #include "engine/Action.h"
 #include "engine/Log.h"
+#include "kit/Helpers.h"
 
 using namespace engine;
 
@@ -74,7 +75,7 @@ bool HintHelper::buildContent() {
     // the arrow's top edge.
     const auto add = [this](const char* file, const char* field, int i, Vec2 anchor) {
         auto sprite = Sprite::create(file);
-        sprite->setName(format("%s[%d]", field, i));
+        sprite->setName(kit::fieldName(field, i));
         sprite->setAnchorPoint(anchor);
         sprite->setVisible(false);
         sprite->setScale(1.0f, 1.0f);

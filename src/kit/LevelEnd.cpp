@@ -18,8 +18,16 @@ void stepSuccess(engine::ParticleSystem* successParticle, engine::Vec2 at) {
 }
 
 engine::ParticleSystem* pickSuccess(engine::Node* parent, engine::Vec2 at, int z) {
-    engine::Audio::getInstance().playEffect(STEP_SUCCESS_SOUND);
-    return addNamedParticle("success.plist", parent, at, z, "successParticle");
+    using namespace engine;
+    Audio::getInstance().playEffect(STEP_SUCCESS_SOUND);
+    ParticleSystem* burst = addNamedParticle("success.plist", parent, at, z, "successParticle");
+    // Every pick makes a new burst: once its last particle has gone it goes too, or a long
+    // session of picks would keep hundreds of idle systems alive.
+    auto goneWhenDone = CallFunc::create([burst] {
+        if (!burst->isActive() && burst->getParticleCount() == 0) burst->removeFromParent();
+    });
+    burst->runAction(RepeatForever::create(Sequence::make(DelayTime::create(0.5f), std::move(goneWhenDone))));
+    return burst;
 }
 
 CompletionBursts completionBursts(engine::Node* layer, int zFirst, int zSecond) {

@@ -199,14 +199,25 @@ TEST_F(TrimTest, ErasingIntoARenderTextureMatchesTheWholePicture) {
     EXPECT_EQ(pixelAt(results[1], 128 - 40, 256 - 120, 256).a, 0);
 }
 
-// Pictures the table lists are decoded in the background: a missing one still gives an empty
-// sprite and one log line; an unreadable one keeps its recorded size, logs once and draws nothing.
+// Pictures the table lists are decoded in the background. A missing one draws as a plain
+// placeholder of its recorded size (so a button made of it still shows and is still hit), with
+// one log line; an unreadable one keeps its recorded size, logs once and draws nothing.
 TEST_F(TrimTest, MissingAndUnreadableListedPictures) {
     writeFile("broken.png", "not a png");
-    auto gone = Sprite::create("gone.png");
-    EXPECT_EQ(gone->getContentSize(), Size(0, 0));
-    ASSERT_EQ(logs_.size(), 1u);
-    EXPECT_NE(logs_[0].find("gone.png"), std::string::npos);
+    {
+        auto scene = Node::create();
+        auto* gone = scene->addChild(Sprite::create("gone.png"));
+        gone->setPosition(600, 100);
+        EXPECT_EQ(gone->getContentSize(), Size(10, 10));
+        EXPECT_TRUE(gone->getBoundingBox().containsPoint({603, 97}));
+        const auto px = drawFrame(*scene);
+        EXPECT_GT(designPixel(px, 600, 100).a, 0) << "the placeholder draws";
+        ASSERT_EQ(logs_.size(), 1u);
+        EXPECT_NE(logs_[0].find("gone.png"), std::string::npos);
+        EXPECT_NE(logs_[0].find("placeholder"), std::string::npos);
+        // An unlisted missing picture still gives an empty sprite.
+        EXPECT_EQ(Sprite::create("never-listed.png")->getContentSize(), Size(0, 0));
+    }
 
     logs_.clear();
     auto root = Node::create();

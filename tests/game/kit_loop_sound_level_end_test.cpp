@@ -100,3 +100,20 @@ TEST_F(KitLevelTest, LeaveForMapClosesAnOpenPopupWithItsAdCallsFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each styling pick makes a new burst; a burst that has played out goes, so a child picking
+// for an hour does not keep hundreds of idle particle systems.
+TEST_F(KitLevelTest, APickBurstGoesOnceItHasPlayedOut) {
+    const size_t before = view->getChildrenCount();
+    for (int pick = 0; pick < 20; ++pick) {
+        kit::pickSuccess(view, {384, 512}, 3);
+        host.advance(0.1);
+    }
+    EXPECT_GT(view->getChildrenCount(), before);
+    host.advance(10.0);
+    EXPECT_EQ(view->getChildrenCount(), before);
+}
+
+}  // namespace

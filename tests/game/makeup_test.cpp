@@ -77,7 +77,7 @@ TEST_F(MakeupTest, ThePickedThumbnailSetsItsNumberAndImage) {
     for (const Numbering& c : cases) {
         SCOPED_TRACE(c.image);
         *variables[c.category] = -1;
-        const int bursts = childrenNamed("successParticle");
+        markNamed("successParticle");
         const int dings = soundCount("particle sound dress.mp3");
         pick(c.category, c.thumbnail);
         EXPECT_EQ(*variables[c.category], c.item);
@@ -87,7 +87,7 @@ TEST_F(MakeupTest, ThePickedThumbnailSetsItsNumberAndImage) {
                                                         : screen->stickerSprite;
         EXPECT_EQ(layer->getImageName(), c.image);
         EXPECT_TRUE(layer->isVisible());
-        EXPECT_EQ(childrenNamed("successParticle"), bursts + 1);
+        EXPECT_EQ(unmarkedNamed("successParticle"), 1);
         EXPECT_EQ(soundCount("particle sound dress.mp3"), dings + 1);
         EXPECT_TRUE(screen->categoryChosen[size_t(c.category)]);
     }

@@ -81,6 +81,19 @@ protected:
         return int(std::count_if(c.begin(), c.end(), [&](const Node* n) { return n->getName() == name; }));
     }
 
+    // Marks the screen's children of that name, so that a later count sees only new ones
+    // (earlier ones may go meanwhile, and a new node may reuse a freed one's address).
+    static constexpr int SEEN_TAG = 7777;
+    void markNamed(const std::string& name) const {
+        for (Node* n : screen->getChildren())
+            if (n->getName() == name) n->setTag(SEEN_TAG);
+    }
+    int unmarkedNamed(const std::string& name) const {
+        const auto& c = screen->getChildren();
+        return int(std::count_if(c.begin(), c.end(),
+                                 [&](const Node* n) { return n->getName() == name && n->getTag() != SEEN_TAG; }));
+    }
+
     std::vector<std::string> callsSince(size_t mark) const {
         std::vector<std::string> out;
         const auto& j = host.journal();

@@ -6,6 +6,9 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstring>
 
 #include "engine/Log.h"
@@ -71,7 +74,22 @@ std::unique_ptr<Renderer> Renderer::createHeadless() {
     return r;
 }
 
+namespace {
+
+// The software GL driver and the picture decoders each run threads, and glibc gives every
+// thread a heap of its own by default, which keeps tens of MiB resident that the game never
+// uses again. Two heaps are plenty for one main thread and short decoding bursts.
+void limitHeaps() {
+#ifdef __GLIBC__
+    static const bool once = mallopt(M_ARENA_MAX, 2) == 1;
+    (void)once;
+#endif
+}
+
+}  // namespace
+
 bool Renderer::init(bool headless, const WindowOptions& options) {
+    limitHeaps();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

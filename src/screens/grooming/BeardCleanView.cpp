@@ -40,17 +40,6 @@ constexpr std::array<Vec2, BeardCleanView::LEAF_COUNT> LEAF_POSITIONS{{
     {504.8f, 841.46f},
 }};
 
-constexpr std::array<Vec2, BeardCleanView::SOAP_SPOT_COUNT> SOAP_POSITIONS{{
-    {300.14f, 722.65f}, {351.05f, 721.66f}, {394.98f, 716.66f}, {439.91f, 725.65f}, {484.83f, 724.65f},
-    {522.77f, 690.71f}, {525.77f, 634.8f},  {519.78f, 586.88f}, {457.88f, 587.88f}, {476.85f, 554.93f},
-    {514.78f, 526.98f}, {494.82f, 590.87f}, {506.8f, 479.05f},  {466.86f, 497.02f}, {438.91f, 466.08f},
-    {478.84f, 435.13f}, {466.86f, 387.2f},  {423.93f, 416.16f}, {428.93f, 358.25f}, {379.01f, 359.25f},
-    {378.01f, 405.18f}, {388.99f, 458.09f}, {335.08f, 368.24f}, {308.12f, 399.19f}, {334.08f, 443.11f},
-    {332.08f, 480.05f}, {287.16f, 443.11f}, {261.2f, 479.05f},  {297.14f, 510},     {336.08f, 550.94f},
-    {335.08f, 583.88f}, {252.22f, 529.97f}, {286.16f, 565.91f}, {258.21f, 594.86f}, {294.15f, 586.88f},
-    {254.21f, 637.79f}, {259.2f, 695.7f},   {312.12f, 727.65f},
-}};
-
 constexpr std::array<Vec2, BeardCleanView::BRUSH_TARGET_COUNT> BRUSH_TARGET_POSITIONS{{
     {348.06f, 811.51f},
     {350.06f, 854.44f},
@@ -67,10 +56,6 @@ constexpr std::array<Vec2, BeardCleanView::BRUSH_TARGET_COUNT> BRUSH_TARGET_POSI
 // The brush's stamps: scale and offset from the finger (the bristles sit above the grip).
 constexpr float BRUSH_STAMP_SCALE = 0.7f;
 constexpr Vec2 BRUSH_STAMP_OFFSET{-10, 80};
-
-std::string indexed(const char* field, int i) {
-    return format("%s[%d]", field, i);
-}
 
 bool opaque(const Sprite* s) {
     return s->getOpacity() == 255;
@@ -115,12 +100,12 @@ bool BeardCleanView::buildContent() {
 
     for (int k = 0; k < TOOL_COUNT; ++k) {
         const size_t i = size_t(k);
-        toolShadows[i] =
-            kit::createNamedSprite(this, "BearView_shadow.png", toolHome[i], indexed("toolShadows", k), 1, 50);
+        toolShadows[i] = kit::createNamedSprite(this, "BearView_shadow.png", toolHome[i],
+                                                kit::fieldName("toolShadows", int(k)), 1, 50);
         dirtSprites[i] = kit::createNamedSprite(this, format("BeardView_Dirt%d.png", k + 1), {0, 0},
-                                                indexed("dirtSprites", k), 1, 0);
+                                                kit::fieldName("dirtSprites", int(k)), 1, 0);
         toolSprites[i] = kit::createNamedSprite(this, format("BeardView_Tool%d.png", k + 1), toolHome[i],
-                                                indexed("toolSprites", k), 1, 50);
+                                                kit::fieldName("toolSprites", int(k)), 1, 50);
         toolSprites[i]->setOpacity(150);
     }
 
@@ -131,22 +116,23 @@ bool BeardCleanView::buildContent() {
         toolShadows[i]->setPosition(SHADOW_POSITIONS[i].x, SHADOW_POSITIONS[i].y - trayOffsetY);
 
     for (int k = 0; k < LEAF_COUNT; ++k)
-        leafSprites[size_t(k)] = kit::createNamedSprite(this, format("BeardView_DirtLeaf%d.png", k + 1),
-                                                        LEAF_POSITIONS[size_t(k)], indexed("leafSprites", k), 1, 3);
+        leafSprites[size_t(k)] =
+            kit::createNamedSprite(this, format("BeardView_DirtLeaf%d.png", k + 1), LEAF_POSITIONS[size_t(k)],
+                                   kit::fieldName("leafSprites", int(k)), 1, 3);
 
     successParticle = kit::addNamedParticle("success.plist", this, {0, 0}, 20, "successParticle");
     successParticle->stopSystem();
 
     for (int k = 0; k < SOAP_SPOT_COUNT; ++k) {
-        Sprite* spot = kit::createNamedSprite(this, "BeardView_soap.png", SOAP_POSITIONS[size_t(k)],
-                                              indexed("soapSpots", k), 1.5f, 10);
+        Sprite* spot = kit::createNamedSprite(this, "BeardView_soap.png", BEARD_FOAM_SPOTS[size_t(k)],
+                                              kit::fieldName("soapSpots", int(k)), 1.5f, 10);
         spot->setOpacity(0);
         soapSpots[size_t(k)] = spot;
     }
 
     for (int k = 0; k < BRUSH_TARGET_COUNT; ++k) {
         Sprite* target = kit::createNamedSprite(this, kit::ScratchOff::STAMP_IMAGE, BRUSH_TARGET_POSITIONS[size_t(k)],
-                                                indexed("brushTargets", k), 1, -10);
+                                                kit::fieldName("brushTargets", int(k)), 1, -10);
         target->setTag(0);
         target->setOpacity(0);
         brushTargets[size_t(k)] = target;

@@ -13,6 +13,7 @@
 #include "kit/LoopSound.h"
 #include "kit/ScratchOff.h"
 #include "kit/Screen.h"
+#include "screens/grooming/BeardFoamSpots.h"
 
 class HintHelper;
 class SettingPanel;
@@ -22,7 +23,7 @@ public:
     static constexpr int DIRT_COUNT = 3;
     static constexpr int LEAF_COUNT = 4;
     static constexpr int TOOL_COUNT = 3;
-    static constexpr int SOAP_SPOT_COUNT = 38;
+    static constexpr int SOAP_SPOT_COUNT = BEARD_FOAM_SPOT_COUNT;
     static constexpr int BRUSH_TARGET_COUNT = 10;
     static constexpr int RINSE_HITS_NEEDED = 230;
 

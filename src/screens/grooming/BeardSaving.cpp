@@ -36,22 +36,7 @@ constexpr std::array<Vec2, BeardSaving::EYEBROW_HAIR_COUNT> EYEBROW_POSITIONS{{
     {492.82f, 673.73f},
 }};
 
-constexpr std::array<Vec2, BeardSaving::FOAM_SPOT_COUNT> FOAM_POSITIONS{{
-    {300.14f, 722.65f}, {351.05f, 721.66f}, {394.98f, 716.66f}, {439.91f, 725.65f}, {484.83f, 724.65f},
-    {522.77f, 690.71f}, {525.77f, 634.8f},  {519.78f, 586.88f}, {457.88f, 587.88f}, {476.85f, 554.93f},
-    {514.78f, 526.98f}, {494.82f, 590.87f}, {506.8f, 479.05f},  {466.86f, 497.02f}, {438.91f, 466.08f},
-    {478.84f, 435.13f}, {466.86f, 387.2f},  {423.93f, 416.16f}, {428.93f, 358.25f}, {379.01f, 359.25f},
-    {378.01f, 405.18f}, {388.99f, 458.09f}, {335.08f, 368.24f}, {308.12f, 399.19f}, {334.08f, 443.11f},
-    {332.08f, 480.05f}, {287.16f, 443.11f}, {261.2f, 479.05f},  {297.14f, 510},     {336.08f, 550.94f},
-    {335.08f, 583.88f}, {252.22f, 529.97f}, {286.16f, 565.91f}, {258.21f, 594.86f}, {294.15f, 586.88f},
-    {254.21f, 637.79f}, {259.2f, 695.7f},   {312.12f, 727.65f},
-}};
-
 constexpr int FOAM_TO_FINISH = 37;  // one spot may stay uncovered; it is filled in at the end
-
-std::string indexed(const char* field, size_t i) {
-    return format("%s[%d]", field, int(i));
-}
 
 bool overlaps(const Node* a, const Node* b) {
     return a->getBoundingBox().intersectsRect(b->getBoundingBox());
@@ -84,11 +69,11 @@ bool BeardSaving::buildContent() {
     panelSprite = kit::createNamedSprite(this, "BeardView_panel.png", {384, 18}, "panelSprite", 1, 200);
 
     for (size_t j = 0; j < hairParts.size(); ++j) {
-        hairParts[j] =
-            kit::createNamedSprite(this, "BeardBiew_Part.png", HAIR_PART_POSITIONS[j], indexed("hairParts", j), 1, 10);
+        hairParts[j] = kit::createNamedSprite(this, "BeardBiew_Part.png", HAIR_PART_POSITIONS[j],
+                                              kit::fieldName("hairParts", int(j)), 1, 10);
         hairParts[j]->setTag(0);
         shaveTargets[j] = kit::createNamedSprite(this, kit::ScratchOff::STAMP_IMAGE, HAIR_PART_POSITIONS[j],
-                                                 indexed("shaveTargets", j), 0.6f, -100);
+                                                 kit::fieldName("shaveTargets", int(j)), 0.6f, -100);
         shaveTargets[j]->setTag(0);
     }
 
@@ -101,9 +86,9 @@ bool BeardSaving::buildContent() {
     for (size_t k = 0; k < toolSprites.size(); ++k) {
         const int n = int(k) + 1;
         toolSprites[k] = kit::createNamedSprite(this, format("SawingView_Tool%d.png", n), toolHome[k],
-                                                indexed("toolSprites", k), 1, 200);
+                                                kit::fieldName("toolSprites", int(k)), 1, 200);
         toolInHand[k] = kit::createNamedSprite(this, format("SawingView_ToolUSe%d.png", n), toolHome[k],
-                                               indexed("toolInHand", k), 1, 205);
+                                               kit::fieldName("toolInHand", int(k)), 1, 205);
         toolInHand[k]->setVisible(false);
         toolSprites[k]->setOpacity(150);
     }
@@ -111,7 +96,7 @@ bool BeardSaving::buildContent() {
 
     for (size_t h = 0; h < eyebrowHairs.size(); ++h) {
         eyebrowHairs[h] = kit::createNamedSprite(this, format("BeardBiew_Eyebrow%d.png", int(h) + 1),
-                                                 EYEBROW_POSITIONS[h], indexed("eyebrowHairs", h), 1, 50);
+                                                 EYEBROW_POSITIONS[h], kit::fieldName("eyebrowHairs", int(h)), 1, 50);
         eyebrowHairs[h]->setTag(0);
     }
 
@@ -124,8 +109,8 @@ bool BeardSaving::buildContent() {
     shaverHairFall->setVisible(false);
 
     for (size_t i = 0; i < foamSpots.size(); ++i) {
-        foamSpots[i] =
-            kit::createNamedSprite(this, "BeardView_foam.png", FOAM_POSITIONS[i], indexed("foamSpots", i), 1.5f, 50);
+        foamSpots[i] = kit::createNamedSprite(this, "BeardView_foam.png", BEARD_FOAM_SPOTS[i],
+                                              kit::fieldName("foamSpots", int(i)), 1.5f, 50);
         foamSpots[i]->setTag(0);
         foamSpots[i]->setOpacity(0);
     }

@@ -9,6 +9,7 @@
 #include "engine/Sprite.h"
 #include "kit/ScratchOff.h"
 #include "kit/Screen.h"
+#include "screens/grooming/BeardFoamSpots.h"
 
 class SettingPanel;
 
@@ -17,7 +18,7 @@ public:
     static constexpr int HAIR_PART_COUNT = 20;
     static constexpr int TOOL_COUNT = 4;
     static constexpr int EYEBROW_HAIR_COUNT = 7;
-    static constexpr int FOAM_SPOT_COUNT = 38;
+    static constexpr int FOAM_SPOT_COUNT = BEARD_FOAM_SPOT_COUNT;
 
     BeardSaving();
     static std::unique_ptr<engine::Scene> createScene();

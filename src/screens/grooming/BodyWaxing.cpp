@@ -76,10 +76,6 @@ constexpr int FOAM_FULL = 255;
 constexpr int RINSE_HITS_NEEDED = 400;
 constexpr int POWDER_HITS_NEEDED = 80;
 
-std::string indexed(const char* field, int i) {
-    return format("%s[%d]", field, i);
-}
-
 void play(const char* file) {
     Audio::getInstance().playEffect(file);
 }
@@ -116,15 +112,16 @@ bool BodyWaxing::buildContent() {
     for (int k = 0; k < STRIP_COUNT; ++k) {
         const int n = k + 1;
         const size_t i = size_t(k);
-        bodyShapes[i] =
-            kit::createNamedSprite(this, format("Wax_Body_Shape%d.png", n), C, indexed("bodyShapes", k), 1, 1);
+        bodyShapes[i] = kit::createNamedSprite(this, format("Wax_Body_Shape%d.png", n), C,
+                                               kit::fieldName("bodyShapes", int(k)), 1, 1);
         bodyShapes[i]->setVisible(false);
         waxStrips[i] = kit::createNamedSprite(this, format("Wax_hair_remover_part_%d_1.png", n), {},
-                                              indexed("waxStrips", k), 1, 2);
+                                              kit::fieldName("waxStrips", int(k)), 1, 2);
         waxStrips[i]->setOpacity(254);
         waxStrips[i]->setVisible(false);
         waxStrips[i]->setTag(0);
-        waxMasks[i] = kit::createNamedSprite(this, format("Wax_Mask%d.png", n), C, indexed("waxMasks", k), 1, 0);
+        waxMasks[i] =
+            kit::createNamedSprite(this, format("Wax_Mask%d.png", n), C, kit::fieldName("waxMasks", int(k)), 1, 0);
     }
     waxStrips[0]->setOpacity(255);
     for (size_t i = 0; i < waxStrips.size(); ++i) waxStrips[i]->setPosition(STRIP_POSITIONS[i]);
@@ -142,11 +139,11 @@ bool BodyWaxing::buildContent() {
     for (int k = 0; k < TOOL_COUNT; ++k) {
         const size_t i = size_t(k);
         toolSprites[i] = kit::createNamedSprite(this, format("Wax_Tool%d.png", k + 1), toolHome[i],
-                                                indexed("toolSprites", k), 1, 50);
+                                                kit::fieldName("toolSprites", int(k)), 1, 50);
         toolSprites[i]->setOpacity(150);
         if (k < IN_HAND_COUNT) {
             toolInHand[i] = kit::createNamedSprite(this, format("Wax_UseTool%d.png", k + 1), toolHome[i],
-                                                   indexed("toolInHand", k), 1, 52);
+                                                   kit::fieldName("toolInHand", int(k)), 1, 52);
             toolInHand[i]->setVisible(false);
         }
         if (k >= 4) toolSprites[i]->setScale(0);
@@ -164,7 +161,7 @@ bool BodyWaxing::buildContent() {
     // 8. The foam, invisible until rubbed in.
     for (int b = 0; b < BLOB_COUNT; ++b) {
         Sprite* blob = kit::createNamedSprite(this, "BeardView_soap.png", soapSpotPositions[size_t(b)],
-                                              indexed("soapSpots", b), 2, 2);
+                                              kit::fieldName("soapSpots", int(b)), 2, 2);
         blob->setTag(0);
         blob->setOpacity(0);
         soapSpots[size_t(b)] = blob;
@@ -183,7 +180,7 @@ bool BodyWaxing::buildContent() {
     // 12. The checkpoints of the cream and the razor, never seen.
     for (int t = 0; t < TARGET_COUNT; ++t) {
         Sprite* target = kit::createNamedSprite(this, kit::ScratchOff::STAMP_IMAGE, paintTargetPositions[size_t(t)],
-                                                indexed("paintTargets", t), 1, -20);
+                                                kit::fieldName("paintTargets", int(t)), 1, -20);
         target->setTag(0);
         target->setOpacity(0);
         paintTargets[size_t(t)] = target;

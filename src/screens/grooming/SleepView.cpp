@@ -23,10 +23,6 @@ Vec2 centre() {
     return wideWindow() ? Vec2(512, 384) : Vec2(384, 512);
 }
 
-std::string indexed(const char* field, size_t i) {
-    return format("%s[%d]", field, int(i));
-}
-
 constexpr int HINT_SLOT = 0;
 constexpr int FOREVER_TAPS = 100000;
 constexpr int GLIDES = 1000;
@@ -67,7 +63,7 @@ bool SleepView::buildContent() {
     const std::array<Vec2, 3> handPositions{{{104.5f, 105.9f}, {105.5f, 108.9f}, {105.5f, 105}}};
     for (size_t i = 1; i < watchParts.size(); ++i) {
         watchParts[i] = kit::createNamedSprite(watchParts[0], format("SV_WatchPart%d.png", int(i) + 1),
-                                               handPositions[i - 1], indexed("watchParts", i), 1, 11);
+                                               handPositions[i - 1], kit::fieldName("watchParts", int(i)), 1, 11);
         watchParts[i]->setAnchorPoint(watchAnchor);
     }
     watchParts[2]->setRotation(120);
@@ -83,10 +79,10 @@ bool SleepView::buildContent() {
     for (size_t k = 0; k < panelTools.size(); ++k) {
         const int n = int(k) + 1;
         panelTools[k] = kit::createNamedSprite(this, format("SV_PanelTool%d.png", n), panelToolHomes[k],
-                                               indexed("panelTools", k), 1, 10);
+                                               kit::fieldName("panelTools", int(k)), 1, 10);
         panelTools[k]->setOpacity(0);
         zoomRemote[k] = kit::createNamedSprite(this, format("SV_ZoomRemote%d.png", n), panelToolHomes[k],
-                                               indexed("zoomRemote", k), 1, 10);
+                                               kit::fieldName("zoomRemote", int(k)), 1, 10);
         zoomRemote[k]->setOpacity(0);
     }
     zoomRemote[0]->setPosition(217, 344.5f);

@@ -1,5 +1,6 @@
 #include "screens/menus/Level_screen.h"
 
+#include "core/AdsBridge.h"
 #include "core/GameState.h"
 #include "core/PersistedKeys.h"
 #include "engine/Action.h"
@@ -9,7 +10,6 @@
 #include "engine/Platform.h"
 #include "engine/Store.h"
 #include "kit/Helpers.h"
-#include "core/AdsBridge.h"
 #include "screens/Redirect.h"
 #include "screens/menus/Main_screen.h"
 
@@ -49,10 +49,6 @@ constexpr std::array<Vec2, Level_screen::LEVEL_COUNT> NUMBER_POSITIONS{{
     {168, 514},
     {267, 830},
 }};
-
-std::string indexed(const char* field, int i) {
-    return format("%s[%d]", field, i);
-}
 
 // A press: shrink to `to` over 0.3 s and grow back over 0.3 s.
 void press(Node* node, float to) {
@@ -95,20 +91,22 @@ bool Level_screen::buildContent() {
     for (int k = 0; k < LEVEL_COUNT; ++k) {
         const int n = k + 1;
         const size_t i = size_t(k);
-        Sprite* button = kit::createNamedSprite(this, format("Map_%d.png", n), kit::PARKED, indexed("levelButtons", k));
+        Sprite* button =
+            kit::createNamedSprite(this, format("Map_%d.png", n), kit::PARKED, kit::fieldName("levelButtons", int(k)));
         button->setAnchorPoint({0.5f, 0.25f});
         button->runAction(RepeatForever::create(Sequence::make(
             DelayTime::create(8.0f + 0.1f * float(k)), ScaleTo::create(0.5f, 1.1f), ScaleTo::create(0.5f, 1.0f))));
         levelButtons[i] = button;
 
         const Size size = button->getContentSize();
-        Sprite* badge =
-            kit::createNamedSprite(button, "LS_lock.png", {size.width / 2, size.height / 2}, indexed("lockBadges", k));
+        Sprite* badge = kit::createNamedSprite(button, "LS_lock.png", {size.width / 2, size.height / 2},
+                                               kit::fieldName("lockBadges", int(k)));
         badge->setVisible(false);
         badge->setVisible(store.getBoolForKey(core::keys::levelLockedKey(k)));
         lockBadges[i] = badge;
 
-        Sprite* number = kit::createNamedSprite(this, format("Number_%d.png", n), {}, indexed("levelNumbers", k));
+        Sprite* number =
+            kit::createNamedSprite(this, format("Number_%d.png", n), {}, kit::fieldName("levelNumbers", int(k)));
         number->setAnchorPoint({0.5f, 0.0f});
         number->runAction(RepeatForever::create(Sequence::make(DelayTime::create(2.0f + 0.1f * float(k)),
                                                                ScaleTo::create(0.2f, 1.0f, 1.1f),
@@ -117,7 +115,7 @@ bool Level_screen::buildContent() {
     }
 
     for (int t = 0; t < TREE_COUNT; ++t) {
-        Sprite* tree = kit::createNamedSprite(this, "Tree.png", {}, indexed("trees", t));
+        Sprite* tree = kit::createNamedSprite(this, "Tree.png", {}, kit::fieldName("trees", int(t)));
         tree->setAnchorPoint({0.75f, 0.25f});
         tree->runAction(RepeatForever::create(Sequence::make(DelayTime::create(5.0f + 0.1f * float(t)),
                                                              ScaleTo::create(0.3f, 1.0f, 1.15f),
@@ -132,7 +130,7 @@ bool Level_screen::buildContent() {
     }
 
     for (int b = 0; b < 2; ++b) {
-        Sprite* boat = kit::createNamedSprite(this, format("Boat%d.png", b + 1), {}, indexed("boats", b));
+        Sprite* boat = kit::createNamedSprite(this, format("Boat%d.png", b + 1), {}, kit::fieldName("boats", int(b)));
         const Size size = boat->getContentSize();
         kit::addParticle("Splash.plist", boat, {size.width / 2, size.height / 2}, -1);
         boats[size_t(b)] = boat;

@@ -1,12 +1,12 @@
 #include "screens/menus/Main_screen.h"
 
+#include "core/AdsBridge.h"
 #include "core/GameState.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Platform.h"
 #include "kit/Helpers.h"
-#include "core/AdsBridge.h"
 #include "screens/menus/Level_screen.h"
 
 using namespace engine;

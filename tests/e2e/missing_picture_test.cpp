@@ -1,0 +1,40 @@
+// A picture gone from the resource folder: the one line naming it stays, and its button still
+// works, drawn as a placeholder of its recorded size. Without the play button's picture the
+// title screen must still lead to the map.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "e2e/RunBinary.h"
+#include "platform/qa/TestHost.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(MissingPicture, TheTitleStillLeadsToTheMapWithoutItsPlayButtonPicture) {
+    e2e::TempDir dir;
+    const fs::path res = dir.path() / "res";
+    fs::create_directories(res);
+    for (const auto& entry : fs::directory_iterator(ORVANDEL_TEST_RESOURCES))
+        if (entry.path().filename() != "MS_play.png") fs::create_symlink(entry.path(), res / entry.path().filename());
+
+    qa::HostOptions options;
+    options.resourceDir = res.string();
+    qa::TestHost host(options);
+    host.boot();
+    host.advance(1.5);
+    ASSERT_EQ(host.sceneName(), "Main_screen");
+    engine::Node* play = host.node("playButton");
+    ASSERT_NE(play, nullptr);
+    EXPECT_GT(play->getBoundingBox().size.width, 0) << "the placeholder keeps the button's size";
+    int lines = 0;
+    for (const auto& line : host.logLines()) lines += line.find("MS_play.png") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+
+    host.tap(600, 587);  // play, as the tour taps it
+    host.advance(1.5);
+    EXPECT_EQ(host.sceneName(), "Level_screen");
+}
+
+}  // namespace
