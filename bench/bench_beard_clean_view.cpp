@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "FrameBench.h"
 #include "engine/Director.h"
 #include "engine/Events.h"
 #include "engine/RenderTexture.h"
@@ -18,14 +19,6 @@
 using namespace engine;
 
 namespace {
-
-void finish() {
-    SDL_Renderer* r = Director::getInstance().getRenderer()->sdl();
-    uint32_t pixel;
-    SDL_Rect one{0, 0, 1, 1};
-    SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
-    benchmark::DoNotOptimize(pixel);
-}
 
 // The level with the brush in the finger: gate lifted, leaves tapped away, brush picked.
 struct Level {
@@ -71,7 +64,7 @@ void BM_Swipe300IntoSnapshot(benchmark::State& state) {
     for (auto _ : state) {
         level.moveEvent(forth ? SWIPE_A : SWIPE_B, forth ? SWIPE_B : SWIPE_A);
         forth = !forth;
-        finish();
+        bench::finishGpu();
     }
     state.counters["us_per_stamp"] =
         benchmark::Counter(double(state.iterations()) * 300, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -95,7 +88,7 @@ void BM_Plain300SpritesIntoSnapshot(benchmark::State& state) {
         for (auto& s : sprites) texture->drawNode(*s);
         texture->end();
         texture->flush();
-        finish();
+        bench::finishGpu();
     }
     state.counters["us_per_stamp"] =
         benchmark::Counter(double(state.iterations()) * 300, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -112,7 +105,7 @@ void BM_BrushStrokeFrame(benchmark::State& state) {
         const Vec2 q = level.pic({x, 300});
         level.host.move(q.x, q.y);
         level.host.frames(1);
-        finish();
+        bench::finishGpu();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "FrameBench.h"
 #include "engine/Director.h"
 #include "engine/render/Renderer.h"
 #include "platform/qa/TestHost.h"
@@ -13,15 +14,6 @@ namespace {
 
 float pictureY(float layerY) {
     return 512 + (layerY - 512) * 0.85f;
-}
-
-// Waits for the GPU: reading one pixel drains SDL's queue and the driver's.
-void finish() {
-    SDL_Renderer* r = engine::Director::getInstance().getRenderer()->sdl();
-    uint32_t pixel;
-    SDL_Rect one{0, 0, 1, 1};
-    SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
-    benchmark::DoNotOptimize(pixel);
 }
 
 // The level, touchable, with the shaver unlocked (the earlier steps leave the snapshot alone).
@@ -51,7 +43,7 @@ void BM_ShaverStrokeFrame(benchmark::State& state) {
         host.move(right ? 320.0f : 300.0f, y);
         right = !right;
         host.frames(1);
-        finish();
+        bench::finishGpu();
     }
     if (screen->toolState != 3) state.SkipWithError("the shaver left the finger");
     state.counters["stamps"] = double(screen->scratch.stampSprites.size());
@@ -62,24 +54,14 @@ void BM_IdleFrame(benchmark::State& state) {
     openLevel(host);
     for (auto _ : state) {
         host.frames(1);
-        finish();
+        bench::finishGpu();
     }
 }
 
 }  // namespace
 
 // The GPU work runs on llvmpipe's threads: wall time is what counts.
-BENCHMARK(BM_IdleFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1.0)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_ShaverStrokeFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1.0)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_IdleFrame)->Apply(bench::frameTiming);
+BENCHMARK(BM_ShaverStrokeFrame)->Apply(bench::frameTiming);
 
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "FrameBench.h"
 #include "engine/Director.h"
 #include "engine/render/Renderer.h"
 #include "platform/qa/TestHost.h"
@@ -12,14 +13,6 @@
 using namespace engine;
 
 namespace {
-
-// Waits for the GPU: reading one pixel drains SDL's queue and the driver's.
-void finish(SDL_Renderer* r) {
-    uint32_t pixel;
-    SDL_Rect one{0, 0, 1, 1};
-    SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
-    benchmark::DoNotOptimize(pixel);
-}
 
 void BM_RazorStrokeFrame(benchmark::State& state) {
     qa::TestHost host;
@@ -47,7 +40,7 @@ void BM_RazorStrokeFrame(benchmark::State& state) {
         if (x >= 600 || x <= 200) dx = -dx;
         host.move(x, y);
         host.frames(1);
-        finish(r);
+        bench::finishGpu(r);
     }
     if (w->toolState != 5) state.SkipWithError("the razor step ended during the run");
     state.counters["razorHits"] = double(w->razorHits);
@@ -56,11 +49,6 @@ void BM_RazorStrokeFrame(benchmark::State& state) {
 }  // namespace
 
 // The GPU work runs on llvmpipe's threads: wall time is what counts.
-BENCHMARK(BM_RazorStrokeFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1.0)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RazorStrokeFrame)->Apply(bench::frameTiming);
 
 BENCHMARK_MAIN();

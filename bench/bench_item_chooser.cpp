@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "FrameBench.h"
 #include "engine/Director.h"
 #include "engine/render/Renderer.h"
 #include "platform/qa/TestHost.h"
@@ -15,15 +16,6 @@
 namespace {
 
 constexpr int FRAMES_PER_TURN = 60;
-
-// Waits for the GPU: reading one pixel drains SDL's queue and the driver's.
-void finish() {
-    SDL_Renderer* r = engine::Director::getInstance().getRenderer()->sdl();
-    uint32_t pixel;
-    SDL_Rect one{0, 0, 1, 1};
-    SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
-    benchmark::DoNotOptimize(pixel);
-}
 
 template <class Screen>
 Screen* openWithPanel(qa::TestHost& host, int category) {
@@ -49,10 +41,10 @@ void pageSlide(benchmark::State& state, int category) {
         const engine::Vec2 arrow = forward ? next : prev;
         forward = !forward;
         host.tap(arrow.x, arrow.y);  // two of the frames
-        finish();
+        bench::finishGpu();
         for (int i = 2; i < FRAMES_PER_TURN; ++i) {
             host.frames(1);
-            finish();
+            bench::finishGpu();
         }
     }
     state.counters["frame"] = benchmark::Counter(double(state.iterations()) * FRAMES_PER_TURN,
@@ -65,7 +57,7 @@ void idleFrame(benchmark::State& state) {
     openWithPanel<Screen>(host, 0);
     for (auto _ : state) {
         host.frames(1);
-        finish();
+        bench::finishGpu();
     }
 }
 

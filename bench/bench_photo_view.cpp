@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "FrameBench.h"
 #include "engine/Director.h"
 #include "engine/render/Renderer.h"
 #include "platform/qa/TestHost.h"
@@ -15,14 +16,6 @@
 using namespace engine;
 
 namespace {
-
-// Waits for the GPU: reading one pixel drains SDL's queue and the driver's.
-void finish() {
-    uint32_t pixel;
-    SDL_Rect one{0, 0, 1, 1};
-    SDL_RenderReadPixels(Director::getInstance().getRenderer()->sdl(), &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
-    benchmark::DoNotOptimize(pixel);
-}
 
 double residentMiB() {
     long pages = 0, resident = 0;
@@ -52,7 +45,7 @@ void BM_PhotoPosingFrame(benchmark::State& state) {
     }
     for (auto _ : state) {
         Director::getInstance().mainLoop(1.0f / 60);
-        finish();
+        bench::finishGpu();
     }
 }
 
@@ -66,7 +59,7 @@ void BM_PhotoCaptureFrame(benchmark::State& state) {
     for (auto _ : state) {
         host.down(CAMERA.x, CAMERA.y);
         Director::getInstance().mainLoop(1.0f / 60);
-        finish();
+        bench::finishGpu();
         if (!photo->photoTaken || !photo->photoSprite) {
             state.SkipWithError("no photo was taken");
             break;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "FrameBench.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
@@ -47,14 +48,6 @@ Setup& setup() {
     return s;
 }
 
-// Waits for the GPU: reading one pixel drains SDL's queue and the driver's.
-void finish(SDL_Renderer* r) {
-    uint32_t pixel;
-    SDL_Rect one{0, 0, 1, 1};
-    SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
-    benchmark::DoNotOptimize(pixel);
-}
-
 void BM_EngineFrame(benchmark::State& state) {
     Setup& s = setup();
     Director& d = Director::getInstance();
@@ -70,10 +63,10 @@ void BM_EngineFrame(benchmark::State& state) {
     d.runWithScene(std::move(scene));
     SDL_Renderer* r = d.getRenderer()->sdl();
     d.mainLoop(1.0f / 60);
-    finish(r);
+    bench::finishGpu(r);
     for (auto _ : state) {
         d.mainLoop(1.0f / 60);
-        finish(r);
+        bench::finishGpu(r);
     }
     d.reset();
 }
@@ -109,7 +102,7 @@ void BM_PlainSDLFrame(benchmark::State& state) {
         SDL_SetRenderTarget(r, nullptr);
         SDL_RenderCopy(r, target, nullptr, nullptr);
         SDL_RenderPresent(r);
-        finish(r);
+        bench::finishGpu(r);
     }
     SDL_DestroyTexture(target);
 }
@@ -118,17 +111,7 @@ void BM_PlainSDLFrame(benchmark::State& state) {
 
 // The GPU work runs on llvmpipe's threads: wall time is what counts. Repetitions give a median
 // that survives a busy machine; run with --benchmark_enable_random_interleaving=true.
-BENCHMARK(BM_PlainSDLFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1.0)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_EngineFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1.0)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainSDLFrame)->Apply(bench::frameTiming);
+BENCHMARK(BM_EngineFrame)->Apply(bench::frameTiming);
 
 BENCHMARK_MAIN();

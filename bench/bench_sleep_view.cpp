@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "FrameBench.h"
 #include "engine/Director.h"
 #include "engine/render/Renderer.h"
 #include "platform/qa/TestHost.h"
@@ -12,14 +13,6 @@
 using engine::Vec2;
 
 namespace {
-
-// Waits for the GPU: reading one pixel drains SDL's queue and the driver's.
-void finish(SDL_Renderer* r) {
-    uint32_t pixel;
-    SDL_Rect one{0, 0, 1, 1};
-    SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
-    benchmark::DoNotOptimize(pixel);
-}
 
 void tapNode(qa::TestHost& host, const engine::Node* node) {
     const auto box = node->getBoundingBox();
@@ -67,7 +60,7 @@ void BM_SleepViewBrushingFrame(benchmark::State& state) {
         flip = !flip;
         host.move(p.x, p.y);
         host.frames(1);
-        finish(r);
+        bench::finishGpu(r);
     }
     if (view->brushSprite->getOpacity() != SleepView::PICKED) state.SkipWithError("the brush was dropped");
 }
@@ -75,11 +68,6 @@ void BM_SleepViewBrushingFrame(benchmark::State& state) {
 }  // namespace
 
 // The GPU work runs on llvmpipe's threads: wall time is what counts.
-BENCHMARK(BM_SleepViewBrushingFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1.0)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SleepViewBrushingFrame)->Apply(bench::frameTiming);
 
 BENCHMARK_MAIN();
