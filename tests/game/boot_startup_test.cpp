@@ -10,9 +10,9 @@
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "app/SplashScene.h"
 #include "core/GameState.h"
 #include "core/PersistedKeys.h"
-#include "app/SplashScene.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"

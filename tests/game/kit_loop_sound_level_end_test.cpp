@@ -22,16 +22,7 @@ class KitLevelTest : public ::testing::Test {
 protected:
     void SetUp() override { view = drive.open(); }
 
-    std::vector<std::string> callsSince(size_t mark) const {
-        std::vector<std::string> out;
-        const auto& j = host.journal();
-        for (size_t i = mark; i < j.size(); ++i) {
-            std::string line = j[i].call;
-            for (const auto& a : j[i].args) line += " " + a;
-            out.push_back(line);
-        }
-        return out;
-    }
+    std::vector<std::string> callsSince(size_t mark) const { return host.callsSince(mark); }
 
     qa::TestHost host{qa::HostOptions{.renderer = false}};
     beardclean::Driver drive{host};

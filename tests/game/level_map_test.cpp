@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <string>
 
+#include "core/AdsBridge.h"
 #include "core/GameState.h"
 #include "core/PersistedKeys.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
-#include "core/AdsBridge.h"
 #include "platform/qa/TestHost.h"
 #include "screens/Redirect.h"
 #include "screens/menus/Level_screen.h"

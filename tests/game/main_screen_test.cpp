@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <string>
 
+#include "core/AdsBridge.h"
 #include "core/GameState.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "kit/Helpers.h"
-#include "core/AdsBridge.h"
 #include "platform/qa/TestHost.h"
 #include "screens/menus/Level_screen.h"
 

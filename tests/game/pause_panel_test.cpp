@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/AdsBridge.h"
 #include "core/GameState.h"
 #include "core/PersistedKeys.h"
 #include "engine/Director.h"
 #include "kit/Screen.h"
 #include "kit/SettingPanel.h"
-#include "core/AdsBridge.h"
 #include "platform/qa/TestHost.h"
 
 using engine::Node;
@@ -67,16 +67,7 @@ protected:
     }
 
     // "call arg" for every journal entry since SetUp (or the last reset of mark).
-    std::vector<std::string> callsSinceMark() const {
-        std::vector<std::string> out;
-        const auto& j = host.journal();
-        for (size_t i = mark; i < j.size(); ++i) {
-            std::string line = j[i].call;
-            for (const auto& a : j[i].args) line += " " + a;
-            out.push_back(line);
-        }
-        return out;
-    }
+    std::vector<std::string> callsSinceMark() const { return host.callsSince(mark); }
 
     int clicks() const {
         const auto& s = host.sounds();
@@ -138,8 +129,8 @@ TEST_F(PausePanelTest, PopupMoreGamesOpensTheDeveloperPageAndCloses) {
     tapNode(panel->popupMoreGamesButton);
     EXPECT_TRUE(isClosed());
     EXPECT_EQ(clicks(), 1);
-    EXPECT_EQ(callsSinceMark(), (std::vector<std::string>{"open_url " + core::webPages().developerPage,
-                                                          "hide_box_ad", "show_banner 1"}));
+    EXPECT_EQ(callsSinceMark(),
+              (std::vector<std::string>{"open_url " + core::webPages().developerPage, "hide_box_ad", "show_banner 1"}));
 }
 
 TEST_F(PausePanelTest, OpenPopupIgnoresThePauseButtonAndDoesNotBlockTheLevel) {

@@ -7,6 +7,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/BridgeCallbacks.h"
+#include "core/AdsBridge.h"
 #include "core/GameState.h"
 #include "engine/Director.h"
 #include "engine/Events.h"
@@ -14,7 +15,6 @@
 #include "engine/Log.h"
 #include "engine/Texture.h"
 #include "engine/render/Renderer.h"
-#include "core/AdsBridge.h"
 #include "platform/qa/Dump.h"
 #include "platform/qa/SceneRegistry.h"
 
@@ -210,6 +210,17 @@ engine::Store& TestHost::store() const {
 
 const std::vector<engine::PlatformCall>& TestHost::journal() const {
     return engine::PlatformJournal::getInstance().calls();
+}
+
+std::vector<std::string> TestHost::callsSince(size_t mark) const {
+    std::vector<std::string> lines;
+    const auto& calls = journal();
+    for (size_t i = mark; i < calls.size(); ++i) {
+        std::string line = calls[i].call;
+        for (const auto& arg : calls[i].args) line += " " + arg;
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 const std::vector<engine::SoundEffectRecord>& TestHost::sounds() const {

@@ -71,6 +71,8 @@ public:
 
     engine::Store& store() const;
     const std::vector<engine::PlatformCall>& journal() const;
+    // The journal from entry `mark` on, one "call arg arg" line each ("show_banner 1").
+    std::vector<std::string> callsSince(size_t mark) const;
     const std::vector<engine::SoundEffectRecord>& sounds() const;
     std::vector<std::string> logLines() const;  // log lines since construction
     nlohmann::json dump() const;                // exactly the JSON of the script's `dump`
