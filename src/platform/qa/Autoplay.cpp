@@ -340,9 +340,9 @@ private:
     void bodyWaxing() {
         step("the foam over the chest",
              [&] { rub("toolSprites[0]", arrays({"paintTargets"}), usableNow("toolSprites[1]")); });
-        step("the soap over the body",
+        step("the shower over the foam",
              [&] { rub("toolSprites[1]", arrays({"soapSpots"}), usableNow("toolSprites[2]")); });
-        step("the shower",
+        step("the wax cream over the body",
              [&] { rub("toolSprites[2]", arrays({"paintTargets"}), [&] { return opacity("toolSprites[2]", 150); }); });
         step("the next tools", [&] { tap("nextButton"); });
         step("the wax strips on", [&] {
@@ -354,13 +354,22 @@ private:
         });
         step("the wax strips off", [&] {
             for (int i = 0; i < 8 && !failed(); ++i) {
-                // Each strip is pulled where it was laid.
-                press(find("waxStrips[" + std::to_string(i) + "]").centre());
+                // Each strip is pulled where it was laid, once the last rip has played out: the
+                // screen takes no new rip while one is running.
+                const std::string strip = "waxStrips[" + std::to_string(i) + "]";
+                waitFor("the last rip to end", 3, [&] {
+                    const std::optional<SeenNode> bg = seeNode("bgSprite");
+                    return bg && bg->actions == 0;
+                });
+                press(find(strip).centre());
                 release();
-                wait(0.3);
+                waitFor(strip + " to come off", 2, [&] {
+                    const std::optional<SeenNode> node = seeNode(strip);
+                    return node && node->tag == 1;
+                });
             }
         });
-        step("the cream", [&] { rub("toolSprites[5]", arrays({"paintTargets"}), usableNow("toolSprites[6]")); });
+        step("the razor", [&] { rub("toolSprites[5]", arrays({"paintTargets"}), usableNow("toolSprites[6]")); });
         step("the powder", [&] { rub("toolSprites[6]", arrays({"paintTargets"}), usableNow("doneButton")); });
         finish();
     }
