@@ -235,6 +235,11 @@ private:
         });
     }
 
+    // Drawn in reach and running no action (not growing, sliding or fading).
+    bool still(const std::string& name) {
+        const std::optional<SeenNode> node = seeNode(name);
+        return node && node->reachable() && node->actions == 0 && node->box.size.width > 1;
+    }
     bool opacity(const std::string& name, int value) {
         const std::optional<SeenNode> node = seeNode(name);
         return node && node->opacity == value;
@@ -384,11 +389,19 @@ private:
             step(screen + " category " + c + ", item " + std::to_string(pick.item), [&] {
                 tap("categoryButtons[" + c + "]");
                 wait(0.6);
+                const std::string thumbnail = "thumbnails[" + c + "][" + std::to_string(pick.item) + "]";
                 for (int page = 0; page < pick.pages; ++page) {
+                    waitFor("the page arrow to settle", 3, [&] { return still("nextPageArrow"); });
                     tap("nextPageArrow");
-                    wait(0.6);
+                    wait(0.3);
                 }
-                tap("thumbnails[" + c + "][" + std::to_string(pick.item) + "]");
+                // A thumbnail takes a touch only once it has grown to its size and stands still.
+                waitFor(thumbnail + " to grow", 4, [&] { return still(thumbnail); });
+                tap(thumbnail);
+                waitFor(thumbnail + " to answer the pick", 1, [&] {
+                    const std::optional<SeenNode> node = seeNode(thumbnail);
+                    return node && node->actions > 0;
+                });
                 wait(0.8);
             });
         }
