@@ -415,7 +415,15 @@ private:
         });
         step("the photo", [&] {
             tap("cameraButton");
-            wait(2.0);
+            // The photo grows in its frame; the frame's close button puts it away.
+            waitFor("the photo in its frame", 3, [&] { return seeNode("photoSprite").has_value(); });
+            waitFor("the frame's close button", 3, [&] { return still("frameCloseButton"); });
+            wait(0.3);
+        });
+        step("the frame closed", [&] {
+            tap("frameCloseButton");
+            waitFor("the frame to close", 3, [&] { return !usable("frameCloseButton"); });
+            wait(0.3);
         });
         // The photo screen has no done button: it is left through the pause panel.
         step("back to the map", [&] {
