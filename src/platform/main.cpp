@@ -186,7 +186,8 @@ int runAutoplay(qa::TestHost& host, const Options& options) {
         char number[8];
         std::snprintf(number, sizeof number, "%03d", int(shots.size() + 1));
         const std::string file = std::string(number) + "-" + qa::shotSlug(level) + "-" + qa::shotSlug(step) + ".png";
-        if (host.shot((fs::path(options.shots) / file).string())) shots.push_back({file, level, step});
+        if (host.shot((fs::path(options.shots) / file).string()))
+            shots.push_back({file, host.sceneName(), level + ": " + step});
     };
     // Without drawing, the photo level's camera would have no frame to take: drawing starts
     // with it.

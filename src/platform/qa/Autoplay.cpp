@@ -220,9 +220,11 @@ private:
             waitFor("the map", 3, [&] { return host_.sceneName() == "Level_screen"; });
         }
         // The loading card covers the map for its first 4 s.
-        waitFor("the loading card to go", 6, [&] {
-            const std::optional<SeenNode> card = seeNode("loadingLayer");
-            return !card || !card->visible;
+        step("the map", [&] {
+            waitFor("the loading card to go", 6, [&] {
+                const std::optional<SeenNode> card = seeNode("loadingLayer");
+                return !card || !card->visible;
+            });
         });
     }
 
