@@ -16,9 +16,11 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "app/AppDelegate.h"
 #include "engine/Audio.h"
+#include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -29,6 +31,7 @@
 #include "platform/qa/Monkey.h"
 #include "platform/qa/Script.h"
 #include "platform/qa/TestHost.h"
+#include "platform/qa/Tour.h"
 
 #if __has_include("engine/render/Window.h")
 #include "engine/render/Window.h"
@@ -49,14 +52,16 @@ constexpr const char* USAGE =
     "  --developer-url URL   the developer page\n"
     "  --monkey N            N random touches, drags and back keys on every screen (headless)\n"
     "  --seed S              the monkey's seed (default 1); the same seed replays the same events\n"
-    "  --draw                with --monkey: draw every frame too (a hundred times slower)\n"
+    "  --draw                with --monkey or --autoplay: draw every frame too (a hundred times slower)\n"
     "  --autoplay            the bot plays every level from the map to its done button\n"
+    "  --shots DIR           with --autoplay: a picture after every step, and DIR/index.html\n"
+    "  --dump FILE           with --autoplay: the game's state at the end, as a script's dump\n"
     "  --version             the version\n"
     "  --help                this text\n";
 
 struct Options {
     bool headless = false;
-    std::string script, dataDir, resources;
+    std::string script, dataDir, resources, shots, dump;
     engine::WindowOptions window;
     uint64_t monkey = 0, seed = 1;
     bool draw = false, autoplay = false;
@@ -171,12 +176,38 @@ int runMonkey(qa::TestHost& host, const Options& options) {
     return 0;
 }
 
-int runAutoplay(qa::TestHost& host) {
+int runAutoplay(qa::TestHost& host, const Options& options) {
+    namespace fs = std::filesystem;
     qa::AutoplayOptions bot;
-    bot.afterStep = [&host](const std::string& level, const std::string& step) {
+    std::vector<qa::TourShot> shots;
+    bot.afterStep = [&](const std::string& level, const std::string& step) {
         std::cout << "autoplay: " << level << ": " << step << " (" << host.time() << " s)" << std::endl;
+        if (options.shots.empty()) return;
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d", int(shots.size() + 1));
+        const std::string file = std::string(number) + "-" + qa::shotSlug(level) + "-" + qa::shotSlug(step) + ".png";
+        if (host.shot((fs::path(options.shots) / file).string()))
+            shots.push_back({file, host.sceneName(), level + ": " + step});
+    };
+    // Without drawing, the photo level's camera would have no frame to take: drawing starts
+    // with it.
+    bool drawing = engine::Director::getInstance().getRenderer() != nullptr;
+    bot.frame = [&] {
+        if (!drawing && host.sceneName() == "PhotoView") {
+            engine::Director::getInstance().setRenderer(engine::Renderer::createHeadless());
+            drawing = true;
+        }
+        host.frames(1);
     };
     const qa::AutoplayReport report = qa::autoplay(host, bot);
+    if (!options.shots.empty()) {
+        if (!qa::writeTourIndex(options.shots, shots)) {
+            std::cerr << "autoplay: cannot write " << (fs::path(options.shots) / "index.html").string() << "\n";
+            return 1;
+        }
+        std::cout << "autoplay: " << shots.size() << " pictures and index.html in " << options.shots << "\n";
+    }
+    if (!options.dump.empty()) std::ofstream(options.dump) << host.dump().dump(1) << "\n";
     if (!report.ok) {
         std::cerr << "autoplay: " << report.failure << "\n";
         return 1;
@@ -193,11 +224,19 @@ int runHeadless(const Options& options) {
     hostOptions.resourceDir = options.resources;
     // The monkey plays the game's logic only, unless asked to draw: drawing costs a hundred times
     // what a frame's logic does, and a million events must fit in a night.
-    if (options.monkey && !options.draw) hostOptions.renderer = false;
+    // The headless bot likewise plays without drawing unless asked to draw or take pictures.
+    if ((options.monkey || options.autoplay) && !options.draw && options.shots.empty()) hostOptions.renderer = false;
     qa::TestHost host(hostOptions);
     host.boot();
     if (options.monkey) return runMonkey(host, options);
-    if (options.autoplay) return runAutoplay(host);
+    if (options.autoplay) {
+        std::error_code ec;
+        if (!options.shots.empty() && !std::filesystem::create_directories(options.shots, ec) && ec) {
+            std::cerr << "orvandel: cannot make the folder '" << options.shots << "'\n";
+            return 1;
+        }
+        return runAutoplay(host, options);
+    }
     if (options.script.empty()) {
         host.advance(10.0);
         return 0;
@@ -290,6 +329,10 @@ int main(int argc, char** argv) {
                 return usageError("--monkey needs a count of events");
         } else if (flag == "--autoplay") {
             options.autoplay = true;
+        } else if (flag == "--shots") {
+            if (!value(options.shots)) return usageError("--shots needs a DIR");
+        } else if (flag == "--dump") {
+            if (!value(options.dump)) return usageError("--dump needs a FILE");
         } else if (flag == "--draw") {
             options.draw = true;
         } else if (flag == "--seed") {

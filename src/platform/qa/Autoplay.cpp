@@ -220,9 +220,11 @@ private:
             waitFor("the map", 3, [&] { return host_.sceneName() == "Level_screen"; });
         }
         // The loading card covers the map for its first 4 s.
-        waitFor("the loading card to go", 6, [&] {
-            const std::optional<SeenNode> card = seeNode("loadingLayer");
-            return !card || !card->visible;
+        step("the map", [&] {
+            waitFor("the loading card to go", 6, [&] {
+                const std::optional<SeenNode> card = seeNode("loadingLayer");
+                return !card || !card->visible;
+            });
         });
     }
 
@@ -235,6 +237,11 @@ private:
         });
     }
 
+    // Drawn in reach and running no action (not growing, sliding or fading).
+    bool still(const std::string& name) {
+        const std::optional<SeenNode> node = seeNode(name);
+        return node && node->reachable() && node->actions == 0 && node->box.size.width > 1;
+    }
     bool opacity(const std::string& name, int value) {
         const std::optional<SeenNode> node = seeNode(name);
         return node && node->opacity == value;
@@ -340,9 +347,9 @@ private:
     void bodyWaxing() {
         step("the foam over the chest",
              [&] { rub("toolSprites[0]", arrays({"paintTargets"}), usableNow("toolSprites[1]")); });
-        step("the soap over the body",
+        step("the shower over the foam",
              [&] { rub("toolSprites[1]", arrays({"soapSpots"}), usableNow("toolSprites[2]")); });
-        step("the shower",
+        step("the wax cream over the body",
              [&] { rub("toolSprites[2]", arrays({"paintTargets"}), [&] { return opacity("toolSprites[2]", 150); }); });
         step("the next tools", [&] { tap("nextButton"); });
         step("the wax strips on", [&] {
@@ -354,13 +361,22 @@ private:
         });
         step("the wax strips off", [&] {
             for (int i = 0; i < 8 && !failed(); ++i) {
-                // Each strip is pulled where it was laid.
-                press(find("waxStrips[" + std::to_string(i) + "]").centre());
+                // Each strip is pulled where it was laid, once the last rip has played out: the
+                // screen takes no new rip while one is running.
+                const std::string strip = "waxStrips[" + std::to_string(i) + "]";
+                waitFor("the last rip to end", 3, [&] {
+                    const std::optional<SeenNode> bg = seeNode("bgSprite");
+                    return bg && bg->actions == 0;
+                });
+                press(find(strip).centre());
                 release();
-                wait(0.3);
+                waitFor(strip + " to come off", 2, [&] {
+                    const std::optional<SeenNode> node = seeNode(strip);
+                    return node && node->tag == 1;
+                });
             }
         });
-        step("the cream", [&] { rub("toolSprites[5]", arrays({"paintTargets"}), usableNow("toolSprites[6]")); });
+        step("the razor", [&] { rub("toolSprites[5]", arrays({"paintTargets"}), usableNow("toolSprites[6]")); });
         step("the powder", [&] { rub("toolSprites[6]", arrays({"paintTargets"}), usableNow("doneButton")); });
         finish();
     }
@@ -375,11 +391,19 @@ private:
             step(screen + " category " + c + ", item " + std::to_string(pick.item), [&] {
                 tap("categoryButtons[" + c + "]");
                 wait(0.6);
+                const std::string thumbnail = "thumbnails[" + c + "][" + std::to_string(pick.item) + "]";
                 for (int page = 0; page < pick.pages; ++page) {
+                    waitFor("the page arrow to settle", 3, [&] { return still("nextPageArrow"); });
                     tap("nextPageArrow");
-                    wait(0.6);
+                    wait(0.3);
                 }
-                tap("thumbnails[" + c + "][" + std::to_string(pick.item) + "]");
+                // A thumbnail takes a touch only once it has grown to its size and stands still.
+                waitFor(thumbnail + " to grow", 4, [&] { return still(thumbnail); });
+                tap(thumbnail);
+                waitFor(thumbnail + " to answer the pick", 1, [&] {
+                    const std::optional<SeenNode> node = seeNode(thumbnail);
+                    return node && node->actions > 0;
+                });
                 wait(0.8);
             });
         }
@@ -393,7 +417,15 @@ private:
         });
         step("the photo", [&] {
             tap("cameraButton");
-            wait(2.0);
+            // The photo grows in its frame; the frame's close button puts it away.
+            waitFor("the photo in its frame", 3, [&] { return seeNode("photoSprite").has_value(); });
+            waitFor("the frame's close button", 3, [&] { return still("frameCloseButton"); });
+            wait(0.3);
+        });
+        step("the frame closed", [&] {
+            tap("frameCloseButton");
+            waitFor("the frame to close", 3, [&] { return !usable("frameCloseButton"); });
+            wait(0.3);
         });
         // The photo screen has no done button: it is left through the pause panel.
         step("back to the map", [&] {

@@ -1,0 +1,162 @@
+// The whole game's figures in one table, each beside its goal: per screen the median and p99
+// frame cost (update + draw, finished on the GPU) over the bot's playthrough, cold start to the
+// first drawn frame, the scene switch, peak RSS, and the headless bot's speed against real time.
+//
+//   taskset -c 0,1 build-rel/bench/bench_game_table [--resources DIR]
+#include <SDL2/SDL.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/render/Renderer.h"
+#include "platform/qa/Autoplay.h"
+#include "platform/qa/TestHost.h"
+
+using namespace engine;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// Waits until the driver has really drawn everything queued so far: it queues work and runs
+// frames ahead, so a frame's cost is only known once it is finished.
+void finishGL() {
+    static auto glFinishFn = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+    if (Renderer* r = Director::getInstance().getRenderer()) SDL_RenderFlush(r->sdl());
+    if (glFinishFn) glFinishFn();
+}
+
+// Nearest rank: the smallest time that at least `percent` % of the frames do not exceed.
+double percentile(std::vector<double> v, int percent) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t rank = (v.size() * size_t(percent) + 99) / 100;
+    return v[std::min(v.size(), std::max<size_t>(rank, 1)) - 1];
+}
+
+double peakRssMiB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+void row(const std::string& what, const char* unit, double value, const char* goal, bool met) {
+    std::printf("%-34s %10.2f %-3s  %-16s %s\n", what.c_str(), value, unit, goal, met ? "met" : "MISSED");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto processStart = Clock::now();
+    qa::HostOptions options;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--resources") && i + 1 < argc) {
+            options.resourceDir = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: %s [--resources DIR]\n", argv[0]);
+            return 2;
+        }
+    }
+
+    // Cold start: the renderer, the store and the game booted, to the first frame drawn.
+    double coldStart = 0;
+    std::map<std::string, std::vector<double>> frames;  // per scene, in order of first showing
+    std::vector<std::string> order;
+    std::vector<double> switches;
+    double drawnVirtual = 0, drawnWall = 0;
+    bool drawnOk = false;
+    {
+        qa::TestHost host(options);
+        host.boot();
+        host.frames(1);
+        finishGL();
+        coldStart = msSince(processStart);
+
+        // The bot's playthrough, every frame drawn and timed. A scene switch costs the frame that
+        // builds the new scene (its factory runs in the old scene's frame) and the frame that
+        // shows it (its pictures upload): the two are counted together.
+        std::string scene = host.sceneName();
+        double previous = 0;
+        qa::AutoplayOptions bot;
+        bot.frame = [&] {
+            const auto t0 = Clock::now();
+            host.frames(1);
+            finishGL();
+            const double ms = msSince(t0);
+            const std::string now = host.sceneName();
+            if (now != scene) {
+                switches.push_back(previous + ms);
+                scene = now;
+            }
+            if (!frames.count(now)) order.push_back(now);
+            frames[now].push_back(ms);
+            previous = ms;
+        };
+        const auto t0 = Clock::now();
+        const qa::AutoplayReport report = qa::autoplay(host, bot);
+        drawnWall = msSince(t0) / 1000.0;
+        drawnVirtual = report.virtualSeconds;
+        drawnOk = report.ok;
+        if (!report.ok) std::fprintf(stderr, "the drawn playthrough stopped: %s\n", report.failure.c_str());
+    }
+    const double peak = peakRssMiB();
+
+    // The headless bot as `--autoplay --headless` plays: undrawn, drawing from the photo level on.
+    double speed = 0;
+    bool undrawnOk = false;
+    {
+        qa::HostOptions undrawn = options;
+        undrawn.renderer = false;
+        qa::TestHost host(undrawn);
+        host.boot();
+        bool drawing = false;
+        qa::AutoplayOptions bot;
+        bot.frame = [&] {
+            if (!drawing && host.sceneName() == "PhotoView") {
+                Director::getInstance().setRenderer(Renderer::createHeadless());
+                drawing = true;
+            }
+            host.frames(1);
+        };
+        const auto t0 = Clock::now();
+        const qa::AutoplayReport report = qa::autoplay(host, bot);
+        const double wall = msSince(t0) / 1000.0;
+        undrawnOk = report.ok;
+        speed = wall > 0 ? report.virtualSeconds / wall : 0;
+        if (!report.ok) std::fprintf(stderr, "the headless playthrough stopped: %s\n", report.failure.c_str());
+        std::printf("headless autoplay: %.1f s of play in %.3f s; drawn: %.1f s of play in %.1f s (%.1fx)\n",
+                    report.virtualSeconds, wall, drawnVirtual, drawnWall, drawnWall > 0 ? drawnVirtual / drawnWall : 0);
+    }
+
+    std::printf("\n%-34s %10s %-3s  %-16s %s\n", "figure", "value", "", "goal", "");
+    for (const std::string& scene : order) {
+        const std::vector<double>& v = frames[scene];
+        const double median = percentile(v, 50), p99 = percentile(v, 99);
+        const std::string name = scene + " (" + std::to_string(v.size()) + " frames)";
+        row(name + " median", "ms", median, "<= 4 ms", median <= 4.0);
+        row(name + " p99", "ms", p99, "< 16.7 ms", p99 < 16.7);
+    }
+    row("cold start to first frame", "ms", coldStart, "<= 300 ms", coldStart <= 300);
+    const double worstSwitch = switches.empty() ? 0 : *std::max_element(switches.begin(), switches.end());
+    row("scene switch (worst of " + std::to_string(switches.size()) + ")", "ms", worstSwitch, "<= 50 ms",
+        worstSwitch <= 50);
+    row("scene switch (median)", "ms", percentile(switches, 50), "<= 50 ms", percentile(switches, 50) <= 50);
+    row("peak RSS", "MiB", peak, "<= 150 MB", peak * 1.048576 <= 150);
+    row("headless autoplay speed", "x", speed, ">= 20x real", speed >= 20);
+    if (!drawnOk || !undrawnOk) {
+        std::printf("the bot did not finish every level: the figures cover only what it played\n");
+        return 1;
+    }
+    return 0;
+}
