@@ -5,10 +5,26 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "engine/Director.h"
 #include "engine/render/Renderer.h"
 
 namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double msSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// Waits until the driver has really drawn everything queued so far: it queues work and runs
+// frames ahead, so a frame's cost is only known once it is finished.
+inline void finishGL() {
+    static auto glFinishFn = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+    if (engine::Renderer* r = engine::Director::getInstance().getRenderer()) SDL_RenderFlush(r->sdl());
+    if (glFinishFn) glFinishFn();
+}
 
 // Reading one pixel back drains SDL's queue and the driver's.
 inline void finishGpu(SDL_Renderer* renderer) {

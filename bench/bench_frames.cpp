@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameBench.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
@@ -27,18 +28,9 @@ using namespace engine;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-// Waits until the driver has really drawn everything queued so far.
-void finishGL() {
-    static auto glFinishFn = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-    if (Renderer* r = Director::getInstance().getRenderer()) SDL_RenderFlush(r->sdl());
-    if (glFinishFn) glFinishFn();
-}
+using bench::Clock;
+using bench::finishGL;
+using bench::msSince;
 
 struct Stats {
     double median = 0, p99 = 0, max = 0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameBench.h"
 #include "engine/Director.h"
 #include "engine/render/Renderer.h"
 #include "platform/qa/Autoplay.h"
@@ -23,19 +24,9 @@ using namespace engine;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-// Waits until the driver has really drawn everything queued so far: it queues work and runs
-// frames ahead, so a frame's cost is only known once it is finished.
-void finishGL() {
-    static auto glFinishFn = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-    if (Renderer* r = Director::getInstance().getRenderer()) SDL_RenderFlush(r->sdl());
-    if (glFinishFn) glFinishFn();
-}
+using bench::Clock;
+using bench::finishGL;
+using bench::msSince;
 
 // Nearest rank: the smallest time that at least `percent` % of the frames do not exceed.
 double percentile(std::vector<double> v, int percent) {
