@@ -30,6 +30,11 @@ inline void writeFile(const std::filesystem::path& path, const std::string& text
     out << text;
 }
 
+// The text of the level QA script tests/qa/NAME.script, kept in the repo.
+inline std::string qaScript(const std::string& name) {
+    return readFile(std::filesystem::path(ORVANDEL_SOURCE_DIR) / "tests/qa" / (name + ".script"));
+}
+
 // A fresh directory for one test, removed with the object.
 class TempDir {
 public:

@@ -15,7 +15,7 @@ using nlohmann::json;
 
 TEST(Level0MorningScript, PlaysFromTheMapToTheDoneButtonAndBack) {
     e2e::TempDir dir;
-    const std::string script = e2e::readFile(std::string(ORVANDEL_SOURCE_DIR) + "/tests/qa/level0_morning.script");
+    const std::string script = e2e::qaScript("level0_morning");
     ASSERT_FALSE(script.empty());
     e2e::RunResult run = e2e::runScript(dir, script);
     ASSERT_EQ(run.status, 0) << run.err;

@@ -14,8 +14,7 @@ using nlohmann::json;
 
 TEST(Level1BeardCleanScript, PlaysFromTheMapToTheDoneButtonAndBack) {
     e2e::TempDir dir;
-    const std::string script =
-        e2e::readFile(std::filesystem::path(ORVANDEL_SOURCE_DIR) / "tests/qa/level1_beard_clean.script");
+    const std::string script = e2e::qaScript("level1_beard_clean");
     ASSERT_FALSE(script.empty());
     const e2e::RunResult run = e2e::runScript(dir, script);
     ASSERT_EQ(run.status, 0) << run.err;

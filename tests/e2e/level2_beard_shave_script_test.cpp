@@ -12,7 +12,7 @@ using nlohmann::json;
 
 TEST(Level2BeardShaveScript, PlaysFromTheMapThroughEveryToolAndBack) {
     e2e::TempDir dir;
-    const std::string script = e2e::readFile(std::string(ORVANDEL_SOURCE_DIR) + "/tests/qa/level2_beard_shave.script");
+    const std::string script = e2e::qaScript("level2_beard_shave");
     ASSERT_FALSE(script.empty());
     e2e::writeFile(dir.path() / "level2.script", script);
     const e2e::RunResult run = e2e::runOrvandel(

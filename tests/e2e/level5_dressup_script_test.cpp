@@ -18,7 +18,7 @@ int effectCount(const json& dump, const std::string& file) {
 
 TEST(Level5DressupScript, PlaysFromTheMapThroughTheCompletionAndBack) {
     e2e::TempDir dir;
-    const std::string script = e2e::readFile(std::string(ORVANDEL_SOURCE_DIR) + "/tests/qa/level5_dressup.script");
+    const std::string script = e2e::qaScript("level5_dressup");
     ASSERT_FALSE(script.empty());
     const e2e::RunResult run = e2e::runScript(dir, script);
     ASSERT_EQ(run.status, 0) << run.err;

@@ -563,12 +563,7 @@ TEST_F(BeardSavingTest, DoneButtonDrawsAboveThePausePanelAndClosesItsOpenPopup) 
     tapAt(screen->doneButton->getPosition());  // the popup does not block the level
     host.advance(0.6);
     ASSERT_EQ(host.sceneName(), "Level_screen");
-    std::vector<std::string> calls;
-    for (size_t i = mark; i < host.journal().size(); ++i) {
-        std::string line = host.journal()[i].call;
-        for (const auto& a : host.journal()[i].args) line += " " + a;
-        calls.push_back(line);
-    }
+    const std::vector<std::string> calls = host.callsSince(mark);
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 2),
               (std::vector<std::string>{"hide_box_ad", "show_banner 1"}));

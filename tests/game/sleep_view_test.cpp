@@ -448,12 +448,7 @@ TEST_F(SleepViewTest, TheDoneButtonClosesAnOpenPausePopupWithItsAdCalls) {
     host.tap(p.x, p.y);
     host.advance(0.55);
     ASSERT_EQ(host.sceneName(), "Level_screen");
-    std::vector<std::string> calls;
-    for (size_t i = mark; i < host.journal().size(); ++i) {
-        std::string line = host.journal()[i].call;
-        for (const auto& a : host.journal()[i].args) line += " " + a;
-        calls.push_back(line);
-    }
+    const std::vector<std::string> calls = host.callsSince(mark);
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[0], "hide_box_ad");
     EXPECT_EQ(calls[1], "show_banner 1");
