@@ -3,6 +3,7 @@
 // item on the character and writes its selection variable. Makeup uses it with four categories,
 // dress-up with six; each screen gives its own table and places.
 #pragma once
+#include <algorithm>
 #include <array>
 
 #include "engine/Math.h"
@@ -65,6 +66,10 @@ public:
     int currentCategory = 0;
     std::array<int, N> pageIndex{};        // per category; kept while the screen lives
     std::array<bool, N> categoryChosen{};  // picked on this screen
+    // Every category has had a pick on this screen: the look is complete.
+    bool allCategoriesChosen() const {
+        return std::all_of(categoryChosen.begin(), categoryChosen.end(), [](bool chosen) { return chosen; });
+    }
 
 protected:
     ItemChooser(ScreenTraits traits, const std::array<ChooserCategory, N>& categories, const ChooserLayout& layout)

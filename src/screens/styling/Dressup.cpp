@@ -158,8 +158,7 @@ bool Dressup::onTouchBegan(Touch* touch) {
 
 void Dressup::Phase_done() {
     if (chooserDone) return;
-    for (bool chosen : categoryChosen)
-        if (!chosen) return;
+    if (!allCategoriesChosen()) return;
     chooserDone = true;
     kit::celebrateCompletion(this, doneButton, 300, 100);
     unlockLevel(6);

@@ -129,8 +129,7 @@ void Makeup::onTouchEnded(Touch* touch) {
 
 void Makeup::afterPick() {
     // Every full set completes again: each later pick replays the bursts.
-    for (bool chosen : categoryChosen)
-        if (!chosen) return;
+    if (!allCategoriesChosen()) return;
     doneButton->setOpacity(255);
     Phase_done();
 }
