@@ -35,7 +35,7 @@ void RenderTexture::begin() {
     Renderer* r = Renderer::active();
     SDL_Texture* t = texture_ ? texture_->backendTexture() : nullptr;
     if (drawing_ || !r || !t) return;
-    r->pushTarget(t, width_, height_);
+    r->pushTarget(*texture_);
     drawing_ = true;
 }
 

@@ -1,5 +1,7 @@
 // Images: decoded once (premultiplied alpha), shared through the texture cache.
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -28,6 +30,9 @@ public:
     bool isTrimmed() const { return storedW_ != width_ || storedH_ != height_; }
     // Every pixel has full alpha (known once decoded): drawn over, it hides what is beneath.
     bool isOpaque() const { return opaque_; }
+    // Unique in the process: a picture made later never passes for one drawn before it, even
+    // when the allocator hands out the same addresses again.
+    uint64_t serial() const { return serial_; }
     // Backend handle, created on first use by the renderer (null while no renderer exists).
     // A picture still being decoded is waited for here.
     SDL_Texture* backendTexture();
@@ -62,6 +67,11 @@ private:
     bool ownsTexture_ = true;
     bool unreadable_ = false;  // the file failed to decode: logged once, drawn as nothing
     bool opaque_ = false;
+    uint64_t serial_ = nextSerial();
+    static uint64_t nextSerial() {
+        static std::atomic<uint64_t> last{0};
+        return ++last;
+    }
 };
 
 class TextureCache {

@@ -183,13 +183,27 @@ void Renderer::bindTarget(const Target& t) {
 void Renderer::beginFrame() {
     flush();
     targets_.clear();
-    targets_.push_back({frame_, kFrameWidth, kFrameHeight});
+    targets_.push_back({frame_, kFrameWidth, kFrameHeight, 0});
     bindTarget(targets_.back());
-    clearTarget(Color4F{0, 0, 0, 1});
+    frameQuads_.clear();
 }
 
 void Renderer::endFrame() {
     flush();
+    targets_.clear();
+    targets_.push_back({frame_, kFrameWidth, kFrameHeight, 0});
+    bindTarget(targets_.back());
+    const PixelBox whole{0, 0, kFrameWidth, kFrameHeight};
+    if (wholeFrame_)
+        drawnBoxes_ = {whole};
+    else
+        drawnBoxes_ = frameDamage(lastFrameQuads_, frameQuads_, changedTextures_, kFrameWidth, kFrameHeight);
+    for (const PixelBox& box : drawnBoxes_) redrawBox(box);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    wholeFrame_ = false;
+    lastFrameQuads_.swap(frameQuads_);
+    frameQuads_.clear();
+    changedTextures_.clear();
     targets_.clear();
     if (headless_) {
         // Nothing presents, so nothing waits for the driver: it would queue frame after frame,
@@ -205,9 +219,22 @@ void Renderer::endFrame() {
     SDL_RenderPresent(renderer_);
 }
 
-void Renderer::pushTarget(SDL_Texture* target, int width, int height) {
+void Renderer::redrawBox(const PixelBox& box) {
+    const SDL_Rect clip{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &clip);
+    for (const DrawnQuad& quad : frameQuads_)
+        if (quad.bounds.intersects(box)) batchQuad(quad);
     flush();
-    targets_.push_back({target, width, height});
+}
+
+void Renderer::pushTarget(Texture2D& target) {
+    SDL_Texture* t = target.backendTexture();
+    if (!t) return;
+    flush();
+    targets_.push_back({t, target.getPixelsWide(), target.getPixelsHigh(), target.serial()});
     bindTarget(targets_.back());
 }
 
@@ -222,12 +249,22 @@ void Renderer::popTarget() {
     }
 }
 
+void Renderer::noteChanged(const Target& t, const PixelBox& pixels) {
+    if (t.serial == 0 || t.width <= 0 || t.height <= 0) return;
+    // A texel more each way: filtering reads the neighbours of what changed.
+    const TextureArea area{float(pixels.x0 - 1) / float(t.width), float(pixels.y0 - 1) / float(t.height),
+                           float(pixels.x1 + 1) / float(t.width), float(pixels.y1 + 1) / float(t.height)};
+    auto [it, fresh] = changedTextures_.try_emplace(t.serial, area);
+    if (!fresh) it->second = it->second.unite(area);
+}
+
 void Renderer::clearTarget(Color4F c) {
     flush();
     auto to8 = [](float v) { return Uint8(v <= 0 ? 0 : v >= 1 ? 255 : int(v * 255.0f + 0.5f)); };
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, to8(c.r), to8(c.g), to8(c.b), to8(c.a));
     SDL_RenderClear(renderer_);
+    if (!targets_.empty()) noteChanged(targets_.back(), {0, 0, targets_.back().width, targets_.back().height});
 }
 
 void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color,
@@ -237,13 +274,10 @@ void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corn
     if (!sdlTex) return;
     // An opaque picture at full alpha blended normally gives exactly its own pixels; written
     // without blending, the driver need not read what lies beneath (and can drop it).
-    const bool replaces = texture->isOpaque() && color.a == 255 && blend == BlendFunc{};
-    if (sdlTex != batchTexture_ || !(blend == batchBlend_) || replaces != batchReplaces_) {
-        flush();
-        batchTexture_ = sdlTex;
-        batchBlend_ = blend;
-        batchReplaces_ = replaces;
-    }
+    style_.texture = sdlTex;
+    style_.textureSerial = texture->serial();
+    style_.blend = blend;
+    style_.replaces = texture->isOpaque() && color.a == 255 && blend == BlendFunc{};
     if (texture->isTrimmed()) {
         drawTrimmedQuad(texture, texRect, corners, color, blend);
         return;
@@ -316,22 +350,42 @@ void Renderer::drawTrimmedQuad(Texture2D* texture, const Rect& texRect, const Ve
 }
 
 void Renderer::pushQuad(const Vec2 corners[4], float u0, float u1, float vTop, float vBottom, Color4B color) {
-    const float targetH = float(targets_.back().height);
-    const SDL_Color col{color.r, color.g, color.b, color.a};
+    const Target& target = targets_.back();
     const float uv[4][2] = {{u0, vBottom}, {u1, vBottom}, {u0, vTop}, {u1, vTop}};
+    DrawnQuad& quad = style_;
+    for (int i = 0; i < 4; ++i)
+        quad.v[i] = {corners[i].x, float(target.height) - corners[i].y, color.r, color.g, color.b, color.a, uv[i][0],
+                     uv[i][1]};
+    quad.computeBounds();
+    ++quadCount_;
+    if (target.texture == frame_) {
+        frameQuads_.push_back(quad);
+        return;
+    }
+    noteChanged(target, quad.bounds);
+    batchQuad(quad);
+}
+
+void Renderer::batchQuad(const DrawnQuad& quad) {
+    auto* texture = static_cast<SDL_Texture*>(const_cast<void*>(quad.texture));
+    if (texture != batchTexture_ || !(quad.blend == batchBlend_) || quad.replaces != batchReplaces_) {
+        flush();
+        batchTexture_ = texture;
+        batchBlend_ = quad.blend;
+        batchReplaces_ = quad.replaces;
+    }
     const int base = int(vertices_.size());
-    for (int i = 0; i < 4; ++i) {
+    for (const QuadVertex& q : quad.v) {
         SDL_Vertex v;
-        v.position.x = corners[i].x;
-        v.position.y = targetH - corners[i].y;
-        v.color = col;
-        v.tex_coord.x = uv[i][0];
-        v.tex_coord.y = uv[i][1];
+        v.position.x = q.x;
+        v.position.y = q.y;
+        v.color = SDL_Color{q.r, q.g, q.b, q.a};
+        v.tex_coord.x = q.u;
+        v.tex_coord.y = q.v;
         vertices_.push_back(v);
     }
-    const int quad[6] = {0, 1, 2, 2, 1, 3};
-    for (int i : quad) indices_.push_back(base + i);
-    ++quadCount_;
+    const int corners[6] = {0, 1, 2, 2, 1, 3};
+    for (int i : corners) indices_.push_back(base + i);
 }
 
 void Renderer::flush() {

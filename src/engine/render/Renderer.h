@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Math.h"
 #include "engine/Node.h"
+#include "engine/render/FrameDamage.h"
 
 struct SDL_Renderer;
 struct SDL_Window;
@@ -36,10 +38,16 @@ public:
     SDL_Renderer* sdl() const { return renderer_; }
     SDL_Window* window() const { return window_; }
 
-    void beginFrame();  // targets the 768 × 1024 frame, cleared to black
+    // Targets the 768 × 1024 frame. Quads drawn into it are kept until endFrame, which draws
+    // again only the parts of the frame where they differ from the last frame's (on black).
+    void beginFrame();
     // In a window: copies the frame to it (exact fit) and presents it. Headless the frame is
     // the only picture there is (shots read it), so nothing else is drawn.
     void endFrame();
+    // The next frame is drawn whole (tests compare it with what partial drawing gave).
+    void redrawWholeFrame() { wholeFrame_ = true; }
+    // The parts of the frame the last endFrame drew.
+    const std::vector<PixelBox>& lastDrawnBoxes() const { return drawnBoxes_; }
     bool isHeadless() const { return headless_; }
 
     // Corners in design space of the current target, in order bottom-left, bottom-right,
@@ -55,8 +63,9 @@ public:
     // --- render targets (render textures) ---
     // A w × h RGBA target texture, cleared to transparent; owned by the caller.
     SDL_Texture* createTargetTexture(int width, int height);
-    // Drawing goes into `target` (design space = its pixels, origin bottom left) until popTarget.
-    void pushTarget(SDL_Texture* target, int width, int height);
+    // Drawing goes into `target`, a render texture (design space = its pixels, origin bottom
+    // left), until popTarget.
+    void pushTarget(Texture2D& target);
     void popTarget();
     // Clears the current target to a premultiplied colour (0..1).
     void clearTarget(Color4F color);
@@ -77,10 +86,17 @@ private:
     struct Target {
         SDL_Texture* texture;
         int width, height;
+        uint64_t serial;  // of the texture; 0 for the frame
     };
     void bindTarget(const Target& t);
-    // Queues one quad: corners as for drawQuad, texture coordinates already normalised.
+    // Queues one quad: corners as for drawQuad, texture coordinates already normalised. Into
+    // the frame it is kept for endFrame; into a render texture it joins the batch at once.
     void pushQuad(const Vec2 corners[4], float u0, float u1, float vTop, float vBottom, Color4B color);
+    // Adds a quad to the pending batch, first sending the batch if its texture or blending differ.
+    void batchQuad(const DrawnQuad& quad);
+    // Draws the kept quads of the frame that meet `box`, clipped to it, on black.
+    void redrawBox(const PixelBox& box);
+    void noteChanged(const Target& t, const PixelBox& pixels);
     void drawTrimmedQuad(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color,
                          BlendFunc blend);
 
@@ -90,12 +106,20 @@ private:
     bool headless_ = false;
     void (*glFinish_)() = nullptr;  // the GL driver's, when the renderer draws through GL
     std::vector<Target> targets_;
+    // The quad drawQuad is making: its texture and how it blends.
+    DrawnQuad style_;
     // Pending batch: quads with the same texture and blend function.
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     SDL_Texture* batchTexture_ = nullptr;
     BlendFunc batchBlend_;
     bool batchReplaces_ = false;  // the batch is opaque and blended normally: written as it is
+    // The frame's quads, this frame's and the last one's, and the render textures drawn into
+    // since the last frame.
+    std::vector<DrawnQuad> frameQuads_, lastFrameQuads_;
+    std::unordered_map<uint64_t, TextureArea> changedTextures_;
+    std::vector<PixelBox> drawnBoxes_;
+    bool wholeFrame_ = true;
     uint64_t quadCount_ = 0;
 };
 

@@ -1,0 +1,60 @@
+// Which parts of the frame must be drawn again. The frame texture keeps last frame's pixels, so
+// a frame whose quads are those of the last one, in the same order, costs nothing, and one where
+// a tool moved costs the tool's old and new place. Most frames of the game change a few small
+// areas over full-screen layers that stay where they are; the software GL driver's cost is the
+// pixels it fills.
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Node.h"
+
+namespace engine {
+
+// Pixels [x0, x1) × [y0, y1), origin top left.
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    int64_t area() const { return empty() ? 0 : int64_t(x1 - x0) * int64_t(y1 - y0); }
+    bool intersects(const PixelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    PixelBox unite(const PixelBox& o) const;
+    PixelBox intersect(const PixelBox& o) const;
+    bool operator==(const PixelBox&) const = default;
+};
+
+// Part of a texture, in texture coordinates (0..1, origin top left).
+struct TextureArea {
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    TextureArea unite(const TextureArea& o) const;
+};
+
+struct QuadVertex {
+    float x, y;  // in the target's pixels, origin top left
+    uint8_t r, g, b, a;
+    float u, v;
+};
+
+// One quad drawn into the frame, as the renderer queued it: corners bottom-left, bottom-right,
+// top-left, top-right.
+struct DrawnQuad {
+    const void* texture = nullptr;  // the backend handle, for drawing it again
+    uint64_t textureSerial = 0;     // the picture's identity (handles are reused)
+    BlendFunc blend;
+    bool replaces = false;  // drawn without blending
+    QuadVertex v[4];
+    PixelBox bounds;  // every pixel the quad can touch
+
+    // Bounds from the corners, one pixel wider each way for filtering at the edges.
+    void computeBounds();
+    bool sameAs(const DrawnQuad& o) const;
+};
+
+// The boxes of a width × height frame to draw again, so that drawing `now` inside them over
+// the pixels `before` left gives what drawing `now` everywhere gives. `changed` holds the
+// textures whose pixels changed since `before` was drawn (render textures drawn into), with the
+// area that changed. At most eight boxes, on a grid of 32-pixel cells; the whole frame when nearly all of it changed.
+std::vector<PixelBox> frameDamage(const std::vector<DrawnQuad>& before, const std::vector<DrawnQuad>& now,
+                                  const std::unordered_map<uint64_t, TextureArea>& changed, int width, int height);
+
+}  // namespace engine

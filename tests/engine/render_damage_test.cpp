@@ -1,0 +1,120 @@
+// Which parts of the frame are drawn again: every pixel whose quads changed (moved, added,
+// removed, reordered, or showing a texture that was drawn into) is inside a box, and a frame
+// that changed in one small place draws no more than the 32-pixel cells around it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/render/FrameDamage.h"
+
+using engine::DrawnQuad;
+using engine::PixelBox;
+using engine::TextureArea;
+
+namespace {
+
+constexpr int W = 768, H = 1024;
+
+// A quad of texture `serial` over pixels [x, x + w) × [y, y + h), texture coordinates u0..u1
+// across and v0..v1 down.
+DrawnQuad quad(uint64_t serial, float x, float y, float w, float h, float u0 = 0, float u1 = 1, float v0 = 0,
+               float v1 = 1) {
+    DrawnQuad q;
+    q.textureSerial = serial;
+    q.v[0] = {x, y + h, 255, 255, 255, 255, u0, v1};
+    q.v[1] = {x + w, y + h, 255, 255, 255, 255, u1, v1};
+    q.v[2] = {x, y, 255, 255, 255, 255, u0, v0};
+    q.v[3] = {x + w, y, 255, 255, 255, 255, u1, v0};
+    q.computeBounds();
+    return q;
+}
+
+bool covered(const std::vector<PixelBox>& boxes, const PixelBox& area) {
+    // Every pixel of `area` lies in some box.
+    for (int y = area.y0; y < area.y1; ++y)
+        for (int x = area.x0; x < area.x1; ++x) {
+            bool in = false;
+            for (const PixelBox& b : boxes) in |= x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1;
+            if (!in) return false;
+        }
+    return true;
+}
+
+int64_t area(const std::vector<PixelBox>& boxes) {
+    int64_t total = 0;
+    for (const PixelBox& b : boxes) total += b.area();
+    return total;
+}
+
+struct Case {
+    std::string name;
+    std::vector<DrawnQuad> before, now;
+    std::unordered_map<uint64_t, TextureArea> changed;
+    std::vector<PixelBox> mustCover;  // pixels that have to be drawn again
+    int64_t atMost;                   // pixels drawn again, at most
+};
+
+TEST(FrameDamage, CoversWhatChangedAndLittleElse) {
+    const DrawnQuad background = quad(1, 0, 0, W, H), overlay = quad(2, 0, 0, W, H);
+    const DrawnQuad tool = quad(3, 100, 100, 50, 50), toolMoved = quad(3, 130, 110, 50, 50);
+    const DrawnQuad a = quad(4, 300, 300, 100, 100), b = quad(5, 350, 350, 100, 100);
+    DrawnQuad faded = tool;
+    for (auto& v : faded.v) v.a = 128;
+    const std::vector<Case> cases = {
+        {"nothing changed", {background, tool, overlay}, {background, tool, overlay}, {}, {}, 0},
+        {"a tool moved",
+         {background, tool, overlay},
+         {background, toolMoved, overlay},
+         {},
+         {{100, 100, 150, 150}, {130, 110, 180, 160}},
+         96 * 96},
+        {"a tool faded", {background, tool}, {background, faded}, {}, {{100, 100, 150, 150}}, 64 * 64},
+        {"a burst appeared", {background}, {background, tool, toolMoved}, {}, {{100, 100, 180, 160}}, 96 * 96},
+        {"a popup went", {background, a, overlay}, {background, overlay}, {}, {{300, 300, 400, 400}}, 128 * 128},
+        {"two overlapping quads swapped",
+         {background, a, b},
+         {background, b, a},
+         {},
+         {{350, 350, 400, 400}},
+         192 * 192},
+        // The snapshot fills the frame at scale 1; 10 × 10 texels changed near its top left.
+        {"a render texture drawn into",
+         {background, overlay},
+         {background, overlay},
+         {{2, {20.0f / W, 30.0f / H, 30.0f / W, 40.0f / H}}},
+         {{20, 30, 30, 40}},
+         64 * 64},
+        // The same texels through a quad drawn at twice the size and flipped across.
+        {"a render texture shown scaled and flipped",
+         {background, quad(2, 0, 0, 2 * W, 2 * H, 1, 0, 0, 1)},
+         {background, quad(2, 0, 0, 2 * W, 2 * H, 1, 0, 0, 1)},
+         {{2, {1 - 30.0f / W, 30.0f / H, 1 - 20.0f / W, 40.0f / H}}},
+         {{40, 60, 60, 80}},
+         64 * 64},
+        {"the whole frame changed", {background}, {quad(6, 0, 0, W, H)}, {}, {{0, 0, W, H}}, int64_t(W) * H},
+    };
+    for (const Case& c : cases) {
+        const std::vector<PixelBox> boxes = engine::frameDamage(c.before, c.now, c.changed, W, H);
+        for (const PixelBox& must : c.mustCover) EXPECT_TRUE(covered(boxes, must)) << c.name;
+        EXPECT_LE(area(boxes), c.atMost) << c.name;
+        EXPECT_LE(boxes.size(), 8u) << c.name;
+    }
+}
+
+TEST(FrameDamage, ChangesAllOverTheFrameStayFewBoxes) {
+    std::vector<DrawnQuad> before = {quad(1, 0, 0, W, H)}, now = before;
+    std::vector<PixelBox> moved;
+    for (int i = 0; i < 12; ++i) {
+        const float x = float((i * 211) % 700), y = float((i * 157) % 980);
+        before.push_back(quad(10 + uint64_t(i), x, y, 20, 20));
+        now.push_back(quad(10 + uint64_t(i), x + 5, y, 20, 20));
+        moved.push_back({int(x), int(y), int(x) + 25, int(y) + 20});
+    }
+    const std::vector<PixelBox> boxes = engine::frameDamage(before, now, {}, W, H);
+    EXPECT_LE(boxes.size(), 8u);
+    for (const PixelBox& m : moved) EXPECT_TRUE(covered(boxes, m)) << m.x0 << "," << m.y0;
+}
+
+}  // namespace
