@@ -173,22 +173,31 @@ private:
     bool tapNamed(const std::string& name) {
         const std::optional<SeenNode> node = seeNode(name);
         if (!node || !node->reachable()) return false;
-        note("search tap", node->centre());
+        note("search tap " + name, node->centre());
         host_.tap(node->centre().x, node->centre().y);
         host_.frames(12);  // what a tap starts often lands a moment later
         return progressed();
     }
 
+    // Every kind of thing in reach is tapped once, the list read afresh after each tap, since a
+    // tap may close a popup or open one. When nothing untapped is in reach but something seen
+    // earlier is hidden again (the popup's other button, say), the things in reach are tapped in
+    // turn to bring it back.
     bool searchWayOut(double deadline) {
-        for (const std::string& name : inReach()) {
-            if (host_.time() > deadline) return false;
-            const std::vector<std::string> before = inReach();
-            if (tapNamed(name)) return true;
-            for (const std::string& opened : inReach()) {
-                if (std::find(before.begin(), before.end(), opened) != before.end()) continue;
-                if (host_.time() > deadline) return false;
-                if (tapNamed(opened)) return true;
-                if (!seeNode(opened) || !seeNode(opened)->reachable()) tapNamed(name);  // open it again
+        std::set<std::string> tapped, seen;
+        size_t reopen = 0;
+        while (host_.time() <= deadline) {
+            const std::vector<std::string> reach = inReach();
+            seen.insert(reach.begin(), reach.end());
+            auto untapped =
+                std::find_if(reach.begin(), reach.end(), [&](const std::string& name) { return !tapped.count(name); });
+            if (untapped != reach.end()) {
+                tapped.insert(*untapped);
+                if (tapNamed(*untapped)) return true;
+            } else if (seen.size() > tapped.size() && !reach.empty()) {
+                if (tapNamed(reach[reopen++ % reach.size()])) return true;
+            } else {
+                break;
             }
         }
         note("back", {});
@@ -264,9 +273,9 @@ private:
         from = to;
     }
 
-    void note(const char* what, engine::Vec2 p) {
-        char line[96];
-        std::snprintf(line, sizeof line, "%.1f s %s %.0f %.0f", host_.time(), what, p.x, p.y);
+    void note(const std::string& what, engine::Vec2 p) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%.1f s %s %.0f %.0f", host_.time(), what.c_str(), p.x, p.y);
         recent_.push_back(line);
         if (recent_.size() > 12) recent_.pop_front();
     }
