@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/AppDelegate.h"
@@ -176,7 +178,30 @@ int runMonkey(qa::TestHost& host, const Options& options) {
     return 0;
 }
 
-int runAutoplay(qa::TestHost& host, const Options& options) {
+// How the bot's frames pass: as fast as they can (headless, on the virtual clock), or one every
+// 1/60 s in a window, which keeps answering the desktop and can be closed.
+struct BotPace {
+    bool realTime = false;
+    bool closed = false;
+    std::chrono::steady_clock::time_point next = std::chrono::steady_clock::now();
+
+    void afterFrame() {
+        if (!realTime) return;
+        for (SDL_Event event; SDL_PollEvent(&event);)
+            if (event.type == SDL_QUIT) {
+                closed = true;
+                engine::Director::getInstance().end();
+            }
+        next += std::chrono::microseconds(16667);
+        const auto now = std::chrono::steady_clock::now();
+        if (next > now)
+            std::this_thread::sleep_until(next);
+        else if (now - next > std::chrono::milliseconds(100))
+            next = now;  // far behind (a slow frame): catch up with the clock, not with every lost frame
+    }
+};
+
+int runAutoplay(qa::TestHost& host, const Options& options, BotPace pace = {}) {
     namespace fs = std::filesystem;
     qa::AutoplayOptions bot;
     std::vector<qa::TourShot> shots;
@@ -198,8 +223,13 @@ int runAutoplay(qa::TestHost& host, const Options& options) {
             drawing = true;
         }
         host.frames(1);
+        pace.afterFrame();
     };
     const qa::AutoplayReport report = qa::autoplay(host, bot);
+    if (pace.closed) {
+        std::cerr << "autoplay: stopped, the window was closed\n";
+        return 1;
+    }
     if (!options.shots.empty()) {
         if (!qa::writeTourIndex(options.shots, shots)) {
             std::cerr << "autoplay: cannot write " << (fs::path(options.shots) / "index.html").string() << "\n";
@@ -262,6 +292,30 @@ bool displayAvailable() {
 }
 #endif
 
+#ifdef ORVANDEL_HAS_WINDOW
+// The bot in a window at real speed, to watch it play: the same host as headless (its own data
+// folder, the recording bridge, silent), drawing into a window.
+int runWindowedAutoplay(const Options& options) {
+    if (!options.dataDir.empty() && !lockDataFolder(options.dataDir)) return 0;
+    qa::HostOptions hostOptions;
+    hostOptions.dataDir = options.dataDir;
+    hostOptions.resourceDir = options.resources;
+    hostOptions.renderer = false;
+    hostOptions.window = true;
+    qa::TestHost host(hostOptions);
+    auto renderer = engine::Renderer::createWindowed(options.window);
+    if (!renderer) {
+        std::cerr << "orvandel: cannot open a window to play in; run with --headless\n";
+        return 2;
+    }
+    engine::Director::getInstance().setRenderer(std::move(renderer));
+    host.boot();
+    BotPace pace;
+    pace.realTime = true;
+    return runAutoplay(host, options, pace);
+}
+#endif
+
 int runWindowed(const Options& options) {
 #ifdef ORVANDEL_HAS_WINDOW
     if (!displayAvailable()) {
@@ -269,6 +323,7 @@ int runWindowed(const Options& options) {
                      "which plays a headless tour where there is no display\n";
         return 2;
     }
+    if (options.autoplay) return runWindowedAutoplay(options);
     std::string dataDir = options.dataDir;
     if (dataDir.empty()) {
         char* pref = SDL_GetPrefPath("Orvandel", "Orvandel");

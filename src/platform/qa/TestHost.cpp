@@ -47,8 +47,8 @@ engine::Vec2 toView(float x, float y) {
 
 TestHost::TestHost(HostOptions options)
     : options_(std::move(options)), log_(std::make_shared<std::vector<std::string>>()) {
-    // Always headless, whatever the caller's environment says.
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // Headless unless asked for a window, whatever the caller's environment says.
+    if (!options_.window) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     dataDir_ = options_.dataDir;
     if (dataDir_.empty()) {

@@ -26,6 +26,9 @@ struct HostOptions {
     std::string dataDir = {};  // empty: a fresh temporary directory, removed at the end
     std::string resourceDir = ORVANDEL_DEFAULT_RESOURCES;
     bool renderer = true;  // offscreen SDL renderer (shots, render textures)
+    // The caller draws into a window of its own (the bot watched at real speed): the video
+    // driver is left as the desktop has it instead of the offscreen one.
+    bool window = false;
 };
 
 class TestHost {
