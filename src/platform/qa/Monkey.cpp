@@ -180,12 +180,14 @@ private:
     }
 
     // Every kind of thing in reach is tapped once, the list read afresh after each tap, since a
-    // tap may close a popup or open one. When nothing untapped is in reach but something seen
-    // earlier is hidden again (the popup's other button, say), the things in reach are tapped in
-    // turn to bring it back.
+    // tap may close a popup or open one. Then the back key, once (it opens the pause popup where
+    // a popup of the screen's own covers the pause button), and the search goes on with what that
+    // brought. When nothing untapped is in reach but something seen earlier is hidden again (the
+    // popup's other button, say), the things in reach are tapped in turn to bring it back.
     bool searchWayOut(double deadline) {
         std::set<std::string> tapped, seen;
         size_t reopen = 0;
+        bool backPressed = false;
         while (host_.time() <= deadline) {
             const std::vector<std::string> reach = inReach();
             seen.insert(reach.begin(), reach.end());
@@ -194,15 +196,19 @@ private:
             if (untapped != reach.end()) {
                 tapped.insert(*untapped);
                 if (tapNamed(*untapped)) return true;
+            } else if (!backPressed) {
+                backPressed = true;
+                note("back", {});
+                host_.back();
+                host_.frames(12);
+                if (progressed()) return true;
             } else if (seen.size() > tapped.size() && !reach.empty()) {
                 if (tapNamed(reach[reopen++ % reach.size()])) return true;
             } else {
                 break;
             }
         }
-        note("back", {});
-        host_.back();
-        return progressed();
+        return false;
     }
 
     void fail(uint64_t event, const std::string& why) {
