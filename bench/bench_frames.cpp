@@ -1,12 +1,15 @@
 // Frame times of the game's screens as a player would see them, headless on the real renderer.
 // Each frame is timed to completion: the GL driver queues work and runs frames ahead, so the
-// timed region ends with glFinish. Prints median and p99 per screen over a fixed script, the
-// time each scene takes to build (factory, first frame, uploads), and the peak RSS after every
-// screen that exists has been shown.
+// timed region ends with glFinish. Prints median and p99 per screen over a fixed script, as the
+// game draws them (only what changed since the last frame) and with every frame drawn whole
+// (what a frame costs when all of it changes, as after a switch), the time each scene takes to
+// build (factory, first frame, uploads), and the peak RSS after every screen that exists has
+// been shown.
 //
 //   taskset -c 0,1 build/bench/bench_frames [--frames N] [--resources DIR]
 #include <SDL2/SDL.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -48,16 +51,33 @@ Stats statsOf(std::vector<double> v) {
     return s;
 }
 
-std::vector<double> timeFrames(qa::TestHost& host, int frames) {
-    std::vector<double> times;
-    times.reserve(size_t(frames));
+// CPU time of every thread of the process (the driver draws on threads of its own): on a busy
+// machine it moves much less than the wall clock does.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct Timed {
+    Stats wall, cpu;
+};
+
+Timed timeFrames(qa::TestHost& host, int frames, bool whole) {
+    std::vector<double> wall, cpu;
+    wall.reserve(size_t(frames));
+    cpu.reserve(size_t(frames));
+    Renderer* renderer = Director::getInstance().getRenderer();
     for (int i = 0; i < frames; ++i) {
+        if (whole) renderer->redrawWholeFrame();
+        const double c0 = processCpuMs();
         const auto t0 = Clock::now();
         host.frames(1);
         finishGL();
-        times.push_back(msSince(t0));
+        wall.push_back(msSince(t0));
+        cpu.push_back(processCpuMs() - c0);
     }
-    return times;
+    return {statsOf(wall), statsOf(cpu)};
 }
 
 // Builds a scene the way the game switches to it: the factory, then the first frame (which
@@ -147,7 +167,7 @@ int main(int argc, char** argv) {
     struct Row {
         std::string name;
         double build;
-        Stats frame;
+        Timed frame, whole;
         double rss;
     };
     std::vector<Row> rows;
@@ -155,8 +175,9 @@ int main(int argc, char** argv) {
         const double build = timeBuild(make);
         host.frames(10);  // settle: the first frames after a switch are not the steady state
         finishGL();
-        const Stats frame = statsOf(timeFrames(host, frames));
-        rows.push_back({label, build, frame, currentRssMiB()});
+        const Timed frame = timeFrames(host, frames, false);
+        const Timed whole = timeFrames(host, frames, true);
+        rows.push_back({label, build, frame, whole, currentRssMiB()});
     };
     screen("title (Main_screen)", [&] { host.showScene("Main_screen"); });
     screen("map (Level_screen)", [&] { host.showScene("Level_screen"); });
@@ -173,12 +194,19 @@ int main(int argc, char** argv) {
     }
     finishGL();
 
-    std::printf("\n%-26s %10s %10s %10s %10s %10s\n", "screen", "build ms", "median ms", "p99 ms", "max ms", "RSS MiB");
+    std::printf(
+        "\nframes as drawn (only what changed), and every frame drawn whole; ms of wall time, and\n"
+        "ms of CPU time of all the process's threads\n");
+    std::printf("%-26s %8s %8s %8s %8s %8s | %8s %8s %8s %8s\n", "screen", "build", "median", "p99", "max", "cpu med",
+                "whole", "p99", "max", "cpu med");
     for (const Row& r : rows)
-        std::printf("%-26s %10.1f %10.2f %10.2f %10.2f %10.1f\n", r.name.c_str(), r.build, r.frame.median, r.frame.p99,
-                    r.frame.max, r.rss);
-    const double stack = rows[3].frame.median / rows[2].frame.median;
-    std::printf("\n8-overlay stack / background alone (medians): %.2f\n", stack);
+        std::printf("%-26s %8.1f %8.2f %8.2f %8.2f %8.2f | %8.2f %8.2f %8.2f %8.2f\n", r.name.c_str(), r.build,
+                    r.frame.wall.median, r.frame.wall.p99, r.frame.wall.max, r.frame.cpu.median, r.whole.wall.median,
+                    r.whole.wall.p99, r.whole.wall.max, r.whole.cpu.median);
+    std::printf("\n8-overlay stack / background alone (medians): %.2f as drawn, %.2f drawn whole (%.2f in CPU time)\n",
+                rows[3].frame.wall.median / std::max(rows[2].frame.wall.median, 1e-3),
+                rows[3].whole.wall.median / rows[2].whole.wall.median,
+                rows[3].whole.cpu.median / rows[2].whole.cpu.median);
     double anon = 0, file = 0;
     residentSplit(anon, file);
     std::printf("resident now: %.1f MiB anonymous, %.1f MiB of mapped files (libraries)\n", anon, file);
