@@ -6,6 +6,7 @@
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -23,6 +24,7 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/render/BackendUtil.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -57,8 +59,14 @@ public:
         static DecodePool pool;
         return pool;
     }
-    std::future<DecodedPicture> submit(std::string fullPath) {
-        std::packaged_task<DecodedPicture()> task([path = std::move(fullPath)] { return decodePNG(path); });
+    // `wanted` is the asker's: a picture dropped before its turn (a scene left at once) is not
+    // decoded at all, so work never piles up behind screens nobody shows.
+    std::future<DecodedPicture> submit(std::string fullPath, std::weak_ptr<const void> wanted) {
+        std::packaged_task<DecodedPicture()> task([this, path = std::move(fullPath), wanted = std::move(wanted)] {
+            if (wanted.expired()) return DecodedPicture{nullptr, "not needed any more"};
+            ++decodes_;
+            return decodePNG(path);
+        });
         std::future<DecodedPicture> result = task.get_future();
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -72,10 +80,12 @@ public:
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stopping_ = true;
+            jobs_.clear();  // at exit nobody waits for them
         }
         wake_.notify_all();
         for (std::thread& t : threads_) t.join();
     }
+    uint64_t decodes() const { return decodes_; }
 
 private:
     void start() {
@@ -105,6 +115,7 @@ private:
     std::deque<std::packaged_task<DecodedPicture()>> jobs_;
     std::vector<std::thread> threads_;
     bool stopping_ = false;
+    std::atomic<uint64_t> decodes_{0};
 };
 
 }  // namespace
@@ -214,7 +225,12 @@ std::shared_ptr<Texture2D> TextureCache::addImage(const std::string& fileName) {
         t->storedY_ = e.y;
         t->storedW_ = e.w;
         t->storedH_ = e.h;
-        t->pending_ = std::make_shared<PendingDecode>(PendingDecode{DecodePool::get().submit(path)});
+        // Only a renderer uploads pictures; without one (the game's logic played undrawn) a
+        // picture is decoded when something first draws it, if ever.
+        if (Renderer::active()) {
+            t->pending_ = std::make_shared<PendingDecode>();
+            t->pending_->result = DecodePool::get().submit(path, t->pending_);
+        }
     } else if (entry != table_.end()) {
         // Listed but gone from the folder: its size is known, so its button keeps working.
         const TableEntry& e = entry->second;
@@ -229,6 +245,10 @@ std::shared_ptr<Texture2D> TextureCache::addImage(const std::string& fileName) {
     else
         failed_.insert(path);
     return t;
+}
+
+uint64_t TextureCache::backgroundDecodes() {
+    return DecodePool::get().decodes();
 }
 
 void TextureCache::removeAllTextures() {

@@ -89,6 +89,8 @@ public:
     // Drops the textures nobody but the cache holds any more (after a scene switch); unlike
     // removeUnusedTextures it keeps the record of missing files, so each is logged only once.
     void evictUnused();
+    // Pictures decoded on the worker threads so far (tests: undrawn runs decode nothing).
+    static uint64_t backgroundDecodes();
 
     // The asset build's table of picture sizes (in the resource folder).
     static constexpr const char* kPictureTable = "picture_table.txt";
