@@ -2,7 +2,10 @@
 // frame cost (update + draw, finished on the GPU) over the bot's playthrough, cold start to the
 // first drawn frame, the scene switch, peak RSS, and the headless bot's speed against real time.
 //
-//   taskset -c 0,1 build-rel/bench/bench_game_table [--resources DIR]
+//   taskset -c 0,1 build-rel/bench/bench_game_table [--resources DIR] [--slow]
+//
+// --slow lists every frame of the playthrough over 16.7 ms with its step and the share of the
+// frame that was drawn again.
 #include <SDL2/SDL.h>
 #include <sys/resource.h>
 
@@ -51,11 +54,14 @@ void row(const std::string& what, const char* unit, double value, const char* go
 int main(int argc, char** argv) {
     const auto processStart = Clock::now();
     qa::HostOptions options;
+    bool listSlow = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--resources") && i + 1 < argc) {
             options.resourceDir = argv[++i];
+        } else if (!std::strcmp(argv[i], "--slow")) {
+            listSlow = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--resources DIR]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--resources DIR] [--slow]\n", argv[0]);
             return 2;
         }
     }
@@ -80,6 +86,8 @@ int main(int argc, char** argv) {
         std::string scene = host.sceneName();
         double previous = 0;
         qa::AutoplayOptions bot;
+        std::string step = "the start";
+        bot.afterStep = [&](const std::string& level, const std::string& done) { step = level + ", after " + done; };
         bot.frame = [&] {
             const auto t0 = Clock::now();
             host.frames(1);
@@ -93,6 +101,13 @@ int main(int argc, char** argv) {
             if (!frames.count(now)) order.push_back(now);
             frames[now].push_back(ms);
             previous = ms;
+            if (listSlow && ms > 16.7) {
+                double drawn = 0;
+                for (const PixelBox& b : Director::getInstance().getRenderer()->lastDrawnBoxes())
+                    drawn += double(b.area());
+                std::printf("slow frame %6.2f ms on %s (%s): %.0f %% drawn again\n", ms, now.c_str(), step.c_str(),
+                            100 * drawn / (Renderer::kFrameWidth * Renderer::kFrameHeight));
+            }
         };
         const auto t0 = Clock::now();
         const qa::AutoplayReport report = qa::autoplay(host, bot);
