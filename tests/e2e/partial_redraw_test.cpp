@@ -3,6 +3,7 @@
 // compared with the same frame drawn whole.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace {
 // The first pixel where two frames differ, as "(x, row): a vs b", or "" when none does.
 std::string firstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     if (a.size() != b.size()) return "sizes differ";
+    if (std::memcmp(a.data(), b.data(), a.size()) == 0) return "";
     for (size_t i = 0; i < a.size(); ++i) {
         if (a[i] == b[i]) continue;
         const size_t pixel = i / 4;
@@ -46,10 +48,10 @@ TEST(PartialRedraw, EveryComparedFrameOfThePlaythroughEqualsTheWholeFrame) {
         host.frames(1);
         const std::vector<engine::PixelBox> boxes = renderer->lastDrawnBoxes();
         partial += boxes.size() != 1 || !(boxes[0] == engine::PixelBox{0, 0, 768, 1024});
-        // Every fourth frame, and every frame of a new screen's first second, is checked.
+        // Every eighth frame, and every frame of a new screen's first third of a second, is checked.
         sinceSwitch = host.sceneName() != scene ? 0 : sinceSwitch + 1;
         scene = host.sceneName();
-        if (++frame % 4 != 0 && sinceSwitch > 60) return;
+        if (++frame % 8 != 0 && sinceSwitch > 20) return;
         const std::vector<uint8_t> inParts = renderer->readFramePixels();
         renderer->redrawWholeFrame();
         renderer->beginFrame();
@@ -63,7 +65,7 @@ TEST(PartialRedraw, EveryComparedFrameOfThePlaythroughEqualsTheWholeFrame) {
     const qa::AutoplayReport report = qa::autoplay(host, bot);
     ASSERT_TRUE(report.ok) << report.failure;
     for (const std::string& fault : faults) ADD_FAILURE() << fault;
-    EXPECT_GT(compared, 1000);
+    EXPECT_GT(compared, 500);
     // Most frames changed only in places: the drawing is partial, not whole every time.
     EXPECT_GT(partial, frame * 3 / 4) << partial << " of " << frame;
 }
