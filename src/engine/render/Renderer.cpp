@@ -212,6 +212,8 @@ void Renderer::endFrame() {
         if (glFinish_) glFinish_();
         return;
     }
+    if (drawnBoxes_.empty() && !windowStale_) return;  // the window already shows this frame
+    windowStale_ = false;
     SDL_SetRenderTarget(renderer_, nullptr);
     // The copy covers the whole window (exact fit, both axes stretched) and the frame texture
     // blends as "none", so no clear is needed first.

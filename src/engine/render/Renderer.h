@@ -46,6 +46,9 @@ public:
     void endFrame();
     // The next frame is drawn whole (tests compare it with what partial drawing gave).
     void redrawWholeFrame() { wholeFrame_ = true; }
+    // The window shows the frame again at the next endFrame even if nothing in it changed (it
+    // was exposed, resized or restored). Otherwise an unchanged frame is not presented again.
+    void presentAgain() { windowStale_ = true; }
     // The parts of the frame the last endFrame drew.
     const std::vector<PixelBox>& lastDrawnBoxes() const { return drawnBoxes_; }
     bool isHeadless() const { return headless_; }
@@ -120,6 +123,7 @@ private:
     std::unordered_map<uint64_t, TextureArea> changedTextures_;
     std::vector<PixelBox> drawnBoxes_;
     bool wholeFrame_ = true;
+    bool windowStale_ = true;
     uint64_t quadCount_ = 0;
 };
 

@@ -163,6 +163,7 @@ int runDesktop(Application& app, const WindowOptions& options) {
             if (e.type == SDL_QUIT) {
                 quit = true;
             } else if (e.type == SDL_WINDOWEVENT) {
+                if (Renderer* r = director.getRenderer()) r->presentAgain();
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     updateFrameSize(window);
                 } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised) {
@@ -177,6 +178,7 @@ int runDesktop(Application& app, const WindowOptions& options) {
             } else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
                 const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
                 SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                if (Renderer* r = director.getRenderer()) r->presentAgain();
                 updateFrameSize(window);
             }
             input.handle(e, windowSize(window));
