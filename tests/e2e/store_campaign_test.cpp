@@ -72,7 +72,7 @@ TEST(StoreCampaign, EveryKeyFlushedBeforeASigkillSurvivesIt) {
         FILE* reports = fdopen(fds[0], "r");
         const int linesBeforeKill = int(rng() % 40);
         char line[64];
-        int reported = 0;
+        int reported = 0, roundLines = 0;
         while (reported < linesBeforeKill && std::fgets(line, sizeof line, reports)) {
             int key = -1;
             char ratio[32] = {};
@@ -81,6 +81,7 @@ TEST(StoreCampaign, EveryKeyFlushedBeforeASigkillSurvivesIt) {
             nextKey = key + 1;
             lastRatio = ratio;
             ++reported;
+            ++roundLines;
         }
         usleep(useconds_t(rng() % 3000));  // somewhere inside the next write or flush
         ::kill(child, SIGKILL);
@@ -96,6 +97,7 @@ TEST(StoreCampaign, EveryKeyFlushedBeforeASigkillSurvivesIt) {
             ASSERT_EQ(key, nextKey);
             nextKey = key + 1;
             lastRatio = ratio;
+            ++roundLines;
         }
         std::fclose(reports);
 
@@ -108,11 +110,13 @@ TEST(StoreCampaign, EveryKeyFlushedBeforeASigkillSurvivesIt) {
             ++keysChecked;
         }
         if (!lastRatio.empty()) {
-            // The ratio of the last reported flush, or of the write the kill cut short after it.
+            // The ratio of the last reported flush, or of the write the kill cut short after it;
+            // or, killed before its first report, the 1.0 every launch stores.
             const float stored = store.getFloatForKey("adScaleRatio");
             const float reportedRatio = std::strtof(lastRatio.c_str(), nullptr);
             const float inFlight = 0.5f + float(nextKey % 500) / 1000.0f;
-            EXPECT_TRUE(std::abs(stored - reportedRatio) < 1e-4f || std::abs(stored - inFlight) < 1e-4f)
+            const bool launchValue = roundLines == 0 && std::abs(stored - 1.0f) < 1e-4f;
+            EXPECT_TRUE(std::abs(stored - reportedRatio) < 1e-4f || std::abs(stored - inFlight) < 1e-4f || launchValue)
                 << "kill " << round << ": adScaleRatio " << stored << ", flushed " << lastRatio;
             ++keysChecked;
         }
