@@ -30,6 +30,11 @@ public:
     bool isTrimmed() const { return storedW_ != width_ || storedH_ != height_; }
     // Every pixel has full alpha (known once decoded): drawn over, it hides what is beneath.
     bool isOpaque() const { return opaque_; }
+    // Of a render texture: the part drawn into since it was last cleared to transparent, in
+    // pixels (origin top left); everything outside it is transparent. Empty while nothing is.
+    bool isRenderTarget() const { return renderTarget_; }
+    const Rect& getDrawnRect() const { return drawnRect_; }
+    void setDrawnRect(const Rect& drawn) { drawnRect_ = drawn; }
     // Unique in the process: a picture made later never passes for one drawn before it, even
     // when the allocator hands out the same addresses again.
     uint64_t serial() const { return serial_; }
@@ -67,6 +72,8 @@ private:
     bool ownsTexture_ = true;
     bool unreadable_ = false;  // the file failed to decode: logged once, drawn as nothing
     bool opaque_ = false;
+    bool renderTarget_ = false;
+    Rect drawnRect_;
     uint64_t serial_ = nextSerial();
     static uint64_t nextSerial() {
         static std::atomic<uint64_t> last{0};

@@ -259,3 +259,52 @@ TEST_F(TrimTest, ASceneSwitchDropsPicturesNoSceneUses) {
     EXPECT_NE(again->backendTexture(), nullptr);
     EXPECT_TRUE(logs_.empty());
 }
+
+// A render texture is drawn only where something was drawn into it since its last transparent
+// clear: frame for frame the same as drawing all of it, in every placement.
+TEST_F(TrimTest, ARenderTextureDrawsOnlyWhatWasDrawnIntoIt) {
+    auto root = Node::create();
+    root->addChild(Sprite::create("backdrop.png"))->setPosition(384, 512);
+    RenderTexture* rt = root->addChild(RenderTexture::create(768, 1024));
+    Texture2D* texture = rt->getSprite()->getTexture().get();
+    EXPECT_EQ(texture->getDrawnRect().size, Size(0, 0));
+    auto shapeSprite = Sprite::create("whole.png");
+    shapeSprite->setPosition(300.5f, 640.25f);
+    shapeSprite->setRotation(17);
+    rt->drawNode(*shapeSprite);
+    const Rect drawn = texture->getDrawnRect();
+    EXPECT_GT(drawn.size.width, 0);
+    EXPECT_LT(drawn.size.width * drawn.size.height * 20, 768.0f * 1024.0f) << "only the shape's part is drawn";
+
+    for (const Placement& p : kPlacements) {
+        if (!(p.blend == kNormal) && !(p.blend == kAdd)) continue;  // erasing blends draw all of it
+        SCOPED_TRACE(p.name);
+        rt->getSprite()->setBlendFunc(p.blend);
+        rt->setPosition(p.x, p.y);
+        rt->setScale(p.scaleX * 0.5f, p.scaleY * 0.5f);
+        rt->setRotation(p.rotation);
+        const auto part = drawFrame(*root);
+        texture->setDrawnRect(Rect(0, 0, 768, 1024));
+        const auto all = drawFrame(*root);
+        texture->setDrawnRect(drawn);
+        int differing = 0, maxDiff = 0;
+        for (size_t i = 0; i < part.size(); ++i) {
+            const int d = std::abs(int(part[i]) - int(all[i]));
+            differing += d != 0;
+            maxDiff = std::max(maxDiff, d);
+        }
+        if (p.rotation == 0) {
+            EXPECT_EQ(differing, 0) << "bytes differ (largest difference " << maxDiff << ")";
+        } else {
+            // As for trimmed pictures, a filtered channel can round the other way; added on
+            // top (SrcAlpha, One) that rounding counts twice.
+            EXPECT_LE(maxDiff, p.blend == kAdd ? 2 : 1) << differing << " bytes differ";
+            EXPECT_LT(differing, 100);
+        }
+    }
+
+    rt->clear(0, 0, 0, 0);
+    EXPECT_EQ(texture->getDrawnRect().size, Size(0, 0));
+    rt->clear(0, 0, 1, 1);
+    EXPECT_EQ(texture->getDrawnRect(), Rect(0, 0, 768, 1024));
+}

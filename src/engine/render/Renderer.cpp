@@ -183,7 +183,7 @@ void Renderer::bindTarget(const Target& t) {
 void Renderer::beginFrame() {
     flush();
     targets_.clear();
-    targets_.push_back({frame_, kFrameWidth, kFrameHeight, 0});
+    targets_.push_back({frame_, kFrameWidth, kFrameHeight, 0, nullptr});
     bindTarget(targets_.back());
     frameQuads_.clear();
 }
@@ -191,7 +191,7 @@ void Renderer::beginFrame() {
 void Renderer::endFrame() {
     flush();
     targets_.clear();
-    targets_.push_back({frame_, kFrameWidth, kFrameHeight, 0});
+    targets_.push_back({frame_, kFrameWidth, kFrameHeight, 0, nullptr});
     bindTarget(targets_.back());
     const PixelBox whole{0, 0, kFrameWidth, kFrameHeight};
     if (wholeFrame_)
@@ -236,7 +236,7 @@ void Renderer::pushTarget(Texture2D& target) {
     SDL_Texture* t = target.backendTexture();
     if (!t) return;
     flush();
-    targets_.push_back({t, target.getPixelsWide(), target.getPixelsHigh(), target.serial()});
+    targets_.push_back({t, target.getPixelsWide(), target.getPixelsHigh(), target.serial(), &target});
     bindTarget(targets_.back());
 }
 
@@ -266,8 +266,30 @@ void Renderer::clearTarget(Color4F c) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, to8(c.r), to8(c.g), to8(c.b), to8(c.a));
     SDL_RenderClear(renderer_);
-    if (!targets_.empty()) noteChanged(targets_.back(), {0, 0, targets_.back().width, targets_.back().height});
+    if (targets_.empty()) return;
+    const Target& t = targets_.back();
+    noteChanged(t, {0, 0, t.width, t.height});
+    if (t.rendered) {
+        const bool transparent = c.r <= 0 && c.g <= 0 && c.b <= 0 && c.a <= 0;
+        t.rendered->setDrawnRect(transparent ? Rect() : Rect(0, 0, float(t.width), float(t.height)));
+    }
 }
+
+namespace {
+// Whether drawing a transparent (all zero, premultiplied) pixel leaves the target unchanged.
+bool transparentIsNoOp(BlendFunc blend) {
+    return blend.dst == BlendFactor::One || blend.dst == BlendFactor::OneMinusSrcAlpha ||
+           blend.dst == BlendFactor::OneMinusSrcColor;
+}
+
+// A point of the quad given by its texture pixel: corners 0 bottom-left, 1 bottom-right, 2
+// top-left, 3 top-right of texRect. Exact at both ends, and exact along an axis-aligned edge.
+Vec2 pointOfQuad(const Rect& texRect, const Vec2 corners[4], float x, float y) {
+    auto lerp = [](Vec2 p, Vec2 q, float f) { return f >= 1 ? q : p + (q - p) * f; };
+    const float s = (x - texRect.getMinX()) / texRect.size.width, u = (y - texRect.getMinY()) / texRect.size.height;
+    return lerp(lerp(corners[2], corners[3], s), lerp(corners[0], corners[1], s), u);
+}
+}  // namespace
 
 void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color,
                         BlendFunc blend) {
@@ -284,19 +306,15 @@ void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corn
         drawTrimmedQuad(texture, texRect, corners, color, blend);
         return;
     }
+    if (texture->isRenderTarget() && transparentIsNoOp(blend)) {
+        drawDrawnPart(texture, texRect, corners, color);
+        return;
+    }
     const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
     // Texture rows run top to bottom: the top of the rect (min y) belongs to the top corners.
     pushQuad(corners, texRect.getMinX() / tw, texRect.getMaxX() / tw, texRect.getMinY() / th, texRect.getMaxY() / th,
              color);
 }
-
-namespace {
-// Whether drawing a transparent (all zero, premultiplied) pixel leaves the target unchanged.
-bool transparentIsNoOp(BlendFunc blend) {
-    return blend.dst == BlendFactor::One || blend.dst == BlendFactor::OneMinusSrcAlpha ||
-           blend.dst == BlendFactor::OneMinusSrcColor;
-}
-}  // namespace
 
 // Of a trimmed picture only the stored part is drawn: the part of texRect inside it, its corners
 // placed by interpolating the quad's. The picture keeps a transparent pixel around its stored
@@ -331,15 +349,8 @@ void Renderer::drawTrimmedQuad(Texture2D* texture, const Rect& texRect, const Ve
         return;
     }
 
-    // Exact at both ends, and exact along an axis-aligned edge: cut edges that lie on the
-    // quad's own edges stay on them.
-    auto lerp = [](Vec2 p, Vec2 q, float f) { return f >= 1 ? q : p + (q - p) * f; };
-    // corners: 0 bottom-left, 1 bottom-right, 2 top-left, 3 top-right of texRect; s across from
-    // its left, u down from its top.
-    auto at = [&](float x, float y) {
-        const float s = (x - texRect.getMinX()) / w, u = (y - texRect.getMinY()) / h;
-        return lerp(lerp(corners[2], corners[3], s), lerp(corners[0], corners[1], s), u);
-    };
+    // Cut edges that lie on the quad's own edges stay on them.
+    auto at = [&](float x, float y) { return pointOfQuad(texRect, corners, x, y); };
     const Vec2 m[4] = {at(x0, y1), at(x1, y1), at(x0, y0), at(x1, y0)};
     pushQuad(m, (x0 - stored.getMinX()) / sw, (x1 - stored.getMinX()) / sw, (y0 - stored.getMinY()) / sh,
              (y1 - stored.getMinY()) / sh, color);
@@ -349,6 +360,20 @@ void Renderer::drawTrimmedQuad(Texture2D* texture, const Rect& texRect, const Ve
     const Vec2 bottom[4] = {corners[0], corners[1], m[0], m[1]};
     const Vec2 left[4] = {corners[0], m[0], corners[2], m[2]};
     for (const Vec2* band : {top, right, bottom, left}) pushQuad(band, mu, mu, mv, mv, color);
+}
+
+void Renderer::drawDrawnPart(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color) {
+    const Rect drawn = texture->getDrawnRect();
+    if (texRect.size.width <= 0 || texRect.size.height <= 0) return;
+    const float x0 = std::clamp(drawn.getMinX(), texRect.getMinX(), texRect.getMaxX());
+    const float x1 = std::clamp(drawn.getMaxX(), texRect.getMinX(), texRect.getMaxX());
+    const float y0 = std::clamp(drawn.getMinY(), texRect.getMinY(), texRect.getMaxY());
+    const float y1 = std::clamp(drawn.getMaxY(), texRect.getMinY(), texRect.getMaxY());
+    if (!(x1 > x0 && y1 > y0)) return;  // nothing drawn there: all transparent
+    auto at = [&](float x, float y) { return pointOfQuad(texRect, corners, x, y); };
+    const Vec2 part[4] = {at(x0, y1), at(x1, y1), at(x0, y0), at(x1, y0)};
+    const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
+    pushQuad(part, x0 / tw, x1 / tw, y0 / th, y1 / th, color);
 }
 
 void Renderer::pushQuad(const Vec2 corners[4], float u0, float u1, float vTop, float vBottom, Color4B color) {
@@ -365,6 +390,21 @@ void Renderer::pushQuad(const Vec2 corners[4], float u0, float u1, float vTop, f
         return;
     }
     noteChanged(target, quad.bounds);
+    if (target.rendered) {
+        // What the render texture holds beyond its transparent clear grows by this quad.
+        const PixelBox inside = quad.bounds.intersect({0, 0, target.width, target.height});
+        if (!inside.empty()) {
+            Rect drawn = target.rendered->getDrawnRect();
+            const float x0 = float(inside.x0), y0 = float(inside.y0), x1 = float(inside.x1), y1 = float(inside.y1);
+            if (drawn.size.width > 0 && drawn.size.height > 0)
+                drawn = Rect(std::min(x0, drawn.getMinX()), std::min(y0, drawn.getMinY()),
+                             std::max(x1, drawn.getMaxX()) - std::min(x0, drawn.getMinX()),
+                             std::max(y1, drawn.getMaxY()) - std::min(y0, drawn.getMinY()));
+            else
+                drawn = Rect(x0, y0, x1 - x0, y1 - y0);
+            target.rendered->setDrawnRect(drawn);
+        }
+    }
     batchQuad(quad);
 }
 

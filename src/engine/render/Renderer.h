@@ -89,7 +89,8 @@ private:
     struct Target {
         SDL_Texture* texture;
         int width, height;
-        uint64_t serial;  // of the texture; 0 for the frame
+        uint64_t serial;      // of the texture; 0 for the frame
+        Texture2D* rendered;  // the render texture; null for the frame
     };
     void bindTarget(const Target& t);
     // Queues one quad: corners as for drawQuad, texture coordinates already normalised. Into
@@ -102,6 +103,8 @@ private:
     void noteChanged(const Target& t, const PixelBox& pixels);
     void drawTrimmedQuad(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color,
                          BlendFunc blend);
+    // Of a render texture only the part drawn into is drawn, where the rest changes nothing.
+    void drawDrawnPart(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

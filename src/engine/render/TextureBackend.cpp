@@ -88,6 +88,7 @@ std::shared_ptr<Texture2D> Texture2D::wrap(SDL_Texture* texture, int width, int 
     t->width_ = t->storedW_ = width;
     t->height_ = t->storedH_ = height;
     t->ownsTexture_ = owned;
+    t->renderTarget_ = true;  // made cleared to transparent: nothing drawn in it yet
     if (texture) uploaded().insert(t.get());
     return t;
 }
