@@ -5,6 +5,7 @@
 //   taskset -c 0,1 build-rel/bench/bench_game_table [--resources DIR]
 #include <SDL2/SDL.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +37,16 @@ double percentile(std::vector<double> v, int percent) {
     return v[std::min(v.size(), std::max<size_t>(rank, 1)) - 1];
 }
 
+// Resident set now, from /proc (ru_maxrss only knows the peak).
+double rssMiB() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 double peakRssMiB() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -65,6 +76,14 @@ int main(int argc, char** argv) {
     std::map<std::string, std::vector<double>> frames;  // per scene, in order of first showing
     std::vector<std::string> order;
     std::vector<double> switches;
+    // Each switch in detail, and where the resident set peaked (sampled after every frame).
+    struct Switch {
+        std::string from, to;
+        double buildMs, showMs, rssBefore, rssAfter;
+    };
+    std::vector<Switch> switchLog;
+    double rssTop = 0;
+    std::string rssTopAt;
     double drawnVirtual = 0, drawnWall = 0;
     bool drawnOk = false;
     {
@@ -78,7 +97,7 @@ int main(int argc, char** argv) {
         // builds the new scene (its factory runs in the old scene's frame) and the frame that
         // shows it (its pictures upload): the two are counted together.
         std::string scene = host.sceneName();
-        double previous = 0;
+        double previous = 0, rssPrevious = rssMiB();
         qa::AutoplayOptions bot;
         bot.frame = [&] {
             const auto t0 = Clock::now();
@@ -86,13 +105,20 @@ int main(int argc, char** argv) {
             finishGL();
             const double ms = msSince(t0);
             const std::string now = host.sceneName();
+            const double rss = rssMiB();
             if (now != scene) {
                 switches.push_back(previous + ms);
+                switchLog.push_back({scene, now, previous, ms, rssPrevious, rss});
                 scene = now;
+            }
+            if (rss > rssTop) {
+                rssTop = rss;
+                rssTopAt = now + " frame " + std::to_string(frames[now].size());
             }
             if (!frames.count(now)) order.push_back(now);
             frames[now].push_back(ms);
             previous = ms;
+            rssPrevious = rss;
         };
         const auto t0 = Clock::now();
         const qa::AutoplayReport report = qa::autoplay(host, bot);
@@ -129,6 +155,12 @@ int main(int argc, char** argv) {
         std::printf("headless autoplay: %.1f s of play in %.3f s; drawn: %.1f s of play in %.1f s (%.1fx)\n",
                     report.virtualSeconds, wall, drawnVirtual, drawnWall, drawnWall > 0 ? drawnVirtual / drawnWall : 0);
     }
+
+    std::printf("\n%-34s %8s %8s %8s %10s\n", "scene switch", "build", "show", "total", "RSS after");
+    for (const Switch& s : switchLog)
+        std::printf("%-34s %5.1f ms %5.1f ms %5.1f ms %6.1f MiB (%+.1f)\n", (s.from + " -> " + s.to).c_str(), s.buildMs,
+                    s.showMs, s.buildMs + s.showMs, s.rssAfter, s.rssAfter - s.rssBefore);
+    std::printf("resident set sampled after each frame: highest %.1f MiB, in %s\n", rssTop, rssTopAt.c_str());
 
     std::printf("\n%-34s %10s %-3s  %-16s %s\n", "figure", "value", "", "goal", "");
     for (const std::string& scene : order) {
