@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
         double buildMs, showMs, rssBefore, rssAfter;
     };
     std::vector<Switch> switchLog;
-    double rssTop = 0;
-    std::string rssTopAt;
+    double rssTop = 0, peakSeen = 0;
+    std::string rssTopAt, peakAt = "start-up";
     double drawnVirtual = 0, drawnWall = 0;
     bool drawnOk = false;
     {
@@ -110,6 +110,10 @@ int main(int argc, char** argv) {
                 switches.push_back(previous + ms);
                 switchLog.push_back({scene, now, previous, ms, rssPrevious, rss});
                 scene = now;
+            }
+            if (const double p = peakRssMiB(); p > peakSeen) {
+                peakSeen = p;  // the peak may fall inside a frame, between two samples
+                peakAt = now + " frame " + std::to_string(frames[now].size());
             }
             if (rss > rssTop) {
                 rssTop = rss;
@@ -161,6 +165,8 @@ int main(int argc, char** argv) {
         std::printf("%-34s %5.1f ms %5.1f ms %5.1f ms %6.1f MiB (%+.1f)\n", (s.from + " -> " + s.to).c_str(), s.buildMs,
                     s.showMs, s.buildMs + s.showMs, s.rssAfter, s.rssAfter - s.rssBefore);
     std::printf("resident set sampled after each frame: highest %.1f MiB, in %s\n", rssTop, rssTopAt.c_str());
+    std::printf("peak RSS during the playthrough: %.1f MiB, last raised in %s; %.1f MiB with the teardown\n", peakSeen,
+                peakAt.c_str(), peak);
 
     std::printf("\n%-34s %10s %-3s  %-16s %s\n", "figure", "value", "", "goal", "");
     for (const std::string& scene : order) {

@@ -217,6 +217,17 @@ bool Texture2D::takePixels() {
 
 // --- texture cache ---
 
+TextureCache::TextureCache() {
+#ifdef __GLIBC__
+    // Pictures and the driver's copies of them are blocks of up to several MiB. Left to itself,
+    // glibc raises its mmap threshold past their size after the first one is freed, and from
+    // then on they come from the heap, whose holes a scene switch cannot hand back (measured:
+    // a third of the heap at the playthrough's peak). A fixed threshold keeps each in its own
+    // mapping, returned to the system as soon as it is freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
 TextureCache& TextureCache::getInstance() {
     static TextureCache instance;
     return instance;
