@@ -8,6 +8,7 @@
 // frame that was drawn again.
 #include <SDL2/SDL.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,6 +38,16 @@ double percentile(std::vector<double> v, int percent) {
     std::sort(v.begin(), v.end());
     const size_t rank = (v.size() * size_t(percent) + 99) / 100;
     return v[std::min(v.size(), std::max<size_t>(rank, 1)) - 1];
+}
+
+// Resident set now, from /proc (ru_maxrss only knows the peak).
+double rssMiB() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 double peakRssMiB() {
@@ -71,6 +82,14 @@ int main(int argc, char** argv) {
     std::map<std::string, std::vector<double>> frames;  // per scene, in order of first showing
     std::vector<std::string> order;
     std::vector<double> switches;
+    // Each switch in detail, and where the resident set peaked (sampled after every frame).
+    struct Switch {
+        std::string from, to;
+        double buildMs, showMs, rssBefore, rssAfter;
+    };
+    std::vector<Switch> switchLog;
+    double rssTop = 0, peakSeen = 0;
+    std::string rssTopAt, peakAt = "start-up";
     double drawnVirtual = 0, drawnWall = 0;
     bool drawnOk = false;
     {
@@ -84,7 +103,7 @@ int main(int argc, char** argv) {
         // builds the new scene (its factory runs in the old scene's frame) and the frame that
         // shows it (its pictures upload): the two are counted together.
         std::string scene = host.sceneName();
-        double previous = 0;
+        double previous = 0, rssPrevious = rssMiB();
         qa::AutoplayOptions bot;
         std::string step = "the start";
         bot.afterStep = [&](const std::string& level, const std::string& done) { step = level + ", after " + done; };
@@ -94,9 +113,19 @@ int main(int argc, char** argv) {
             finishGL();
             const double ms = msSince(t0);
             const std::string now = host.sceneName();
+            const double rss = rssMiB();
             if (now != scene) {
                 switches.push_back(previous + ms);
+                switchLog.push_back({scene, now, previous, ms, rssPrevious, rss});
                 scene = now;
+            }
+            if (const double p = peakRssMiB(); p > peakSeen) {
+                peakSeen = p;  // the peak may fall inside a frame, between two samples
+                peakAt = now + " frame " + std::to_string(frames[now].size());
+            }
+            if (rss > rssTop) {
+                rssTop = rss;
+                rssTopAt = now + " frame " + std::to_string(frames[now].size());
             }
             if (!frames.count(now)) order.push_back(now);
             frames[now].push_back(ms);
@@ -108,6 +137,7 @@ int main(int argc, char** argv) {
                 std::printf("slow frame %6.2f ms on %s (%s): %.0f %% drawn again\n", ms, now.c_str(), step.c_str(),
                             100 * drawn / (Renderer::kFrameWidth * Renderer::kFrameHeight));
             }
+            rssPrevious = rss;
         };
         const auto t0 = Clock::now();
         const qa::AutoplayReport report = qa::autoplay(host, bot);
@@ -144,6 +174,14 @@ int main(int argc, char** argv) {
         std::printf("headless autoplay: %.1f s of play in %.3f s; drawn: %.1f s of play in %.1f s (%.1fx)\n",
                     report.virtualSeconds, wall, drawnVirtual, drawnWall, drawnWall > 0 ? drawnVirtual / drawnWall : 0);
     }
+
+    std::printf("\n%-34s %8s %8s %8s %10s\n", "scene switch", "build", "show", "total", "RSS after");
+    for (const Switch& s : switchLog)
+        std::printf("%-34s %5.1f ms %5.1f ms %5.1f ms %6.1f MiB (%+.1f)\n", (s.from + " -> " + s.to).c_str(), s.buildMs,
+                    s.showMs, s.buildMs + s.showMs, s.rssAfter, s.rssAfter - s.rssBefore);
+    std::printf("resident set sampled after each frame: highest %.1f MiB, in %s\n", rssTop, rssTopAt.c_str());
+    std::printf("peak RSS during the playthrough: %.1f MiB, last raised in %s; %.1f MiB with the teardown\n", peakSeen,
+                peakAt.c_str(), peak);
 
     std::printf("\n%-34s %10s %-3s  %-16s %s\n", "figure", "value", "", "goal", "");
     for (const std::string& scene : order) {

@@ -4,11 +4,14 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <plist/plist.h>
+#include <zstd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <future>
@@ -39,16 +42,80 @@ struct DecodedPicture {
     SurfacePtr surface;   // premultiplied RGBA, or null
     std::string error;    // why not, for the log (the log is written on the main thread only)
     bool opaque = false;  // every pixel has full alpha
+    std::string warning;  // a packed copy that could not be used, for the log
 };
+
+DecodedPicture failure(std::string why) {
+    DecodedPicture d;
+    d.error = std::move(why);
+    return d;
+}
+
+// The asset build writes each picture a second time beside its PNG, as "<picture>.premul": a
+// 16-byte header (magic "PMA1", then width, height and flags as little-endian 32-bit words; flag
+// 1: every pixel opaque) and one zstd frame of premultiplied RGBA rows, top to bottom. It skips
+// inflate, unfiltering and premultiplying, which is most of what a scene switch waits for.
+constexpr const char* kPackedSuffix = ".premul";
+constexpr uint32_t kPackedOpaque = 1;
+constexpr int kPackedMaxSide = 16384;
+
+uint32_t readLE32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+struct DCtxDeleter {
+    void operator()(ZSTD_DCtx* c) const { ZSTD_freeDCtx(c); }
+};
+
+// Null surface and no error when there is no packed copy; an error when there is one but it
+// cannot be used (then the PNG is decoded instead).
+DecodedPicture decodePacked(const std::string& packedPath) {
+    SDL_RWops* file = SDL_RWFromFile(packedPath.c_str(), "rb");
+    if (!file) return {};
+    const Sint64 size = SDL_RWsize(file);
+    std::vector<unsigned char> data(size > 0 ? size_t(size) : 0);
+    const bool read = !data.empty() && SDL_RWread(file, data.data(), 1, data.size()) == data.size();
+    SDL_RWclose(file);
+    constexpr size_t kHeader = 16;
+    if (!read || data.size() < kHeader || std::memcmp(data.data(), "PMA1", 4) != 0)
+        return failure(packedPath + " is not a packed picture");
+    const uint32_t w = readLE32(&data[4]), h = readLE32(&data[8]), flags = readLE32(&data[12]);
+    if (w == 0 || h == 0 || w > kPackedMaxSide || h > kPackedMaxSide) return failure(packedPath + " has a bad size");
+    const size_t bytes = size_t(w) * h * 4;
+    if (ZSTD_getFrameContentSize(&data[kHeader], data.size() - kHeader) != bytes)
+        return failure(packedPath + " holds the wrong amount of pixels");
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, int(w), int(h), 32, SDL_PIXELFORMAT_RGBA32));
+    if (!surface || size_t(surface->pitch) != size_t(w) * 4) return failure("cannot make a surface for " + packedPath);
+    // One context per decoding thread, kept for the thread's life: it is big enough to matter.
+    thread_local std::unique_ptr<ZSTD_DCtx, DCtxDeleter> context(ZSTD_createDCtx());
+    if (!context) return failure("cannot decompress " + packedPath);
+    const size_t got =
+        ZSTD_decompressDCtx(context.get(), surface->pixels, bytes, &data[kHeader], data.size() - kHeader);
+    if (ZSTD_isError(got) || got != bytes) return failure(packedPath + " is damaged");
+    return {std::move(surface), {}, (flags & kPackedOpaque) != 0, {}};
+}
 
 // Safe on any thread: SDL_image, libpng and SDL's surface code keep no shared state per call.
 DecodedPicture decodePNG(const std::string& fullPath) {
     SDL_Surface* decoded = IMG_Load(fullPath.c_str());
-    if (!decoded) return {nullptr, "cannot load " + fullPath + ": " + IMG_GetError()};
+    if (!decoded) return failure("cannot load " + fullPath + ": " + IMG_GetError());
     bool opaque = false;
     SDL_Surface* rgba = toPremultipliedRGBA(decoded, &opaque);  // frees `decoded`
-    if (!rgba) return {nullptr, "cannot convert " + fullPath + ": " + SDL_GetError()};
-    return {SurfacePtr(rgba), {}, opaque};
+    if (!rgba) return failure("cannot convert " + fullPath + ": " + SDL_GetError());
+    return {SurfacePtr(rgba), {}, opaque, {}};
+}
+
+// The packed copy when there is a good one, else the PNG. A packed copy that is there but
+// unusable is noted (`warning`) and the PNG drawn instead.
+DecodedPicture decodePicture(const std::string& fullPath) {
+    DecodedPicture packed = decodePacked(fullPath + kPackedSuffix);
+    if (packed.surface) return packed;
+    DecodedPicture png = decodePNG(fullPath);
+    if (png.surface)
+        png.warning = std::move(packed.error);
+    else if (!packed.error.empty())
+        png.error += " (and " + packed.error + ")";  // still one line for one picture
+    return png;
 }
 
 // A few threads that decode pictures while the main thread builds the scene; uploads stay on
@@ -63,9 +130,9 @@ public:
     // decoded at all, so work never piles up behind screens nobody shows.
     std::future<DecodedPicture> submit(std::string fullPath, std::weak_ptr<const void> wanted) {
         std::packaged_task<DecodedPicture()> task([this, path = std::move(fullPath), wanted = std::move(wanted)] {
-            if (wanted.expired()) return DecodedPicture{nullptr, "not needed any more"};
+            if (wanted.expired()) return DecodedPicture{nullptr, "not needed any more", false, {}};
             ++decodes_;
-            return decodePNG(path);
+            return decodePicture(path);
         });
         std::future<DecodedPicture> result = task.get_future();
         {
@@ -125,7 +192,8 @@ struct PendingDecode {
 };
 
 std::shared_ptr<Texture2D> Texture2D::loadFromFile(const std::string& fullPath) {
-    DecodedPicture d = decodePNG(fullPath);
+    DecodedPicture d = decodePicture(fullPath);
+    if (!d.warning.empty()) log("texture: %s; decoding the PNG instead", d.warning.c_str());
     if (!d.surface) {
         log("texture: %s", d.error.c_str());
         return nullptr;
@@ -142,8 +210,9 @@ std::shared_ptr<Texture2D> Texture2D::loadFromFile(const std::string& fullPath) 
 bool Texture2D::takePixels() {
     if (surface_) return true;
     if (unreadable_ || path_.empty()) return false;
-    DecodedPicture d = pending_ ? pending_->result.get() : decodePNG(path_);
+    DecodedPicture d = pending_ ? pending_->result.get() : decodePicture(path_);
     pending_.reset();
+    if (!d.warning.empty()) log("texture: %s; decoding the PNG instead", d.warning.c_str());
     if (!d.surface) {
         log("texture: %s", d.error.c_str());
         unreadable_ = true;
@@ -158,6 +227,17 @@ bool Texture2D::takePixels() {
 }
 
 // --- texture cache ---
+
+TextureCache::TextureCache() {
+#ifdef __GLIBC__
+    // Pictures and the driver's copies of them are blocks of up to several MiB. Left to itself,
+    // glibc raises its mmap threshold past their size after the first one is freed, and from
+    // then on they come from the heap, whose holes a scene switch cannot hand back (measured:
+    // a third of the heap at the playthrough's peak). A fixed threshold keeps each in its own
+    // mapping, returned to the system as soon as it is freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
 
 TextureCache& TextureCache::getInstance() {
     static TextureCache instance;

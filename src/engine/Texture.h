@@ -103,6 +103,7 @@ public:
     static constexpr const char* kPictureTable = "picture_table.txt";
 
 private:
+    TextureCache();
     struct TableEntry {
         int fullW, fullH, x, y, w, h;
     };

@@ -11,7 +11,8 @@ missing. PNGs this stage made earlier and no longer produces are removed, so a r
 cannot linger in the game folder.
 
 Each PNG is then trimmed to what it shows (see trim.py); the game folder's picture_table.txt
-records every picture's full size and the part its PNG holds.
+records every picture's full size and the part its PNG holds. Beside each PNG goes its packed
+copy, "<name>.premul", the pixels as the game uploads them (see packed.py).
 """
 import concurrent.futures
 import hashlib
@@ -21,11 +22,12 @@ import os
 import subprocess
 import sys
 
+import packed
 import trim
 
 HASH_FILE = "hashes.json"
 # Bump when the way SVG text becomes a PNG changes, so every picture is made again.
-RENDER_VERSION = "2"
+RENDER_VERSION = "3"
 # Pictures kept whole: the scratch-off stamp multiplies what it covers by its own pixels, so its
 # transparent border is part of the mask (the engine would also draw a cut border, but the
 # stamp is drawn hundreds of times a stroke).
@@ -105,11 +107,12 @@ def _render(svg_path, png_path, keep_whole):
             os.remove(tmp)
         return (r.stderr or "rsvg-convert failed").strip().splitlines()[-1], None
     try:
-        if keep_whole:
-            w, h, _ = trim.read_rgba(tmp)
-            entry = [w, h, 0, 0, w, h]
-        else:
+        if not keep_whole:
             entry = trim.trim_file(tmp)
+        w, h, pixels = trim.read_rgba(tmp)
+        if keep_whole:
+            entry = [w, h, 0, 0, w, h]
+        packed.write_packed(png_path + packed.SUFFIX, w, h, pixels)
     except OSError as e:
         os.remove(tmp)
         return str(e), None
@@ -146,13 +149,16 @@ def build(src, out, work, jobs):
         if os.path.exists(stale):
             os.remove(stale)
             log(f"removed {name} (no source makes it now)")
+        if os.path.exists(stale + packed.SUFFIX):
+            os.remove(stale + packed.SUFFIX)
 
     # name -> {"hash": digest of what was rendered, "trim": its table entry}
     done = {n: e for n, e in old.items() if n in pictures and isinstance(e, dict) and "trim" in e}
     todo = []
     for name, (svg, _) in sorted(pictures.items()):
         digest = _digest(svg)
-        if done.get(name, {}).get("hash") == digest and os.path.exists(os.path.join(out, name)):
+        made = os.path.join(out, name)
+        if done.get(name, {}).get("hash") == digest and os.path.exists(made) and os.path.exists(made + packed.SUFFIX):
             continue
         svg_path = os.path.join(svg_dir, name[:-4] + ".svg")
         with open(svg_path, "w", encoding="utf-8") as f:

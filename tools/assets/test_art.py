@@ -13,6 +13,7 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import art  # noqa: E402
+import packed  # noqa: E402
 import trim  # noqa: E402
 
 RESOURCES = os.path.join(os.path.dirname(os.path.dirname(HERE)), "resources")
@@ -87,6 +88,7 @@ class ArtStageTest(unittest.TestCase):
         log, failed = self.build()
         self.assertIsNone(failed)
         self.assertFalse(os.path.exists(os.path.join(self.out, "Brush copy.png")))
+        self.assertFalse(os.path.exists(os.path.join(self.out, "Brush copy.png" + packed.SUFFIX)))
         self.assertTrue(os.path.exists(unrelated))
 
     def test_bad_sources_are_reported_and_the_rest_still_builds(self):
@@ -137,6 +139,32 @@ class ArtStageTest(unittest.TestCase):
         table = trim.read_table(os.path.join(self.out, trim.TABLE_FILE))
         self.assertEqual(table["Shape.png"], [100, 80, 19, 29, 8, 6])
         self.assertEqual(table["Empty.png"], [60, 40, 0, 0, 1, 1])
+
+    def test_each_picture_has_a_packed_copy_of_its_premultiplied_pixels(self):
+        # Soft edges and half-transparent fill give every kind of alpha: 0, 255 and between.
+        self.write("art/kit/Soft.svg", '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30">'
+                   '<circle cx="20" cy="15" r="11" fill="#3080f0" stroke="#f0a020" stroke-width="3" '
+                   'stroke-opacity="0.6"/></svg>')
+        log, failed = self.build()
+        self.assertIsNone(failed, log)
+        for name, opaque in (("Soft.png", False), ("Item2.png", True), ("Brush copy.png", True)):
+            with self.subTest(name=name):
+                w, h, straight = trim.read_rgba(os.path.join(self.out, name))
+                pw, ph, p_opaque, pixels = packed.read_packed(os.path.join(self.out, name + packed.SUFFIX))
+                self.assertEqual((pw, ph, p_opaque), (w, h, opaque))
+                want = bytearray(straight)
+                for i in range(0, len(want), 4):
+                    a = straight[i + 3]
+                    for c in range(3):
+                        want[i + c] = (straight[i + c] * a + 127) // 255
+                self.assertEqual(pixels, bytes(want))
+        alpha = trim.read_rgba(os.path.join(self.out, "Soft.png"))[2][3::4]
+        self.assertTrue(any(0 < a < 255 for a in alpha) and 0 in alpha and 255 in alpha)
+        # A packed copy gone missing is made again, even though its PNG is up to date.
+        os.remove(os.path.join(self.out, "Soft.png" + packed.SUFFIX))
+        log, _ = self.build()
+        self.assertIn("1 rendered", log)
+        self.assertTrue(os.path.exists(os.path.join(self.out, "Soft.png" + packed.SUFFIX)))
 
     def test_corrupt_hash_file_means_a_full_rebuild(self):
         self.build()
