@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
             finishGL();
             const double ms = msSince(t0);
             const std::string now = host.sceneName();
+            if (!frames.count(now)) order.push_back(now);  // before anything below makes its entry
             const double rss = rssMiB();
             if (now != scene) {
                 switches.push_back(previous + ms);
@@ -127,7 +128,6 @@ int main(int argc, char** argv) {
                 rssTop = rss;
                 rssTopAt = now + " frame " + std::to_string(frames[now].size());
             }
-            if (!frames.count(now)) order.push_back(now);
             frames[now].push_back(ms);
             previous = ms;
             if (listSlow && ms > 16.7) {
