@@ -35,10 +35,6 @@
 #include "platform/qa/TestHost.h"
 #include "platform/qa/Tour.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #if __has_include("engine/render/Window.h")
 #include "engine/render/Window.h"
 #define ORVANDEL_HAS_WINDOW 1
@@ -360,7 +356,7 @@ int runWindowed(const Options& options) {
 
 }  // namespace
 
-static int runGame(int argc, char** argv) {
+int main(int argc, char** argv) {
     Options options;
     options.resources = defaultResources();
     for (int i = 1; i < argc; ++i) {
@@ -420,15 +416,4 @@ static int runGame(int argc, char** argv) {
         return runHeadless(options);
     }
     return runWindowed(options);
-}
-
-int main(int argc, char** argv) {
-    const int status = runGame(argc, argv);
-#if defined(__SANITIZE_ADDRESS__)
-    // The leak check, now, while every thread is idle: at exit the GL driver winds its threads
-    // down, and the sanitizer's own check, stopping the world in the middle of that, has been
-    // seen to crash.
-    __lsan_do_leak_check();
-#endif
-    return status;
 }
