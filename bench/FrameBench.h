@@ -4,8 +4,11 @@
 #pragma once
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 
 #include "engine/Director.h"
 #include "engine/render/Renderer.h"
@@ -13,6 +16,23 @@
 namespace bench {
 
 using Clock = std::chrono::steady_clock;
+
+// Resident set now, from /proc (ru_maxrss only knows the peak).
+inline double residentMiB() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The highest resident set of the process so far.
+inline double peakRssMiB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
 
 inline double msSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();

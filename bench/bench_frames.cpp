@@ -103,12 +103,6 @@ std::unique_ptr<Scene> overlayStack(int overlays) {
     return scene;
 }
 
-double peakRssMiB() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
-
 // Resident pages that belong to the process itself (heap, stacks, driver allocations) and those
 // of mapped files (libraries, shared with every other process that maps them).
 void residentSplit(double& anonMiB, double& fileMiB) {
@@ -123,15 +117,6 @@ void residentSplit(double& anonMiB, double& fileMiB) {
     }
     std::fclose(f);
     fileMiB -= anonMiB;
-}
-
-double currentRssMiB() {
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return 0;
-    long pages = 0, resident = 0;
-    const int n = std::fscanf(f, "%ld %ld", &pages, &resident);
-    std::fclose(f);
-    return n == 2 ? double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
 }  // namespace
@@ -151,7 +136,7 @@ int main(int argc, char** argv) {
     }
 
     qa::TestHost host(options);
-    const double rssBeforeBoot = currentRssMiB();
+    const double rssBeforeBoot = bench::residentMiB();
     host.boot();
     host.advance(0.5);  // the splash, as at start-up
     SDL_RendererInfo info{};
@@ -162,7 +147,7 @@ int main(int argc, char** argv) {
     std::printf("renderer %s, GL %s, LP_NUM_THREADS=%s, %d frames per screen\n", info.name,
                 gl ? reinterpret_cast<const char*>(gl) : "?", lp ? lp : "(default)", frames);
     std::printf("resident with the renderer up, before boot: %.1f MiB; after the splash: %.1f MiB\n", rssBeforeBoot,
-                currentRssMiB());
+                bench::residentMiB());
 
     struct Row {
         std::string name;
@@ -177,7 +162,7 @@ int main(int argc, char** argv) {
         finishGL();
         const Timed frame = timeFrames(host, frames, false);
         const Timed whole = timeFrames(host, frames, true);
-        rows.push_back({label, build, frame, whole, currentRssMiB()});
+        rows.push_back({label, build, frame, whole, bench::residentMiB()});
     };
     screen("title (Main_screen)", [&] { host.showScene("Main_screen"); });
     screen("map (Level_screen)", [&] { host.showScene("Level_screen"); });
@@ -190,7 +175,7 @@ int main(int argc, char** argv) {
         host.showScene(name);
         host.frames(60);
         finishGL();
-        std::printf("after %s: resident %.1f MiB\n", name.c_str(), currentRssMiB());
+        std::printf("after %s: resident %.1f MiB\n", name.c_str(), bench::residentMiB());
     }
     finishGL();
 
@@ -211,6 +196,6 @@ int main(int argc, char** argv) {
     residentSplit(anon, file);
     std::printf("resident now: %.1f MiB anonymous, %.1f MiB of mapped files (libraries)\n", anon, file);
     std::printf("peak RSS after every screen (%zu): %.1f MiB (resident now %.1f MiB)\n", qa::sceneNames().size(),
-                peakRssMiB(), currentRssMiB());
+                bench::peakRssMiB(), bench::residentMiB());
     return 0;
 }

@@ -40,22 +40,6 @@ double percentile(std::vector<double> v, int percent) {
     return v[std::min(v.size(), std::max<size_t>(rank, 1)) - 1];
 }
 
-// Resident set now, from /proc (ru_maxrss only knows the peak).
-double rssMiB() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-double peakRssMiB() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
-
 void row(const std::string& what, const char* unit, double value, const char* goal, bool met) {
     std::printf("%-34s %10.2f %-3s  %-16s %s\n", what.c_str(), value, unit, goal, met ? "met" : "MISSED");
 }
@@ -103,7 +87,7 @@ int main(int argc, char** argv) {
         // builds the new scene (its factory runs in the old scene's frame) and the frame that
         // shows it (its pictures upload): the two are counted together.
         std::string scene = host.sceneName();
-        double previous = 0, rssPrevious = rssMiB();
+        double previous = 0, rssPrevious = bench::residentMiB();
         qa::AutoplayOptions bot;
         std::string step = "the start";
         bot.afterStep = [&](const std::string& level, const std::string& done) { step = level + ", after " + done; };
@@ -114,13 +98,13 @@ int main(int argc, char** argv) {
             const double ms = msSince(t0);
             const std::string now = host.sceneName();
             if (!frames.count(now)) order.push_back(now);  // before anything below makes its entry
-            const double rss = rssMiB();
+            const double rss = bench::residentMiB();
             if (now != scene) {
                 switches.push_back(previous + ms);
                 switchLog.push_back({scene, now, previous, ms, rssPrevious, rss});
                 scene = now;
             }
-            if (const double p = peakRssMiB(); p > peakSeen) {
+            if (const double p = bench::peakRssMiB(); p > peakSeen) {
                 peakSeen = p;  // the peak may fall inside a frame, between two samples
                 peakAt = now + " frame " + std::to_string(frames[now].size());
             }
@@ -146,7 +130,7 @@ int main(int argc, char** argv) {
         drawnOk = report.ok;
         if (!report.ok) std::fprintf(stderr, "the drawn playthrough stopped: %s\n", report.failure.c_str());
     }
-    const double peak = peakRssMiB();
+    const double peak = bench::peakRssMiB();
 
     // The headless bot as `--autoplay --headless` plays: undrawn, drawing from the photo level on.
     double speed = 0;

@@ -17,15 +17,6 @@ using namespace engine;
 
 namespace {
 
-double residentMiB() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
 // The camera button and the close button on the picture (the layer is squeezed 0.8).
 constexpr Vec2 CAMERA{708, 512 + (200 - 512) * 0.8f};
 constexpr Vec2 CLOSE{668, 512 + (962.58f - 512) * 0.8f};
@@ -92,9 +83,9 @@ void BM_PhotoFiftyPhotosMemory(benchmark::State& state) {
     for (int i = 0; i < 5; ++i) cycle();  // caches and the allocator settle
     double before = 0, after = 0;
     for (auto _ : state) {
-        before = residentMiB();
+        before = bench::residentMiB();
         for (int i = 0; i < 50; ++i) cycle();
-        after = residentMiB();
+        after = bench::residentMiB();
     }
     state.counters["rss_before_MiB"] = before;
     state.counters["rss_after_MiB"] = after;
