@@ -91,16 +91,50 @@ double timeBuild(Make&& make) {
     return msSince(t0);
 }
 
-// A background with full-canvas overlays at the centre, as the styling screens stack them.
-std::unique_ptr<Scene> overlayStack(int overlays) {
+// A background with full-canvas overlays at the centre, as the styling screens stack them. The
+// overlays are children of one node, so they can be hidden and shown again.
+std::unique_ptr<Scene> overlayStack(int overlays, Node** overlayGroup = nullptr) {
     static const char* const kLayers[] = {"Dressup_body.png",     "Dressup_Dress1.png", "Dressup_Schooes1.png",
                                           "Dressup_Hair1.png",    "Dressup_Beard1.png", "Dressup_Glass1.png",
                                           "Dressup_Sticker1.png", "Makeup_Hair2.png"};
     auto scene = Scene::create();
     auto* layer = scene->addChild(Layer::create());
     layer->addChild(Sprite::create("Dressup_BG.png"))->setPosition(384, 512);
-    for (int i = 0; i < overlays; ++i) layer->addChild(Sprite::create(kLayers[i]))->setPosition(384, 512);
+    Node* group = layer->addChild(Node::create());
+    for (int i = 0; i < overlays; ++i) group->addChild(Sprite::create(kLayers[i]))->setPosition(384, 512);
+    if (overlayGroup) *overlayGroup = group;
     return scene;
+}
+
+// The stack against the background alone, frame by frame in turn, each drawn whole: the load of
+// a busy machine falls on both alike, so their ratio holds still where separate runs do not.
+struct PairedStack {
+    Timed background, stack;
+    double pairRatioMedian = 0;
+};
+
+PairedStack timeStackAgainstBackground(qa::TestHost& host, int frames) {
+    Node* overlays = nullptr;
+    host.runScene(overlayStack(8, &overlays));
+    host.frames(10);
+    finishGL();
+    Renderer* renderer = Director::getInstance().getRenderer();
+    std::vector<double> wall[2], cpu[2], ratios;
+    for (int i = 0; i < frames; ++i) {
+        double pair[2] = {0, 0};
+        for (int shown = 0; shown < 2; ++shown) {
+            overlays->setVisible(shown == 1);
+            renderer->redrawWholeFrame();
+            const double c0 = processCpuMs();
+            const auto t0 = Clock::now();
+            host.frames(1);
+            finishGL();
+            wall[shown].push_back(pair[shown] = msSince(t0));
+            cpu[shown].push_back(processCpuMs() - c0);
+        }
+        ratios.push_back(pair[1] / std::max(pair[0], 1e-3));
+    }
+    return {{statsOf(wall[0]), statsOf(cpu[0])}, {statsOf(wall[1]), statsOf(cpu[1])}, statsOf(ratios).median};
 }
 
 // Resident pages that belong to the process itself (heap, stacks, driver allocations) and those
@@ -169,6 +203,7 @@ int main(int argc, char** argv) {
     screen("background alone", [&] { host.runScene(overlayStack(0)); });
     screen("background + 8 overlays", [&] { host.runScene(overlayStack(8)); });
     screen("title again", [&] { host.showScene("Main_screen"); });
+    const PairedStack paired = timeStackAgainstBackground(host, frames);
 
     // Every screen that exists, a second each, then the peak.
     for (const std::string& name : qa::sceneNames()) {
@@ -192,6 +227,12 @@ int main(int argc, char** argv) {
                 rows[3].frame.wall.median / std::max(rows[2].frame.wall.median, 1e-3),
                 rows[3].whole.wall.median / rows[2].whole.wall.median,
                 rows[3].whole.cpu.median / rows[2].whole.cpu.median);
+    std::printf(
+        "in turn, frame by frame, drawn whole: background alone %.2f ms (cpu %.2f), with 8 overlays %.2f ms (cpu "
+        "%.2f);\n  stack / background: %.2f (medians), %.2f (CPU medians), %.2f (median of the frame pairs)\n",
+        paired.background.wall.median, paired.background.cpu.median, paired.stack.wall.median,
+        paired.stack.cpu.median, paired.stack.wall.median / paired.background.wall.median,
+        paired.stack.cpu.median / paired.background.cpu.median, paired.pairRatioMedian);
     double anon = 0, file = 0;
     residentSplit(anon, file);
     std::printf("resident now: %.1f MiB anonymous, %.1f MiB of mapped files (libraries)\n", anon, file);

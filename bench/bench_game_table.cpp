@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
     // Cold start: the renderer, the store and the game booted, to the first frame drawn.
     double coldStart = 0;
     std::map<std::string, std::vector<double>> frames;  // per scene, in order of first showing
+    std::map<std::string, std::vector<double>> filled;  // pixels filled per frame, in frames' worth
+    std::map<std::string, std::vector<double>> redrawn;  // the share of the frame drawn again
     std::vector<std::string> order;
     std::vector<double> switches;
     // Each switch in detail, and where the resident set peaked (sampled after every frame).
@@ -91,7 +93,9 @@ int main(int argc, char** argv) {
         qa::AutoplayOptions bot;
         std::string step = "the start";
         bot.afterStep = [&](const std::string& level, const std::string& done) { step = level + ", after " + done; };
+        Renderer* renderer = Director::getInstance().getRenderer();
         bot.frame = [&] {
+            const uint64_t filledBefore = renderer->filledPixels();
             const auto t0 = Clock::now();
             host.frames(1);
             finishGL();
@@ -113,14 +117,15 @@ int main(int argc, char** argv) {
                 rssTopAt = now + " frame " + std::to_string(frames[now].size());
             }
             frames[now].push_back(ms);
+            constexpr double kFramePixels = Renderer::kFrameWidth * Renderer::kFrameHeight;
+            filled[now].push_back(double(renderer->filledPixels() - filledBefore) / kFramePixels);
+            double boxes = 0;
+            for (const PixelBox& b : renderer->lastDrawnBoxes()) boxes += double(b.area());
+            redrawn[now].push_back(boxes / kFramePixels);
             previous = ms;
-            if (listSlow && ms > 16.7) {
-                double drawn = 0;
-                for (const PixelBox& b : Director::getInstance().getRenderer()->lastDrawnBoxes())
-                    drawn += double(b.area());
+            if (listSlow && ms > 16.7)
                 std::printf("slow frame %6.2f ms on %s (%s): %.0f %% drawn again\n", ms, now.c_str(), step.c_str(),
-                            100 * drawn / (Renderer::kFrameWidth * Renderer::kFrameHeight));
-            }
+                            100 * redrawn[now].back());
             rssPrevious = rss;
         };
         const auto t0 = Clock::now();
@@ -166,6 +171,20 @@ int main(int argc, char** argv) {
     std::printf("resident set sampled after each frame: highest %.1f MiB, in %s\n", rssTop, rssTopAt.c_str());
     std::printf("peak RSS during the playthrough: %.1f MiB, last raised in %s; %.1f MiB with the teardown\n", peakSeen,
                 peakAt.c_str(), peak);
+
+    // What the frame times follow, without the noise of a shared machine: the pixels sent to
+    // the software driver to fill, in frames' worth (1 = every pixel of the frame once).
+    // Beside it, the share of the frame drawn again.
+    std::printf("\n%-34s %8s %8s %8s | %8s %8s\n", "pixels filled per frame", "median", "p99", "mean", "redrawn",
+                "p99");
+    for (const std::string& scene : order) {
+        const std::vector<double>& v = filled[scene];
+        double sum = 0;
+        for (double f : v) sum += f;
+        std::printf("%-34s %8.2f %8.2f %8.2f | %8.2f %8.2f\n", scene.c_str(), percentile(v, 50), percentile(v, 99),
+                    v.empty() ? 0 : sum / double(v.size()), percentile(redrawn[scene], 50),
+                    percentile(redrawn[scene], 99));
+    }
 
     std::printf("\n%-34s %10s %-3s  %-16s %s\n", "figure", "value", "", "goal", "");
     for (const std::string& scene : order) {

@@ -43,6 +43,7 @@ struct DecodedPicture {
     std::string error;    // why not, for the log (the log is written on the main thread only)
     bool opaque = false;  // every pixel has full alpha
     std::string warning;  // a packed copy that could not be used, for the log
+    std::vector<CoverageRun> coverage;  // of a picture that is not opaque
 };
 
 DecodedPicture failure(std::string why) {
@@ -92,7 +93,7 @@ DecodedPicture decodePacked(const std::string& packedPath) {
     const size_t got =
         ZSTD_decompressDCtx(context.get(), surface->pixels, bytes, &data[kHeader], data.size() - kHeader);
     if (ZSTD_isError(got) || got != bytes) return failure(packedPath + " is damaged");
-    return {std::move(surface), {}, (flags & kPackedOpaque) != 0, {}};
+    return {std::move(surface), {}, (flags & kPackedOpaque) != 0, {}, {}};
 }
 
 // Safe on any thread: SDL_image, libpng and SDL's surface code keep no shared state per call.
@@ -102,12 +103,12 @@ DecodedPicture decodePNG(const std::string& fullPath) {
     bool opaque = false;
     SDL_Surface* rgba = toPremultipliedRGBA(decoded, &opaque);  // frees `decoded`
     if (!rgba) return failure("cannot convert " + fullPath + ": " + SDL_GetError());
-    return {SurfacePtr(rgba), {}, opaque, {}};
+    return {SurfacePtr(rgba), {}, opaque, {}, {}};
 }
 
 // The packed copy when there is a good one, else the PNG. A packed copy that is there but
 // unusable is noted (`warning`) and the PNG drawn instead.
-DecodedPicture decodePicture(const std::string& fullPath) {
+DecodedPicture decodeFile(const std::string& fullPath) {
     DecodedPicture packed = decodePacked(fullPath + kPackedSuffix);
     if (packed.surface) return packed;
     DecodedPicture png = decodePNG(fullPath);
@@ -116,6 +117,15 @@ DecodedPicture decodePicture(const std::string& fullPath) {
     else if (!packed.error.empty())
         png.error += " (and " + packed.error + ")";  // still one line for one picture
     return png;
+}
+
+// The decoded picture with its coverage, found on the decoding thread.
+DecodedPicture decodePicture(const std::string& fullPath) {
+    DecodedPicture d = decodeFile(fullPath);
+    if (d.surface && !d.opaque)
+        d.coverage = findCoverage(static_cast<const uint8_t*>(d.surface->pixels), d.surface->w, d.surface->h,
+                                  d.surface->pitch);
+    return d;
 }
 
 // A few threads that decode pictures while the main thread builds the scene; uploads stay on
@@ -130,7 +140,7 @@ public:
     // decoded at all, so work never piles up behind screens nobody shows.
     std::future<DecodedPicture> submit(std::string fullPath, std::weak_ptr<const void> wanted) {
         std::packaged_task<DecodedPicture()> task([this, path = std::move(fullPath), wanted = std::move(wanted)] {
-            if (wanted.expired()) return DecodedPicture{nullptr, "not needed any more", false, {}};
+            if (wanted.expired()) return DecodedPicture{nullptr, "not needed any more", false, {}, {}};
             ++decodes_;
             return decodePicture(path);
         });
@@ -203,6 +213,7 @@ std::shared_ptr<Texture2D> Texture2D::loadFromFile(const std::string& fullPath) 
     t->width_ = t->storedW_ = d.surface->w;
     t->height_ = t->storedH_ = d.surface->h;
     t->opaque_ = d.opaque;
+    t->coverage_ = std::move(d.coverage);
     t->surface_ = d.surface.release();
     return t;
 }
@@ -222,6 +233,7 @@ bool Texture2D::takePixels() {
         log("texture: %s is %d x %d, the picture table says %d x %d (stale build?)", path_.c_str(), d.surface->w,
             d.surface->h, storedW_, storedH_);
     opaque_ = d.opaque && !isTrimmed();
+    coverage_ = std::move(d.coverage);
     surface_ = d.surface.release();
     return true;
 }

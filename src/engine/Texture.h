@@ -6,7 +6,9 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
+#include "engine/Coverage.h"
 #include "engine/Math.h"
 
 struct SDL_Surface;
@@ -30,6 +32,9 @@ public:
     bool isTrimmed() const { return storedW_ != width_ || storedH_ != height_; }
     // Every pixel has full alpha (known once decoded): drawn over, it hides what is beneath.
     bool isOpaque() const { return opaque_; }
+    // Which parts of the stored picture are solid and which are see-through (known once
+    // decoded; empty when the picture is drawn as one quad). In stored pixels.
+    const std::vector<CoverageRun>& getCoverage() const { return coverage_; }
     // Of a render texture: the part drawn into since it was last cleared to transparent, in
     // pixels (origin top left); everything outside it is transparent. Empty while nothing is.
     bool isRenderTarget() const { return renderTarget_; }
@@ -72,6 +77,7 @@ private:
     bool ownsTexture_ = true;
     bool unreadable_ = false;  // the file failed to decode: logged once, drawn as nothing
     bool opaque_ = false;
+    std::vector<CoverageRun> coverage_;
     bool renderTarget_ = false;
     Rect drawnRect_;
     uint64_t serial_ = nextSerial();

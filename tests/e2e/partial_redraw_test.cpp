@@ -3,6 +3,9 @@
 // compared with the same frame drawn whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,6 +36,26 @@ std::string firstDifference(const std::vector<uint8_t>& a, const std::vector<uin
     return "";
 }
 
+// Pictures drawn tile by tile have their texture coordinates interpolated over smaller
+// triangles, which may round a filtered channel the other way by a level, and two stacked
+// layers may both do so. A tile missing, or a quad skipped that should have shown, is far more.
+constexpr int kPlainTolerance = 2;
+struct Spread {
+    int largest = 0;
+    size_t bytes = 0;  // how many differ at all
+    size_t at = 0;     // the pixel of the largest
+};
+Spread spreadBetween(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    Spread s;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const int d = std::abs(int(a[i]) - int(b[i]));
+        if (d > s.largest) s.at = i / 4;
+        s.largest = std::max(s.largest, d);
+        s.bytes += d != 0;
+    }
+    return s;
+}
+
 TEST(PartialRedraw, EveryComparedFrameOfThePlaythroughEqualsTheWholeFrame) {
     qa::TestHost host;
     host.boot();
@@ -40,7 +63,8 @@ TEST(PartialRedraw, EveryComparedFrameOfThePlaythroughEqualsTheWholeFrame) {
     engine::Renderer* renderer = director.getRenderer();
     ASSERT_NE(renderer, nullptr);
 
-    int frame = 0, compared = 0, partial = 0, sinceSwitch = 0;
+    int frame = 0, compared = 0, partial = 0, sinceSwitch = 0, worstPlain = 0;
+    size_t mostPlainBytes = 0;
     std::string scene;
     std::vector<std::string> faults;
     qa::AutoplayOptions bot;
@@ -53,19 +77,36 @@ TEST(PartialRedraw, EveryComparedFrameOfThePlaythroughEqualsTheWholeFrame) {
         scene = host.sceneName();
         if (++frame % 8 != 0 && sinceSwitch > 20) return;
         const std::vector<uint8_t> inParts = renderer->readFramePixels();
-        renderer->redrawWholeFrame();
-        renderer->beginFrame();
-        director.getRunningScene()->visit(*renderer, engine::Affine::identity());
-        renderer->endFrame();
+        auto drawWhole = [&](bool plain) {
+            renderer->setPlainDrawing(plain);
+            renderer->redrawWholeFrame();
+            renderer->beginFrame();
+            director.getRunningScene()->visit(*renderer, engine::Affine::identity());
+            renderer->endFrame();
+            renderer->setPlainDrawing(false);
+            return renderer->readFramePixels();
+        };
         ++compared;
-        const std::string fault = firstDifference(inParts, renderer->readFramePixels());
+        const std::string fault = firstDifference(inParts, drawWhole(false));
         if (!fault.empty() && faults.size() < 5)
             faults.push_back(scene + " frame " + std::to_string(frame) + " at " + fault);
+        const std::vector<uint8_t> plain = drawWhole(true);
+        const Spread spread = spreadBetween(inParts, plain);
+        worstPlain = std::max(worstPlain, spread.largest);
+        mostPlainBytes = std::max(mostPlainBytes, spread.bytes);
+        if (spread.largest > kPlainTolerance && faults.size() < 5)
+            faults.push_back(scene + " frame " + std::to_string(frame) + ", drawn plainly, at " +
+                             "(" + std::to_string(spread.at % engine::Renderer::kFrameWidth) + ", " +
+                             std::to_string(spread.at / engine::Renderer::kFrameWidth) + "): " +
+                             std::to_string(spread.largest) + " levels apart in one channel");
+        drawWhole(false);  // the next frame is compared with this one's quads as the game draws them
     };
     const qa::AutoplayReport report = qa::autoplay(host, bot);
     ASSERT_TRUE(report.ok) << report.failure;
     for (const std::string& fault : faults) ADD_FAILURE() << fault;
     EXPECT_GT(compared, 500);
+    std::printf("drawn plainly: at most %d level(s) apart, in at most %zu bytes of a frame\n", worstPlain,
+                mostPlainBytes);
     // Most frames changed only in places: the drawing is partial, not whole every time.
     EXPECT_GT(partial, frame * 3 / 4) << partial << " of " << frame;
 }

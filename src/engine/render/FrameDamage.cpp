@@ -142,7 +142,7 @@ public:
 
 private:
     int width_, height_, columns_, rows_;
-    std::vector<bool> marked_;
+    std::vector<uint8_t> marked_;
 };
 
 }  // namespace
@@ -150,6 +150,14 @@ private:
 void DrawnQuad::computeBounds() {
     const float xs[4] = {v[0].x, v[1].x, v[2].x, v[3].x}, ys[4] = {v[0].y, v[1].y, v[2].y, v[3].y};
     bounds = boxAround(xs, ys);
+}
+
+PixelBox DrawnQuad::solidPixels() const {
+    if (!replaces || v[0].y != v[1].y || v[2].y != v[3].y || v[0].x != v[2].x || v[1].x != v[3].x) return {};
+    // A pixel is painted when its centre lies inside: whole pixels between the edges surely are.
+    const float x0 = std::min(v[0].x, v[1].x), x1 = std::max(v[0].x, v[1].x);
+    const float y0 = std::min(v[0].y, v[2].y), y1 = std::max(v[0].y, v[2].y);
+    return {int(std::ceil(x0)), int(std::ceil(y0)), int(std::floor(x1)), int(std::floor(y1))};
 }
 
 bool DrawnQuad::sameAs(const DrawnQuad& o) const {
@@ -211,6 +219,67 @@ std::vector<PixelBox> frameDamage(const std::vector<DrawnQuad>& before, const st
     for (const PixelBox& b : boxes) total += b.area();
     if (total * 4 >= frame.area() * 3) return {frame};
     return boxes;
+}
+
+namespace {
+
+// The box in blocks of 8 × 8 pixels, each marked once opaque pixels surely cover all of it.
+class CoverMask {
+public:
+    explicit CoverMask(const PixelBox& box)
+        : box_(box), cols_((box.x1 - box.x0 + kBlock - 1) / kBlock), rows_((box.y1 - box.y0 + kBlock - 1) / kBlock),
+          marked_(size_t(cols_) * size_t(rows_), 0) {}
+
+    // Marks the blocks that `solid` covers whole (blocks cut by the box's edge count up to it).
+    void cover(const PixelBox& solid) {
+        const PixelBox s = solid.intersect(box_);
+        if (s.empty()) return;
+        const int c0 = (s.x0 - box_.x0 + kBlock - 1) / kBlock, r0 = (s.y0 - box_.y0 + kBlock - 1) / kBlock;
+        const int c1 = s.x1 == box_.x1 ? cols_ : (s.x1 - box_.x0) / kBlock;
+        const int r1 = s.y1 == box_.y1 ? rows_ : (s.y1 - box_.y0) / kBlock;
+        for (int r = r0; r < r1; ++r)
+            for (int c = c0; c < c1; ++c) {
+                uint8_t& cell = marked_[size_t(r) * size_t(cols_) + size_t(c)];
+                count_ += cell == 0;
+                cell = 1;
+            }
+    }
+    // Whether every block that `area` touches is covered.
+    bool hides(const PixelBox& area) const {
+        const PixelBox a = area.intersect(box_);
+        if (a.empty()) return true;
+        const int c0 = (a.x0 - box_.x0) / kBlock, r0 = (a.y0 - box_.y0) / kBlock;
+        const int c1 = (a.x1 - box_.x0 + kBlock - 1) / kBlock, r1 = (a.y1 - box_.y0 + kBlock - 1) / kBlock;
+        for (int r = r0; r < r1; ++r)
+            for (int c = c0; c < c1; ++c)
+                if (!marked_[size_t(r) * size_t(cols_) + size_t(c)]) return false;
+        return true;
+    }
+    bool full() const { return count_ == marked_.size(); }
+
+private:
+    static constexpr int kBlock = 8;
+    PixelBox box_;
+    int cols_, rows_;
+    std::vector<uint8_t> marked_;
+    size_t count_ = 0;
+};
+
+}  // namespace
+
+std::vector<size_t> quadsShownIn(const std::vector<DrawnQuad>& quads, const PixelBox& box, bool& boxCovered) {
+    std::vector<size_t> shown;
+    CoverMask mask(box);
+    // From the top down: a quad shows unless what was drawn over it already hides it.
+    for (size_t i = quads.size(); i-- > 0;) {
+        const DrawnQuad& q = quads[i];
+        if (!q.bounds.intersects(box) || mask.hides(q.bounds)) continue;
+        shown.push_back(i);
+        mask.cover(q.solidPixels());
+    }
+    std::reverse(shown.begin(), shown.end());
+    boxCovered = mask.full();
+    return shown;
 }
 
 }  // namespace engine

@@ -47,6 +47,9 @@ struct DrawnQuad {
 
     // Bounds from the corners, one pixel wider each way for filtering at the edges.
     void computeBounds();
+    // Pixels the quad surely paints over with opaque ones: inside an axis-aligned quad drawn
+    // without blending. Empty for any other.
+    PixelBox solidPixels() const;
     bool sameAs(const DrawnQuad& o) const;
 };
 
@@ -56,5 +59,10 @@ struct DrawnQuad {
 // area that changed. At most eight boxes, on a grid of 32-pixel cells; the whole frame when nearly all of it changed.
 std::vector<PixelBox> frameDamage(const std::vector<DrawnQuad>& before, const std::vector<DrawnQuad>& now,
                                   const std::unordered_map<uint64_t, TextureArea>& changed, int width, int height);
+
+// Which of `quads`, in order, show in `box`: those that meet it and are not wholly under quads
+// drawn later that paint opaque pixels there. `boxCovered` tells whether such quads cover all
+// of the box, so that nothing drawn before them, nor the black beneath, shows anywhere in it.
+std::vector<size_t> quadsShownIn(const std::vector<DrawnQuad>& quads, const PixelBox& box, bool& boxCovered);
 
 }  // namespace engine

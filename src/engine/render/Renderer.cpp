@@ -6,6 +6,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -224,11 +225,24 @@ void Renderer::endFrame() {
 void Renderer::redrawBox(const PixelBox& box) {
     const SDL_Rect clip{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
     SDL_RenderSetClipRect(renderer_, &clip);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderFillRect(renderer_, &clip);
-    for (const DrawnQuad& quad : frameQuads_)
-        if (quad.bounds.intersects(box)) batchQuad(quad);
+    bool covered = false;
+    std::vector<size_t> shown;
+    if (plain_) {
+        for (size_t i = 0; i < frameQuads_.size(); ++i)
+            if (frameQuads_[i].bounds.intersects(box)) shown.push_back(i);
+    } else {
+        shown = quadsShownIn(frameQuads_, box, covered);
+    }
+    if (!covered) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer_, &clip);
+        filledPixels_ += uint64_t(box.area());
+    }
+    for (size_t i : shown) {
+        batchQuad(frameQuads_[i]);
+        filledPixels_ += uint64_t(frameQuads_[i].bounds.intersect(box).area());
+    }
     flush();
 }
 
@@ -282,6 +296,24 @@ bool transparentIsNoOp(BlendFunc blend) {
            blend.dst == BlendFactor::OneMinusSrcColor;
 }
 
+// A quad's area in pixels (corners as drawQuad takes them).
+float quadArea(const Vec2 c[4]) {
+    const Vec2 ring[4] = {c[0], c[1], c[3], c[2]};
+    float twice = 0;
+    for (int i = 0; i < 4; ++i) twice += ring[i].x * ring[(i + 1) % 4].y - ring[(i + 1) % 4].x * ring[i].y;
+    return std::fabs(twice) / 2;
+}
+
+// Whether the quad's edges run along the axes (scaled or flipped, not turned). Then a point's
+// x depends only on its column and its y only on its row, so tiles cut from the quad meet
+// exactly, edge on edge; turned, the cuts could leave a pixel between two tiles uncovered.
+bool axisAligned(const Vec2 c[4]) {
+    return c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[2].x && c[1].x == c[3].x;
+}
+
+// A picture drawn smaller than this is drawn as one quad: its tiles would be a few pixels each.
+constexpr float kMinTiledQuadArea = 128 * 128;
+
 // A point of the quad given by its texture pixel: corners 0 bottom-left, 1 bottom-right, 2
 // top-left, 3 top-right of texRect. Exact at both ends, and exact along an axis-aligned edge.
 Vec2 pointOfQuad(const Rect& texRect, const Vec2 corners[4], float x, float y) {
@@ -302,6 +334,11 @@ void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corn
     style_.textureSerial = texture->serial();
     style_.blend = blend;
     style_.replaces = texture->isOpaque() && color.a == 255 && blend == BlendFunc{};
+    if (!plain_ && !texture->getCoverage().empty() && transparentIsNoOp(blend) &&
+        axisAligned(corners) && quadArea(corners) >= kMinTiledQuadArea) {
+        drawCoverage(texture, texRect, corners, color, blend);
+        return;
+    }
     if (texture->isTrimmed()) {
         drawTrimmedQuad(texture, texRect, corners, color, blend);
         return;
@@ -310,10 +347,49 @@ void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corn
         drawDrawnPart(texture, texRect, corners, color);
         return;
     }
-    const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
     // Texture rows run top to bottom: the top of the rect (min y) belongs to the top corners.
-    pushQuad(corners, texRect.getMinX() / tw, texRect.getMaxX() / tw, texRect.getMinY() / th, texRect.getMaxY() / th,
-             color);
+    pushQuad(corners, texRect, texture->getStoredRect().size, color);
+}
+
+namespace {
+// The part of `texRect` inside `part` (both in picture pixels); empty when they do not meet.
+Rect clampTo(const Rect& part, const Rect& texRect) {
+    const float x0 = std::clamp(part.getMinX(), texRect.getMinX(), texRect.getMaxX());
+    const float x1 = std::clamp(part.getMaxX(), texRect.getMinX(), texRect.getMaxX());
+    const float y0 = std::clamp(part.getMinY(), texRect.getMinY(), texRect.getMaxY());
+    const float y1 = std::clamp(part.getMaxY(), texRect.getMinY(), texRect.getMaxY());
+    return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
+}  // namespace
+
+void Renderer::drawPart(const Rect& part, const Rect& texRect, const Vec2 corners[4], Vec2 storedOrigin,
+                        Size storedSize, Color4B color) {
+    auto at = [&](float x, float y) { return pointOfQuad(texRect, corners, x, y); };
+    const float x0 = part.getMinX(), x1 = part.getMaxX(), y0 = part.getMinY(), y1 = part.getMaxY();
+    const Vec2 m[4] = {at(x0, y1), at(x1, y1), at(x0, y0), at(x1, y0)};
+    pushQuad(m, Rect(x0 - storedOrigin.x, y0 - storedOrigin.y, x1 - x0, y1 - y0), storedSize, color);
+}
+
+// A picture with coverage is drawn tile run by tile run: empty tiles not at all, solid ones
+// (at full alpha, blended normally) without blending, first, so they share one batch. Runs do
+// not overlap, so their order changes nothing.
+void Renderer::drawCoverage(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color,
+                            BlendFunc blend) {
+    if (texRect.size.width <= 0 || texRect.size.height <= 0) return;
+    const Rect stored = texture->getStoredRect();
+    const Vec2 origin = stored.origin;
+    const bool solidReplaces = color.a == 255 && blend == BlendFunc{};
+    for (const bool solidPass : {true, false}) {
+        for (const CoverageRun& run : texture->getCoverage()) {
+            if (run.opaque != solidPass) continue;
+            const Rect part = clampTo(Rect(origin.x + float(run.x0), origin.y + float(run.y0), float(run.x1 - run.x0),
+                                           float(run.y1 - run.y0)),
+                                      texRect);
+            if (part.size.width <= 0 || part.size.height <= 0) continue;
+            style_.replaces = run.opaque && solidReplaces;
+            drawPart(part, texRect, corners, origin, stored.size, color);
+        }
+    }
 }
 
 // Of a trimmed picture only the stored part is drawn: the part of texRect inside it, its corners
@@ -324,60 +400,52 @@ void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corn
 // the middle of a transparent margin texel.
 void Renderer::drawTrimmedQuad(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color,
                                BlendFunc blend) {
-    const float w = texRect.size.width, h = texRect.size.height;
-    if (w <= 0 || h <= 0) return;
+    if (texRect.size.width <= 0 || texRect.size.height <= 0) return;
     const Rect stored = texture->getStoredRect();
-    const float x0 = std::clamp(stored.getMinX(), texRect.getMinX(), texRect.getMaxX());
-    const float x1 = std::clamp(stored.getMaxX(), texRect.getMinX(), texRect.getMaxX());
-    const float y0 = std::clamp(stored.getMinY(), texRect.getMinY(), texRect.getMaxY());
-    const float y1 = std::clamp(stored.getMaxY(), texRect.getMinY(), texRect.getMaxY());
+    const Rect part = clampTo(stored, texRect);
     const bool borderToo = !transparentIsNoOp(blend);
-    const bool middle = x1 > x0 && y1 > y0;
+    const bool middle = part.size.width > 0 && part.size.height > 0;
     if (!middle && !borderToo) return;
 
-    const float sw = stored.size.width, sh = stored.size.height;
     // A stored texel known to be transparent: on a side that was trimmed, the margin.
-    float mu = 0.5f / sw, mv = 0.5f / sh;
+    const float sw = stored.size.width, sh = stored.size.height;
+    float mx = 0.5f, my = 0.5f;
     if (stored.getMinX() <= 0) {
         if (stored.getMaxX() < float(texture->getPixelsWide()))
-            mu = 1 - 0.5f / sw;
+            mx = sw - 0.5f;
         else if (stored.getMinY() <= 0)
-            mv = 1 - 0.5f / sh;
+            my = sh - 0.5f;
     }
+    const Rect margin(mx, my, 0, 0);
     if (!middle) {
-        pushQuad(corners, mu, mu, mv, mv, color);
+        pushQuad(corners, margin, stored.size, color);
         return;
     }
 
     // Cut edges that lie on the quad's own edges stay on them.
     auto at = [&](float x, float y) { return pointOfQuad(texRect, corners, x, y); };
+    const float x0 = part.getMinX(), x1 = part.getMaxX(), y0 = part.getMinY(), y1 = part.getMaxY();
     const Vec2 m[4] = {at(x0, y1), at(x1, y1), at(x0, y0), at(x1, y0)};
-    pushQuad(m, (x0 - stored.getMinX()) / sw, (x1 - stored.getMinX()) / sw, (y0 - stored.getMinY()) / sh,
-             (y1 - stored.getMinY()) / sh, color);
+    pushQuad(m, Rect(x0 - stored.getMinX(), y0 - stored.getMinY(), x1 - x0, y1 - y0), stored.size, color);
     if (!borderToo) return;
     const Vec2 top[4] = {m[2], m[3], corners[2], corners[3]};
     const Vec2 right[4] = {m[1], corners[1], m[3], corners[3]};
     const Vec2 bottom[4] = {corners[0], corners[1], m[0], m[1]};
     const Vec2 left[4] = {corners[0], m[0], corners[2], m[2]};
-    for (const Vec2* band : {top, right, bottom, left}) pushQuad(band, mu, mu, mv, mv, color);
+    for (const Vec2* band : {top, right, bottom, left}) pushQuad(band, margin, stored.size, color);
 }
 
 void Renderer::drawDrawnPart(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color) {
-    const Rect drawn = texture->getDrawnRect();
     if (texRect.size.width <= 0 || texRect.size.height <= 0) return;
-    const float x0 = std::clamp(drawn.getMinX(), texRect.getMinX(), texRect.getMaxX());
-    const float x1 = std::clamp(drawn.getMaxX(), texRect.getMinX(), texRect.getMaxX());
-    const float y0 = std::clamp(drawn.getMinY(), texRect.getMinY(), texRect.getMaxY());
-    const float y1 = std::clamp(drawn.getMaxY(), texRect.getMinY(), texRect.getMaxY());
-    if (!(x1 > x0 && y1 > y0)) return;  // nothing drawn there: all transparent
-    auto at = [&](float x, float y) { return pointOfQuad(texRect, corners, x, y); };
-    const Vec2 part[4] = {at(x0, y1), at(x1, y1), at(x0, y0), at(x1, y0)};
-    const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
-    pushQuad(part, x0 / tw, x1 / tw, y0 / th, y1 / th, color);
+    const Rect part = clampTo(texture->getDrawnRect(), texRect);
+    if (part.size.width <= 0 || part.size.height <= 0) return;  // nothing drawn there: all transparent
+    drawPart(part, texRect, corners, Vec2(0, 0), texture->getContentSize(), color);
 }
 
-void Renderer::pushQuad(const Vec2 corners[4], float u0, float u1, float vTop, float vBottom, Color4B color) {
+void Renderer::pushQuad(const Vec2 corners[4], const Rect& texels, Size textureSize, Color4B color) {
     const Target& target = targets_.back();
+    const float u0 = texels.getMinX() / textureSize.width, u1 = texels.getMaxX() / textureSize.width;
+    const float vTop = texels.getMinY() / textureSize.height, vBottom = texels.getMaxY() / textureSize.height;
     const float uv[4][2] = {{u0, vBottom}, {u1, vBottom}, {u0, vTop}, {u1, vTop}};
     DrawnQuad& quad = style_;
     for (int i = 0; i < 4; ++i)

@@ -46,6 +46,9 @@ public:
     void endFrame();
     // The next frame is drawn whole (tests compare it with what partial drawing gave).
     void redrawWholeFrame() { wholeFrame_ = true; }
+    // Plain drawing: every picture as one quad and every quad drawn where it lies, even under
+    // opaque ones; what the renderer's shortcuts must give the same pixels as (tests).
+    void setPlainDrawing(bool plain) { plain_ = plain; }
     // The window shows the frame again at the next endFrame even if nothing in it changed (it
     // was exposed, resized or restored). Otherwise an unchanged frame is not presented again.
     void presentAgain() { windowStale_ = true; }
@@ -82,6 +85,10 @@ public:
     static constexpr int kFrameWidth = 768, kFrameHeight = 1024;
     // Quads drawn since the renderer was created (tests and benchmarks).
     uint64_t quadCount() const { return quadCount_; }
+    // Pixels sent to the driver to fill since the renderer was created, counted by the bounds
+    // of each quad drawn in each box, black clears included: the work the software driver's
+    // time follows (benchmarks).
+    uint64_t filledPixels() const { return filledPixels_; }
 
 private:
     Renderer() = default;
@@ -95,7 +102,14 @@ private:
     void bindTarget(const Target& t);
     // Queues one quad: corners as for drawQuad, texture coordinates already normalised. Into
     // the frame it is kept for endFrame; into a render texture it joins the batch at once.
-    void pushQuad(const Vec2 corners[4], float u0, float u1, float vTop, float vBottom, Color4B color);
+    // `texels` is the part of the backend texture drawn, in its pixels (origin top left).
+    void pushQuad(const Vec2 corners[4], const Rect& texels, Size textureSize, Color4B color);
+    // Draws `part` of texRect (picture pixels) with its corners placed inside the quad's; the
+    // stored picture starts at `storedOrigin` of the picture.
+    void drawPart(const Rect& part, const Rect& texRect, const Vec2 corners[4], Vec2 storedOrigin, Size storedSize,
+                  Color4B color);
+    void drawCoverage(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color,
+                      BlendFunc blend);
     // Adds a quad to the pending batch, first sending the batch if its texture or blending differ.
     void batchQuad(const DrawnQuad& quad);
     // Draws the kept quads of the frame that meet `box`, clipped to it, on black.
@@ -126,8 +140,10 @@ private:
     std::unordered_map<uint64_t, TextureArea> changedTextures_;
     std::vector<PixelBox> drawnBoxes_;
     bool wholeFrame_ = true;
+    bool plain_ = false;
     bool windowStale_ = true;
     uint64_t quadCount_ = 0;
+    uint64_t filledPixels_ = 0;
 };
 
 }  // namespace engine

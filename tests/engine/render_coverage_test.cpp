@@ -1,0 +1,178 @@
+// Big see-through pictures are drawn tile by tile: what no tile holds is not drawn, solid tiles
+// are written without blending, and quads wholly under solid ones are skipped when a part of
+// the frame is drawn again. Each shortcut must leave the pixels plain drawing leaves.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Coverage.h"
+#include "engine/Sprite.h"
+#include "render_fixture.h"
+
+using namespace engine;
+using namespace render_test;
+
+namespace {
+
+// A picture in the manner of the styling layers: a solid body with soft, translucent edges, a
+// separate translucent patch and a lone opaque pixel, on transparency.
+constexpr int kW = 400, kH = 300;
+Color4B layerPixel(int x, int y) {
+    const float dx = float(x - 150) / 110.0f, dy = float(y - 140) / 90.0f;
+    const float d = std::sqrt(dx * dx + dy * dy);
+    const uint8_t r = uint8_t(30 + x / 2), g = uint8_t(200 - y / 2), b = uint8_t((x * 7 + y * 3) % 256);
+    if (d < 0.8f) return {r, g, b, 255};
+    if (d < 1.0f) return {r, g, b, uint8_t(255 * (1.0f - d) / 0.2f)};
+    if (x >= 300 && x < 380 && y >= 40 && y < 260) return {r, g, b, uint8_t(60 + (x + y) % 100)};
+    if (x == 320 && y == 16) return {255, 255, 255, 255};  // on the corner of four tiles
+    return {0, 0, 0, 0};
+}
+
+struct Picture {
+    int w, h;
+    std::vector<uint8_t> rgba;
+    uint8_t alpha(int x, int y) const { return rgba[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3]; }
+};
+
+Picture make(int w, int h, Color4B (*pixel)(int, int)) {
+    Picture p{w, h, std::vector<uint8_t>(size_t(w) * size_t(h) * 4)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Color4B c = pixel(x, y);
+            uint8_t* q = &p.rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            q[0] = c.r, q[1] = c.g, q[2] = c.b, q[3] = c.a;
+        }
+    return p;
+}
+
+}  // namespace
+
+// Every pixel that shows lies in exactly one run, and a solid run is solid one pixel around.
+TEST(Coverage, RunsHoldEveryShownPixelAndSolidRunsAreSolidAround) {
+    const Picture p = make(kW, kH, layerPixel);
+    const std::vector<CoverageRun> runs = findCoverage(p.rgba.data(), p.w, p.h, p.w * 4);
+    ASSERT_FALSE(runs.empty());
+    std::vector<int> holders(size_t(p.w) * size_t(p.h), 0);
+    int64_t solidArea = 0, runArea = 0;
+    for (const CoverageRun& r : runs) {
+        ASSERT_TRUE(r.x0 >= 0 && r.y0 >= 0 && r.x1 <= p.w && r.y1 <= p.h && r.x0 < r.x1 && r.y0 < r.y1);
+        runArea += int64_t(r.x1 - r.x0) * (r.y1 - r.y0);
+        for (int y = r.y0; y < r.y1; ++y)
+            for (int x = r.x0; x < r.x1; ++x) ++holders[size_t(y) * size_t(p.w) + size_t(x)];
+        if (!r.opaque) continue;
+        solidArea += int64_t(r.x1 - r.x0) * (r.y1 - r.y0);
+        for (int y = std::max(0, r.y0 - 1); y < std::min(p.h, r.y1 + 1); ++y)
+            for (int x = std::max(0, r.x0 - 1); x < std::min(p.w, r.x1 + 1); ++x)
+                ASSERT_EQ(p.alpha(x, y), 255) << "solid run " << r.x0 << "," << r.y0 << " at " << x << "," << y;
+    }
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            const int n = holders[size_t(y) * size_t(p.w) + size_t(x)];
+            ASSERT_LE(n, 1) << "runs overlap at " << x << "," << y;
+            if (p.alpha(x, y)) {
+                ASSERT_EQ(n, 1) << "a shown pixel outside every run at " << x << "," << y;
+            }
+        }
+    // The fixture is worth tiling: much of it is left out, much of the rest is solid.
+    EXPECT_LT(runArea, int64_t(p.w) * p.h * 2 / 3);
+    EXPECT_GT(solidArea, runArea / 5);
+}
+
+// Pictures not worth tiling are drawn as one quad.
+TEST(Coverage, SmallOrEverywhereTranslucentPicturesAreNotTiled) {
+    const Picture small = make(100, 100, [](int, int) { return Color4B{9, 9, 9, 255}; });
+    EXPECT_TRUE(findCoverage(small.rgba.data(), small.w, small.h, small.w * 4).empty());
+    const Picture haze = make(256, 256, [](int x, int y) { return Color4B{50, 50, 50, uint8_t(100 + (x ^ y) % 50)}; });
+    EXPECT_TRUE(findCoverage(haze.rgba.data(), haze.w, haze.h, haze.w * 4).empty());
+    EXPECT_TRUE(findCoverage(nullptr, 300, 300, 1200).empty());
+}
+
+namespace {
+
+class CoverageDrawTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        writePNG("layer.png", kW, kH, layerPixel);
+        writePNG("backdrop.png", 768, 1024, [](int x, int y) {
+            return Color4B{uint8_t(x / 3), uint8_t(y / 4), uint8_t((x + y) % 256), 255};
+        });
+    }
+    // The frame drawn whole, plainly or as the renderer draws it.
+    std::vector<uint8_t> drawWhole(Node& root, bool plain) {
+        renderer().setPlainDrawing(plain);
+        renderer().redrawWholeFrame();
+        auto pixels = drawFrame(root);
+        renderer().setPlainDrawing(false);
+        return pixels;
+    }
+};
+
+int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int largest = 0;
+    for (size_t i = 0; i < a.size(); ++i) largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+    return largest;
+}
+
+}  // namespace
+
+// Tile by tile against one quad, over a detailed backdrop, in several placements. Tiles meet
+// edge on edge, so any pixel they missed or drew twice would be far off; inside, a filtered
+// channel may round the other way by a level.
+TEST_F(CoverageDrawTest, APictureDrawnTileByTileMatchesItDrawnAsOneQuad) {
+    struct Placement {
+        const char* name;
+        float x, y, scaleX, scaleY, rotation;
+        bool flipX;
+        bool tiled;  // turned pictures are drawn as one quad
+    };
+    const Placement placements[] = {
+        {"at whole pixels", 384, 512, 1, 1, 0, false, true},
+        {"between pixels", 300.37f, 480.71f, 1, 1, 0, false, true},
+        {"squeezed as tall screens are", 384, 512, 1, 0.85f, 0, false, true},
+        {"scaled up, flipped", 400, 500, 1.8f, 1.6f, 0, true, true},
+        {"scaled down", 200, 800, 0.7f, 0.55f, 0, false, true},
+        {"turned", 400, 500, 1, 1, 25, false, false},
+    };
+    for (const Placement& p : placements) {
+        SCOPED_TRACE(p.name);
+        auto root = Node::create();
+        root->addChild(Sprite::create("backdrop.png"))->setPosition(384, 512);
+        auto* s = root->addChild(Sprite::create("layer.png"));
+        s->setPosition(p.x, p.y);
+        s->setScale(p.scaleX, p.scaleY);
+        s->setRotation(p.rotation);
+        s->setFlippedX(p.flipX);
+        const auto plain = drawWhole(*root, true);
+        const uint64_t quadsBefore = renderer().quadCount();
+        const auto tiled = drawWhole(*root, false);
+        const uint64_t quads = renderer().quadCount() - quadsBefore;
+        EXPECT_LE(largestDifference(plain, tiled), 1);
+        EXPECT_EQ(quads > 2, p.tiled) << quads << " quads";
+    }
+}
+
+// A part of the frame under a solid picture is drawn again without what lies beneath it: the
+// same pixels, and fewer of them filled.
+TEST_F(CoverageDrawTest, WhatASolidPictureHidesIsNotDrawnAgain) {
+    solidPNG("card.png", 300, 300, Color4B{200, 40, 90, 255});
+    solidPNG("dot.png", 20, 20, Color4B{10, 240, 10, 255});
+    auto root = Node::create();
+    root->addChild(Sprite::create("backdrop.png"))->setPosition(384, 512);
+    auto* dot = root->addChild(Sprite::create("dot.png"));
+    dot->setPosition(380, 500);
+    root->addChild(Sprite::create("layer.png"))->setPosition(384, 300);
+    root->addChild(Sprite::create("card.png"))->setPosition(384, 512);
+    drawWhole(*root, false);
+    // The dot moves under the card: the part of the frame around it is drawn again.
+    dot->setPosition(400, 520);
+    const uint64_t before = renderer().filledPixels();
+    const auto drawn = drawFrame(*root);
+    const uint64_t filled = renderer().filledPixels() - before;
+    ASSERT_FALSE(renderer().lastDrawnBoxes().empty());
+    uint64_t boxes = 0;
+    for (const PixelBox& box : renderer().lastDrawnBoxes()) boxes += uint64_t(box.area());
+    EXPECT_EQ(largestDifference(drawn, drawWhole(*root, true)), 0);
+    // Only the card's pixels were filled there: not the backdrop, the dot, nor a clear.
+    EXPECT_EQ(filled, boxes);
+    EXPECT_EQ(pixelAt(drawn, 400, 1023 - 520).g, 40) << "the card shows, not the dot";
+}
