@@ -176,3 +176,25 @@ TEST_F(CoverageDrawTest, WhatASolidPictureHidesIsNotDrawnAgain) {
     EXPECT_EQ(filled, boxes);
     EXPECT_EQ(pixelAt(drawn, 400, 1023 - 520).g, 40) << "the card shows, not the dot";
 }
+
+// A sprite faded out to nothing changes no pixel under the usual blends and is not sent to the
+// driver; under a blend that multiplies what is beneath, it still erases.
+TEST_F(CoverageDrawTest, AFadedOutSpriteIsSkippedUnlessItsBlendStillChanges) {
+    solidPNG("card.png", 300, 300, Color4B{200, 40, 90, 255});
+    auto root = Node::create();
+    root->addChild(Sprite::create("backdrop.png"))->setPosition(384, 512);
+    auto* card = root->addChild(Sprite::create("card.png"));
+    card->setPosition(384, 512);
+    card->setOpacity(0);
+    const auto backdrop = [&] {
+        auto alone = Node::create();
+        alone->addChild(Sprite::create("backdrop.png"))->setPosition(384, 512);
+        return drawWhole(*alone, true);
+    }();
+    const uint64_t quadsBefore = renderer().quadCount();
+    EXPECT_EQ(drawWhole(*root, false), backdrop);
+    EXPECT_EQ(renderer().quadCount() - quadsBefore, 1u) << "only the backdrop";
+
+    card->setBlendFunc({BlendFactor::DstColor, BlendFactor::Zero});
+    EXPECT_EQ(pixelAt(drawWhole(*root, false), 384, 512), (Color4B{0, 0, 0, 0})) << "erased under the card";
+}

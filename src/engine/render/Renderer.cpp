@@ -326,6 +326,9 @@ Vec2 pointOfQuad(const Rect& texRect, const Vec2 corners[4], float x, float y) {
 void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color,
                         BlendFunc blend) {
     if (!texture || targets_.empty()) return;
+    // A quad tinted to nothing (a faded-out sprite, a particle at the end of its life) leaves
+    // every pixel as it was under these blends: nothing to draw.
+    if (color.r == 0 && color.g == 0 && color.b == 0 && color.a == 0 && transparentIsNoOp(blend)) return;
     SDL_Texture* sdlTex = texture->backendTexture();
     if (!sdlTex) return;
     // An opaque picture at full alpha blended normally gives exactly its own pixels; written
