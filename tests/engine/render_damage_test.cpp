@@ -118,3 +118,45 @@ TEST(FrameDamage, ChangesAllOverTheFrameStayFewBoxes) {
 }
 
 }  // namespace
+
+// Which quads show in a part of the frame drawn again: those not wholly under solid quads drawn
+// later. Solid pieces of one picture meet at fractions of a pixel and hide together.
+TEST(FrameDamage, QuadsWhollyUnderSolidOnesAreNotShown) {
+    auto solid = [](uint64_t serial, float x, float y, float w, float h) {
+        DrawnQuad q = quad(serial, x, y, w, h);
+        q.replaces = true;
+        return q;
+    };
+    const DrawnQuad background = solid(1, 0, 0, W, H), dot = quad(2, 120, 120, 20, 20);
+    const DrawnQuad leftHalf = solid(3, 100, 100, 50.4f, 80), rightHalf = solid(3, 150.4f, 100, 60, 80);
+    const DrawnQuad translucent = quad(4, 100, 100, 110, 80);
+    const PixelBox box{110, 110, 200, 170};
+    struct ShownCase {
+        std::string name;
+        std::vector<DrawnQuad> quads;
+        std::vector<size_t> shown;
+        bool covered;
+    };
+    const ShownCase cases[] = {
+        {"nothing over the dot", {background, dot}, {0, 1}, true},
+        {"two solid halves meeting mid-pixel over it", {background, dot, leftHalf, rightHalf}, {2, 3}, true},
+        {"one half only: the dot under it goes, the background shows beside it",
+         {background, dot, leftHalf},
+         {0, 2},
+         true},
+        {"a translucent quad over it hides nothing", {background, dot, translucent}, {0, 1, 2}, true},
+        {"no solid quad under the box: the black shows", {dot, translucent}, {0, 1}, false},
+        {"a turned solid quad hides nothing", {background, dot, [&] {
+             DrawnQuad q = solid(5, 100, 100, 120, 80);
+             q.v[0].x += 3;  // no longer axis-aligned
+             return q;
+         }()},
+         {0, 1, 2}, true},
+    };
+    for (const ShownCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool covered = false;
+        EXPECT_EQ(engine::quadsShownIn(c.quads, box, covered), c.shown);
+        EXPECT_EQ(covered, c.covered);
+    }
+}

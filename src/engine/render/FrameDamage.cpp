@@ -154,10 +154,13 @@ void DrawnQuad::computeBounds() {
 
 PixelBox DrawnQuad::solidPixels() const {
     if (!replaces || v[0].y != v[1].y || v[2].y != v[3].y || v[0].x != v[2].x || v[1].x != v[3].x) return {};
-    // A pixel is painted when its centre lies inside: whole pixels between the edges surely are.
+    // A pixel is painted when its centre lies inside. The driver snaps corners to 1/256 of a
+    // pixel: a centre that close to an edge is not counted on.
+    constexpr float kSnap = 1.0f / 128;
     const float x0 = std::min(v[0].x, v[1].x), x1 = std::max(v[0].x, v[1].x);
     const float y0 = std::min(v[0].y, v[2].y), y1 = std::max(v[0].y, v[2].y);
-    return {int(std::ceil(x0)), int(std::ceil(y0)), int(std::floor(x1)), int(std::floor(y1))};
+    return {int(std::ceil(x0 - 0.5f + kSnap)), int(std::ceil(y0 - 0.5f + kSnap)),
+            int(std::floor(x1 - 0.5f - kSnap)) + 1, int(std::floor(y1 - 0.5f - kSnap)) + 1};
 }
 
 bool DrawnQuad::sameAs(const DrawnQuad& o) const {
@@ -223,46 +226,47 @@ std::vector<PixelBox> frameDamage(const std::vector<DrawnQuad>& before, const st
 
 namespace {
 
-// The box in blocks of 8 × 8 pixels, each marked once opaque pixels surely cover all of it.
+// The box's pixels, each marked once opaque pixels surely cover it. Pixel by pixel: solid
+// quads of a tiled picture meet at any fraction of a pixel, and coarser cells cut by such a
+// seam would count as uncovered on both sides.
 class CoverMask {
 public:
-    explicit CoverMask(const PixelBox& box)
-        : box_(box), cols_((box.x1 - box.x0 + kBlock - 1) / kBlock), rows_((box.y1 - box.y0 + kBlock - 1) / kBlock),
-          marked_(size_t(cols_) * size_t(rows_), 0) {}
+    explicit CoverMask(const PixelBox& box) : box_(box), width_(box.x1 - box.x0) {
+        // Reused from box to box: a whole frame's mask is most of a MiB.
+        thread_local std::vector<uint8_t> storage;
+        storage.assign(size_t(box.area()), 0);
+        marked_ = storage.data();
+        left_ = size_t(box.area());
+    }
 
-    // Marks the blocks that `solid` covers whole (blocks cut by the box's edge count up to it).
     void cover(const PixelBox& solid) {
         const PixelBox s = solid.intersect(box_);
         if (s.empty()) return;
-        const int c0 = (s.x0 - box_.x0 + kBlock - 1) / kBlock, r0 = (s.y0 - box_.y0 + kBlock - 1) / kBlock;
-        const int c1 = s.x1 == box_.x1 ? cols_ : (s.x1 - box_.x0) / kBlock;
-        const int r1 = s.y1 == box_.y1 ? rows_ : (s.y1 - box_.y0) / kBlock;
-        for (int r = r0; r < r1; ++r)
-            for (int c = c0; c < c1; ++c) {
-                uint8_t& cell = marked_[size_t(r) * size_t(cols_) + size_t(c)];
-                count_ += cell == 0;
-                cell = 1;
-            }
+        for (int y = s.y0; y < s.y1; ++y) {
+            uint8_t* row = marked_ + size_t(y - box_.y0) * size_t(width_) + size_t(s.x0 - box_.x0);
+            const size_t n = size_t(s.x1 - s.x0);
+            // Count what this row newly covers (solid quads of different pictures overlap).
+            left_ -= n - size_t(std::count(row, row + n, uint8_t(1)));
+            std::memset(row, 1, n);
+        }
     }
-    // Whether every block that `area` touches is covered.
+    // Whether every pixel of `area` inside the box is covered.
     bool hides(const PixelBox& area) const {
         const PixelBox a = area.intersect(box_);
         if (a.empty()) return true;
-        const int c0 = (a.x0 - box_.x0) / kBlock, r0 = (a.y0 - box_.y0) / kBlock;
-        const int c1 = (a.x1 - box_.x0 + kBlock - 1) / kBlock, r1 = (a.y1 - box_.y0 + kBlock - 1) / kBlock;
-        for (int r = r0; r < r1; ++r)
-            for (int c = c0; c < c1; ++c)
-                if (!marked_[size_t(r) * size_t(cols_) + size_t(c)]) return false;
+        for (int y = a.y0; y < a.y1; ++y) {
+            const uint8_t* row = marked_ + size_t(y - box_.y0) * size_t(width_) + size_t(a.x0 - box_.x0);
+            if (std::memchr(row, 0, size_t(a.x1 - a.x0))) return false;
+        }
         return true;
     }
-    bool full() const { return count_ == marked_.size(); }
+    bool full() const { return left_ == 0; }
 
 private:
-    static constexpr int kBlock = 8;
     PixelBox box_;
-    int cols_, rows_;
-    std::vector<uint8_t> marked_;
-    size_t count_ = 0;
+    int width_;
+    uint8_t* marked_;
+    size_t left_;
 };
 
 }  // namespace
