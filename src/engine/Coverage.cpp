@@ -11,6 +11,48 @@ enum TileKind : uint8_t { kEmpty = 0, kPartial = 1, kSolid = 2 };
 // Below this many pixels a picture is drawn as one quad: its tiles would save little.
 constexpr int64_t kMinTiledPixels = 128 * 128;
 
+// The tiles [colBegin, colEnd) × [rowBegin, rowEnd) of a grid `tilesX` wide.
+struct TileSpan {
+    int colBegin, colEnd, rowBegin, rowEnd;
+};
+
+// Greedy rectangles over `span`: from each tile not yet taken, as far right as the kind holds,
+// then as far down as the whole span does. Few and squarish quads: the driver shades the blocks
+// along every edge of a triangle twice, so long thin strips cost more. Runs are clipped to
+// [clipX0, clipX1) × [clipY0, clipY1).
+std::vector<CoverageRun> greedyRuns(const std::vector<uint8_t>& kind, int tilesX, TileSpan span, int width, int height,
+                                    int clipX0, int clipY0, int clipX1, int clipY1) {
+    std::vector<CoverageRun> runs;
+    const int spanW = span.colEnd - span.colBegin;
+    std::vector<bool> taken(size_t(spanW) * size_t(span.rowEnd - span.rowBegin), false);
+    auto at = [&](int tx, int ty) { return size_t(ty) * size_t(tilesX) + size_t(tx); };
+    auto took = [&](int tx, int ty) {
+        return taken[size_t(ty - span.rowBegin) * size_t(spanW) + size_t(tx - span.colBegin)];
+    };
+    for (int ty = span.rowBegin; ty < span.rowEnd; ++ty) {
+        for (int tx = span.colBegin; tx < span.colEnd; ++tx) {
+            const uint8_t k = kind[at(tx, ty)];
+            if (k == kEmpty || took(tx, ty)) continue;
+            int right = tx + 1;
+            while (right < span.colEnd && kind[at(right, ty)] == k && !took(right, ty)) ++right;
+            int bottom = ty + 1;
+            for (; bottom < span.rowEnd; ++bottom) {
+                bool whole = true;
+                for (int x = tx; x < right && whole; ++x) whole = kind[at(x, bottom)] == k && !took(x, bottom);
+                if (!whole) break;
+            }
+            for (int y = ty; y < bottom; ++y)
+                for (int x = tx; x < right; ++x)
+                    taken[size_t(y - span.rowBegin) * size_t(spanW) + size_t(x - span.colBegin)] = true;
+            const CoverageRun run{std::max(clipX0, tx * kCoverageTile), std::max(clipY0, ty * kCoverageTile),
+                                  std::min({width, clipX1, right * kCoverageTile}),
+                                  std::min({height, clipY1, bottom * kCoverageTile}), k == kSolid};
+            if (run.x0 < run.x1 && run.y0 < run.y1) runs.push_back(run);
+        }
+    }
+    return runs;
+}
+
 }  // namespace
 
 std::vector<CoverageRun> findCoverage(const uint8_t* rgba, int width, int height, int pitch) {
@@ -55,31 +97,79 @@ std::vector<CoverageRun> findCoverage(const uint8_t* rgba, int width, int height
     // Tiling pays when an eighth of the picture or more needs no blending at all.
     if (partialPixels * 8 > int64_t(width) * height * 7) return {};
 
-    // Greedy rectangles: from each tile not yet taken, as far right as the kind holds, then as
-    // far down as the whole span does. Few and squarish quads: the driver shades the blocks
-    // along every edge of a triangle twice, so long thin strips cost nearly double.
-    std::vector<CoverageRun> runs;
-    std::vector<bool> taken(kind.size(), false);
-    auto at = [&](int tx, int ty) { return size_t(ty) * size_t(tilesX) + size_t(tx); };
-    for (int ty = 0; ty < tilesY; ++ty) {
-        for (int tx = 0; tx < tilesX; ++tx) {
-            const uint8_t k = kind[at(tx, ty)];
-            if (k == kEmpty || taken[at(tx, ty)]) continue;
-            int right = tx + 1;
-            while (right < tilesX && kind[at(right, ty)] == k && !taken[at(right, ty)]) ++right;
-            int bottom = ty + 1;
-            for (; bottom < tilesY; ++bottom) {
-                bool whole = true;
-                for (int x = tx; x < right && whole; ++x) whole = kind[at(x, bottom)] == k && !taken[at(x, bottom)];
-                if (!whole) break;
-            }
-            for (int y = ty; y < bottom; ++y)
-                for (int x = tx; x < right; ++x) taken[at(x, y)] = true;
-            runs.push_back({tx * kCoverageTile, ty * kCoverageTile, std::min(width, right * kCoverageTile),
-                            std::min(height, bottom * kCoverageTile), k == kSolid});
+    return greedyRuns(kind, tilesX, {0, tilesX, 0, tilesY}, width, height, 0, 0, width, height);
+}
+
+
+// --- render textures ---
+
+namespace {
+// Runs of a render texture never cross a cell of 4 × 4 tiles.
+constexpr int kCellTiles = 4;
+}
+
+SolidTiles::SolidTiles(int width, int height)
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
+      cols_((width_ + kCoverageTile - 1) / kCoverageTile),
+      rows_((height_ + kCoverageTile - 1) / kCoverageTile),
+      tiles_(size_t(cols_) * size_t(rows_), 0),
+      cellCols_((cols_ + kCellTiles - 1) / kCellTiles),
+      cells_(size_t(cellCols_) * size_t((rows_ + kCellTiles - 1) / kCellTiles)),
+      cellStale_(cells_.size(), true) {}
+
+void SolidTiles::clear(bool opaque) {
+    std::fill(tiles_.begin(), tiles_.end(), uint8_t(opaque ? 1 : 0));
+    solid_ = opaque ? tiles_.size() : 0;
+    std::fill(cellStale_.begin(), cellStale_.end(), true);
+    runsStale_ = true;
+}
+
+void SolidTiles::spoil(int x0, int y0, int x1, int y1) {
+    // A tile is solid when its pixels and one pixel around are: spoil one pixel further.
+    x0 -= 1, y0 -= 1, x1 += 1, y1 += 1;
+    if (solid_ == 0 || x1 <= 0 || y1 <= 0 || x0 >= width_ || y0 >= height_ || x0 >= x1 || y0 >= y1) return;
+    const int c0 = std::max(0, x0 / kCoverageTile), r0 = std::max(0, y0 / kCoverageTile);
+    const int c1 = std::min(cols_ - 1, (x1 - 1) / kCoverageTile), r1 = std::min(rows_ - 1, (y1 - 1) / kCoverageTile);
+    for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+            uint8_t& t = tiles_[size_t(r) * size_t(cols_) + size_t(c)];
+            if (!t) continue;
+            t = 0;
+            --solid_;
+            cellStale_[size_t(r / kCellTiles) * size_t(cellCols_) + size_t(c / kCellTiles)] = true;
+            runsStale_ = true;
         }
     }
-    return runs;
+}
+
+const std::vector<CoverageRun>& SolidTiles::runs(int x0, int y0, int x1, int y1) {
+    if (x0 != cutX0_ || y0 != cutY0_ || x1 != cutX1_ || y1 != cutY1_) {
+        cutX0_ = x0, cutY0_ = y0, cutX1_ = x1, cutY1_ = y1;
+        std::fill(cellStale_.begin(), cellStale_.end(), true);
+        runsStale_ = true;
+    }
+    if (!runsStale_) return runs_;
+    std::vector<uint8_t> kind(tiles_.size(), kEmpty);
+    for (int r = 0; r < rows_; ++r)
+        for (int c = 0; c < cols_; ++c) {
+            const bool inside = c * kCoverageTile < x1 && (c + 1) * kCoverageTile > x0 && r * kCoverageTile < y1 &&
+                                (r + 1) * kCoverageTile > y0;
+            const size_t i = size_t(r) * size_t(cols_) + size_t(c);
+            if (inside) kind[i] = tiles_[i] ? kSolid : kPartial;
+        }
+    runs_.clear();
+    for (size_t i = 0; i < cells_.size(); ++i) {
+        if (cellStale_[i]) {
+            const int col = int(i % size_t(cellCols_)) * kCellTiles, row = int(i / size_t(cellCols_)) * kCellTiles;
+            const TileSpan span{col, std::min(cols_, col + kCellTiles), row, std::min(rows_, row + kCellTiles)};
+            cells_[i] = greedyRuns(kind, cols_, span, width_, height_, x0, y0, x1, y1);
+            cellStale_[i] = false;
+        }
+        runs_.insert(runs_.end(), cells_[i].begin(), cells_[i].end());
+    }
+    runsStale_ = false;
+    return runs_;
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // mostly transparent inside their bounds; drawing only the tiles that hold something, and the
 // solid ones without blending, is what keeps such a stack affordable in a software GL driver.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,5 +26,33 @@ constexpr int kCoverageTile = 16;
 // and then down columns where they line up. Empty when tiling gains nothing worth its quads:
 // the picture is small, or nearly every tile is partly transparent.
 std::vector<CoverageRun> findCoverage(const uint8_t* rgba, int width, int height, int pitch);
+
+// What of a render texture is surely opaque, tile by tile. All of it is after a clear to an
+// opaque colour; a tile stops being so once something that can lower alpha is drawn within a
+// pixel of it. Its runs are the solid tiles and, as partly transparent, the other tiles of the
+// part drawn into, cut cell by cell (4 × 4 tiles each): erasing a spot cuts again only the
+// cells it touches, so the rest of the texture keeps its quads from frame to frame.
+class SolidTiles {
+public:
+    SolidTiles(int width, int height);
+    void clear(bool opaque);
+    // Pixels [x0, x1) × [y0, y1), origin top left, may now be see-through.
+    void spoil(int x0, int y0, int x1, int y1);
+    bool anySolid() const { return solid_ > 0; }
+    // The runs over the part drawn into, [x0, x1) × [y0, y1).
+    const std::vector<CoverageRun>& runs(int x0, int y0, int x1, int y1);
+
+private:
+    int width_, height_, cols_, rows_;
+    std::vector<uint8_t> tiles_;  // 1: solid
+    size_t solid_ = 0;
+    // Each cell's runs as last cut, and the drawn part they were cut for.
+    int cellCols_;
+    std::vector<std::vector<CoverageRun>> cells_;
+    std::vector<bool> cellStale_;
+    int cutX0_ = 0, cutY0_ = 0, cutX1_ = 0, cutY1_ = 0;
+    std::vector<CoverageRun> runs_;
+    bool runsStale_ = true;
+};
 
 }  // namespace engine

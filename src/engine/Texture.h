@@ -40,6 +40,8 @@ public:
     bool isRenderTarget() const { return renderTarget_; }
     const Rect& getDrawnRect() const { return drawnRect_; }
     void setDrawnRect(const Rect& drawn) { drawnRect_ = drawn; }
+    // Of a render texture: which of its tiles are surely opaque (null for pictures).
+    SolidTiles* solidTiles() { return solidTiles_.get(); }
     // Unique in the process: a picture made later never passes for one drawn before it, even
     // when the allocator hands out the same addresses again.
     uint64_t serial() const { return serial_; }
@@ -80,6 +82,7 @@ private:
     std::vector<CoverageRun> coverage_;
     bool renderTarget_ = false;
     Rect drawnRect_;
+    std::unique_ptr<SolidTiles> solidTiles_;
     uint64_t serial_ = nextSerial();
     static uint64_t nextSerial() {
         static std::atomic<uint64_t> last{0};

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Coverage.h"
+#include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
 #include "render_fixture.h"
 
@@ -197,4 +198,47 @@ TEST_F(CoverageDrawTest, AFadedOutSpriteIsSkippedUnlessItsBlendStillChanges) {
 
     card->setBlendFunc({BlendFactor::DstColor, BlendFactor::Zero});
     EXPECT_EQ(pixelAt(drawWhole(*root, false), 384, 512), (Color4B{0, 0, 0, 0})) << "erased under the card";
+}
+
+// A render texture cleared to an opaque colour stays solid where nothing erased it: drawn over
+// the frame it hides what lies beneath there, and shows it through the erased spot.
+TEST_F(CoverageDrawTest, AnOpaqueRenderTextureHidesWhatIsBeneathButNotThroughAnErasedSpot) {
+    writePNG("stamp.png", 40, 40, [](int x, int y) {
+        const int dx = x - 20, dy = y - 20;
+        return dx * dx + dy * dy < 300 ? Color4B{0, 0, 0, 0} : Color4B{255, 255, 255, 255};
+    });
+    solidPNG("dot.png", 16, 16, Color4B{10, 240, 10, 255});
+    auto root = Node::create();
+    root->addChild(Sprite::create("backdrop.png"))->setPosition(384, 512);
+    auto* dot = root->addChild(Sprite::create("dot.png"));
+    dot->setPosition(200, 200);
+    auto* snapshot = root->addChild(RenderTexture::create(768, 1024));
+    snapshot->setPosition(384, 512);
+    snapshot->beginWithClear(1, 1, 1, 1);
+    auto layer = Sprite::create("layer.png");
+    layer->setPosition(384, 512);
+    snapshot->drawNode(*layer);
+    snapshot->end();
+    auto stamp = Sprite::create("stamp.png");
+    stamp->setBlendFunc({BlendFactor::DstColor, BlendFactor::Zero});
+    stamp->setPosition(600, 700);
+    snapshot->begin();
+    snapshot->drawNode(*stamp);
+    snapshot->end();
+
+    EXPECT_LE(largestDifference(drawWhole(*root, false), drawWhole(*root, true)), 1);
+    // Under the solid part the dot moving changes nothing: only the texture is filled there (its
+    // tiles' quads overlap by a pixel of bounds; the backdrop beneath would be as much again).
+    dot->setPosition(220, 210);
+    uint64_t before = renderer().filledPixels();
+    auto drawn = drawFrame(*root);
+    uint64_t boxes = 0;
+    for (const PixelBox& box : renderer().lastDrawnBoxes()) boxes += uint64_t(box.area());
+    EXPECT_LT(renderer().filledPixels() - before, boxes * 3 / 2);
+    EXPECT_LE(largestDifference(drawn, drawWhole(*root, true)), 1);
+    // Through the erased spot it shows.
+    dot->setPosition(600, 700);
+    drawn = drawFrame(*root);
+    EXPECT_LE(largestDifference(drawn, drawWhole(*root, true)), 1);
+    EXPECT_EQ(designPixel(drawn, 600, 700).g, 240) << str(designPixel(drawn, 600, 700));
 }

@@ -286,6 +286,7 @@ void Renderer::clearTarget(Color4F c) {
     if (t.rendered) {
         const bool transparent = c.r <= 0 && c.g <= 0 && c.b <= 0 && c.a <= 0;
         t.rendered->setDrawnRect(transparent ? Rect() : Rect(0, 0, float(t.width), float(t.height)));
+        if (SolidTiles* solid = t.rendered->solidTiles()) solid->clear(c.a >= 1);
     }
 }
 
@@ -294,6 +295,13 @@ namespace {
 bool transparentIsNoOp(BlendFunc blend) {
     return blend.dst == BlendFactor::One || blend.dst == BlendFactor::OneMinusSrcAlpha ||
            blend.dst == BlendFactor::OneMinusSrcColor;
+}
+
+// Whether drawing the quad over opaque pixels leaves them opaque: written as it is from an
+// opaque picture, or blended so that alpha only adds (premultiplied over, additive).
+bool keepsOpaque(const DrawnQuad& q) {
+    return q.replaces || q.blend.dst == BlendFactor::One ||
+           (q.blend.src == BlendFactor::One && q.blend.dst == BlendFactor::OneMinusSrcAlpha);
 }
 
 // A quad's area in pixels (corners as drawQuad takes them).
@@ -339,7 +347,7 @@ void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corn
     style_.replaces = texture->isOpaque() && color.a == 255 && blend == BlendFunc{};
     if (!plain_ && !texture->getCoverage().empty() && transparentIsNoOp(blend) &&
         axisAligned(corners) && quadArea(corners) >= kMinTiledQuadArea) {
-        drawCoverage(texture, texRect, corners, color, blend);
+        drawRuns(texture, texRect, corners, color, blend, texture->getCoverage());
         return;
     }
     if (texture->isTrimmed()) {
@@ -347,7 +355,15 @@ void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corn
         return;
     }
     if (texture->isRenderTarget() && transparentIsNoOp(blend)) {
-        drawDrawnPart(texture, texRect, corners, color);
+        SolidTiles* solid = texture->solidTiles();
+        if (!plain_ && solid && solid->anySolid() && axisAligned(corners) && quadArea(corners) >= kMinTiledQuadArea) {
+            const Rect d = texture->getDrawnRect();
+            drawRuns(texture, texRect, corners, color, blend,
+                     solid->runs(int(std::floor(d.getMinX())), int(std::floor(d.getMinY())),
+                                 int(std::ceil(d.getMaxX())), int(std::ceil(d.getMaxY()))));
+        } else {
+            drawDrawnPart(texture, texRect, corners, color);
+        }
         return;
     }
     // Texture rows run top to bottom: the top of the rect (min y) belongs to the top corners.
@@ -373,17 +389,17 @@ void Renderer::drawPart(const Rect& part, const Rect& texRect, const Vec2 corner
     pushQuad(m, Rect(x0 - storedOrigin.x, y0 - storedOrigin.y, x1 - x0, y1 - y0), storedSize, color);
 }
 
-// A picture with coverage is drawn tile run by tile run: empty tiles not at all, solid ones
-// (at full alpha, blended normally) without blending, first, so they share one batch. Runs do
-// not overlap, so their order changes nothing.
-void Renderer::drawCoverage(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color,
-                            BlendFunc blend) {
+// A picture with coverage, or a render texture with solid tiles, is drawn run by run: empty
+// tiles not at all, solid ones (at full alpha, blended normally) without blending, first, so
+// they share one batch. Runs do not overlap, so their order changes nothing.
+void Renderer::drawRuns(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color, BlendFunc blend,
+                        const std::vector<CoverageRun>& runs) {
     if (texRect.size.width <= 0 || texRect.size.height <= 0) return;
     const Rect stored = texture->getStoredRect();
     const Vec2 origin = stored.origin;
     const bool solidReplaces = color.a == 255 && blend == BlendFunc{};
     for (const bool solidPass : {true, false}) {
-        for (const CoverageRun& run : texture->getCoverage()) {
+        for (const CoverageRun& run : runs) {
             if (run.opaque != solidPass) continue;
             const Rect part = clampTo(Rect(origin.x + float(run.x0), origin.y + float(run.y0), float(run.x1 - run.x0),
                                            float(run.y1 - run.y0)),
@@ -461,6 +477,10 @@ void Renderer::pushQuad(const Vec2 corners[4], const Rect& texels, Size textureS
         return;
     }
     noteChanged(target, quad.bounds);
+    if (target.rendered && !keepsOpaque(quad)) {
+        if (SolidTiles* solid = target.rendered->solidTiles())
+            solid->spoil(quad.bounds.x0, quad.bounds.y0, quad.bounds.x1, quad.bounds.y1);
+    }
     if (target.rendered) {
         // What the render texture holds beyond its transparent clear grows by this quad.
         const PixelBox inside = quad.bounds.intersect({0, 0, target.width, target.height});

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Coverage.h"
 #include "engine/Math.h"
 #include "engine/Node.h"
 #include "engine/render/FrameDamage.h"
@@ -108,8 +109,8 @@ private:
     // stored picture starts at `storedOrigin` of the picture.
     void drawPart(const Rect& part, const Rect& texRect, const Vec2 corners[4], Vec2 storedOrigin, Size storedSize,
                   Color4B color);
-    void drawCoverage(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color,
-                      BlendFunc blend);
+    void drawRuns(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color, BlendFunc blend,
+                  const std::vector<CoverageRun>& runs);
     // Adds a quad to the pending batch, first sending the batch if its texture or blending differ.
     void batchQuad(const DrawnQuad& quad);
     // Draws the kept quads of the frame that meet `box`, clipped to it, on black.

@@ -89,6 +89,7 @@ std::shared_ptr<Texture2D> Texture2D::wrap(SDL_Texture* texture, int width, int 
     t->height_ = t->storedH_ = height;
     t->ownsTexture_ = owned;
     t->renderTarget_ = true;  // made cleared to transparent: nothing drawn in it yet
+    t->solidTiles_ = std::make_unique<SolidTiles>(width, height);
     if (texture) uploaded().insert(t.get());
     return t;
 }
@@ -110,6 +111,7 @@ void Texture2D::releaseAllBackendTextures() {
     for (Texture2D* t : uploaded()) {
         if (t->ownsTexture_) SDL_DestroyTexture(t->texture_);
         t->texture_ = nullptr;
+        if (t->solidTiles_) t->solidTiles_->clear(false);
     }
     uploaded().clear();
 }
