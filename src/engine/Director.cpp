@@ -5,6 +5,7 @@
 #include "engine/Files.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/PngFile.h"
 #include "engine/Scheduler.h"
 #include "engine/Texture.h"
 #include "engine/render/Renderer.h"
@@ -188,10 +189,15 @@ void Director::drawFrame() {
     for (Capture& c : captures) {
         const std::string path = Files::getInstance().getWritablePath() + c.fileName;
         bool ok = false;
-        if (renderer_)
-            ok = renderer_->saveFramePNG(path);
-        else
+        if (renderer_) {
+            std::vector<uint8_t> pixels = renderer_->readFramePixels();
+            toStraightAlpha(pixels);
+            ok = writePNG(path, pixels.data(), Renderer::kFrameWidth, Renderer::kFrameHeight, Renderer::kFrameWidth * 4);
+            // Whoever asked for the capture usually shows it at once: it is there already.
+            if (ok) TextureCache::getInstance().addWrittenImage(path, pixels, Renderer::kFrameWidth, Renderer::kFrameHeight);
+        } else {
             log("director: cannot capture %s without a renderer", path.c_str());
+        }
         if (c.done)
             completions_.push_back({std::move(c.owner), [done = std::move(c.done), ok, path] { done(ok, path); }});
     }

@@ -31,8 +31,6 @@
 
 namespace engine {
 
-namespace {
-
 struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
@@ -45,6 +43,8 @@ struct DecodedPicture {
     std::string warning;  // a packed copy that could not be used, for the log
     std::vector<CoverageRun> coverage;  // of a picture that is not opaque
 };
+
+namespace {
 
 DecodedPicture failure(std::string why) {
     DecodedPicture d;
@@ -96,14 +96,19 @@ DecodedPicture decodePacked(const std::string& packedPath) {
     return {std::move(surface), {}, (flags & kPackedOpaque) != 0, {}, {}};
 }
 
+// Straight-alpha pixels as a picture: premultiplied RGBA. Takes `straight` (freed).
+DecodedPicture premultiplied(SDL_Surface* straight, const std::string& fullPath) {
+    bool opaque = false;
+    SDL_Surface* rgba = toPremultipliedRGBA(straight, &opaque);
+    if (!rgba) return failure("cannot convert " + fullPath + ": " + SDL_GetError());
+    return {SurfacePtr(rgba), {}, opaque, {}, {}};
+}
+
 // Safe on any thread: SDL_image, libpng and SDL's surface code keep no shared state per call.
 DecodedPicture decodePNG(const std::string& fullPath) {
     SDL_Surface* decoded = IMG_Load(fullPath.c_str());
     if (!decoded) return failure("cannot load " + fullPath + ": " + IMG_GetError());
-    bool opaque = false;
-    SDL_Surface* rgba = toPremultipliedRGBA(decoded, &opaque);  // frees `decoded`
-    if (!rgba) return failure("cannot convert " + fullPath + ": " + SDL_GetError());
-    return {SurfacePtr(rgba), {}, opaque, {}, {}};
+    return premultiplied(decoded, fullPath);
 }
 
 // The packed copy when there is a good one, else the PNG. A packed copy that is there but
@@ -119,12 +124,16 @@ DecodedPicture decodeFile(const std::string& fullPath) {
     return png;
 }
 
-// The decoded picture with its coverage, found on the decoding thread.
-DecodedPicture decodePicture(const std::string& fullPath) {
-    DecodedPicture d = decodeFile(fullPath);
+void findCoverageOf(DecodedPicture& d) {
     if (d.surface && !d.opaque)
         d.coverage = findCoverage(static_cast<const uint8_t*>(d.surface->pixels), d.surface->w, d.surface->h,
                                   d.surface->pitch);
+}
+
+// The decoded picture with its coverage, found on the decoding thread.
+DecodedPicture decodePicture(const std::string& fullPath) {
+    DecodedPicture d = decodeFile(fullPath);
+    findCoverageOf(d);
     return d;
 }
 
@@ -202,7 +211,10 @@ struct PendingDecode {
 };
 
 std::shared_ptr<Texture2D> Texture2D::loadFromFile(const std::string& fullPath) {
-    DecodedPicture d = decodePicture(fullPath);
+    return fromDecoded(fullPath, decodePicture(fullPath));
+}
+
+std::shared_ptr<Texture2D> Texture2D::fromDecoded(const std::string& fullPath, DecodedPicture d) {
     if (!d.warning.empty()) log("texture: %s; decoding the PNG instead", d.warning.c_str());
     if (!d.surface) {
         log("texture: %s", d.error.c_str());
@@ -337,6 +349,22 @@ std::shared_ptr<Texture2D> TextureCache::addImage(const std::string& fileName) {
     else
         failed_.insert(path);
     return t;
+}
+
+void TextureCache::addWrittenImage(const std::string& fullPath, const std::vector<uint8_t>& straightRGBA, int width,
+                                   int height) {
+    if (width <= 0 || height <= 0 || straightRGBA.size() != size_t(width) * size_t(height) * 4) return;
+    SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!copy) return;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(static_cast<uint8_t*>(copy->pixels) + size_t(y) * size_t(copy->pitch),
+                    straightRGBA.data() + size_t(y) * size_t(width) * 4, size_t(width) * 4);
+    DecodedPicture d = premultiplied(copy, fullPath);
+    findCoverageOf(d);
+    std::shared_ptr<Texture2D> t = Texture2D::fromDecoded(fullPath, std::move(d));
+    if (!t) return;
+    textures_[fullPath] = t;
+    failed_.erase(fullPath);
 }
 
 uint64_t TextureCache::backgroundDecodes() {

@@ -17,6 +17,7 @@ struct SDL_Texture;
 namespace engine {
 
 struct PendingDecode;
+struct DecodedPicture;
 
 class Texture2D {
 public:
@@ -66,6 +67,8 @@ public:
 private:
     friend class TextureCache;
     Texture2D() = default;
+    // A picture of `fullPath` from what decoding it gave; null (and one log line) on failure.
+    static std::shared_ptr<Texture2D> fromDecoded(const std::string& fullPath, DecodedPicture decoded);
     // Decoded pixels for the upload: waits for a pending decode, or decodes the file again.
     bool takePixels();
     std::string path_;
@@ -99,6 +102,10 @@ public:
     // texture is returned at once with its full size and waited for when first drawn, so a
     // scene that loads many pictures costs about as much as the slowest one.
     std::shared_ptr<Texture2D> addImage(const std::string& fileName);
+    // The picture the game has just written to `fullPath` (straight-alpha RGBA rows, top to
+    // bottom), kept as if it had been loaded from there: what is read back at once needs no
+    // decoding. It takes the place of any picture cached for that path.
+    void addWrittenImage(const std::string& fullPath, const std::vector<uint8_t>& straightRGBA, int width, int height);
     // Drops the cache's references; textures still used by sprites stay alive.
     void removeAllTextures();
     void removeUnusedTextures();

@@ -1,7 +1,11 @@
 // Screen capture and render-texture files: what is written is what was drawn.
 #include <SDL2/SDL_image.h>
 
+#include <cstring>
+#include <filesystem>
+
 #include "engine/Layer.h"
+#include "engine/PngFile.h"
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
 #include "render_fixture.h"
@@ -63,6 +67,63 @@ TEST_F(RenderTest, ScreenCaptureMatchesFramePixels) {
     EXPECT_TRUE(file == frame) << "the capture differs from the drawn frame";
     // And the frame is the scene the right way up: the white dot near the top left.
     EXPECT_TRUE(near(designPixel(frame, 100, 900), Color4B{250, 250, 250, 255}));
+}
+
+TEST_F(RenderTest, PngFilesReadBackPixelForPixel) {
+    struct Case {
+        int width, height, padding;  // padding: bytes past each row, which must not be written
+    };
+    for (const Case c : {Case{1, 1, 0}, Case{17, 5, 4}, Case{64, 33, 0}, Case{300, 2, 12}}) {
+        const int pitch = c.width * 4 + c.padding;
+        std::vector<uint8_t> rows(size_t(pitch) * size_t(c.height), 0xEE);
+        std::vector<uint8_t> expected;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                // Rows that fall and rise against the one above, and every kind of alpha.
+                const uint8_t px[4] = {uint8_t(x * 7 + y * 50), uint8_t(255 - y * 31), uint8_t(x ^ y),
+                                       uint8_t((x + y) % 3 == 0 ? 0 : (x + y) % 3 == 1 ? 128 : 255)};
+                std::memcpy(&rows[size_t(y) * size_t(pitch) + size_t(x) * 4], px, 4);
+                expected.insert(expected.end(), px, px + 4);
+            }
+        const std::string path = dir_ + "/written.png";
+        ASSERT_TRUE(engine::writePNG(path, rows.data(), c.width, c.height, pitch)) << c.width << " x " << c.height;
+        int w = 0, h = 0;
+        EXPECT_EQ(loadPNG(path, w, h), expected) << c.width << " x " << c.height;
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+    }
+    const uint8_t one[4] = {1, 2, 3, 4};
+    EXPECT_FALSE(engine::writePNG(dir_ + "/no/such/folder/x.png", one, 1, 1, 4));
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/no/such/folder/x.png.part"));
+}
+
+TEST_F(RenderTest, ACaptureShownAtOnceNeedsNoDecoding) {
+    auto scene = Scene::create();
+    auto* back = scene->addChild(Sprite::create(writePNG("grad.png", 768, 1024, [](int x, int y) {
+        return Color4B{uint8_t(x / 3), uint8_t(y / 4), uint8_t((x * y) % 251), 255};
+    })));
+    back->setPosition(384, 512);
+    Director& d = Director::getInstance();
+    d.runWithScene(std::move(scene));
+    d.mainLoop(1.0f / 60);
+    std::string path;
+    d.captureScreen("capture.png", nullptr, [&](bool, const std::string& full) { path = full; });
+    d.mainLoop(1.0f / 60);
+    ASSERT_FALSE(path.empty());
+    const auto captured = renderer().readFramePixels();
+
+    // With the file gone, the capture still shows: the cache holds what was written.
+    std::filesystem::remove(path);
+    auto shown = Scene::create();
+    Sprite* photo = shown->addChild(Sprite::create(path));
+    ASSERT_NE(photo, nullptr);
+    ASSERT_NE(photo->getTexture(), nullptr);
+    ASSERT_EQ(photo->getTexture()->getPixelsWide(), 768);
+    ASSERT_EQ(photo->getTexture()->getPixelsHigh(), 1024);
+    photo->setPosition(384, 512);
+    d.replaceScene(std::move(shown));
+    d.mainLoop(1.0f / 60);
+    EXPECT_TRUE(renderer().readFramePixels() == captured) << "the cached capture draws differently from the frame";
 }
 
 TEST_F(RenderTest, RenderTextureSaveWritesStraightAlphaAndCallsBackNextFrame) {

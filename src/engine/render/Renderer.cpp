@@ -3,7 +3,6 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include <cstring>
 
 #include "engine/Log.h"
+#include "engine/PngFile.h"
 #include "engine/Texture.h"
 #include "engine/render/BackendUtil.h"
 
@@ -557,22 +557,9 @@ bool Renderer::saveFramePNG(const std::string& fullPath) {
 }
 
 bool savePixelsPNG(std::vector<uint8_t> pixels, int width, int height, const std::string& fullPath) {
-    // Drawn pixels are premultiplied; a PNG holds straight alpha.
-    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
-        const unsigned a = pixels[i + 3];
-        if (a == 0 || a == 255) continue;
-        for (int c = 0; c < 3; ++c) pixels[i + c] = uint8_t(std::min(255u, (pixels[i + c] * 255u + a / 2) / a));
-    }
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!s) {
-        log("renderer: cannot save %s: %s", fullPath.c_str(), SDL_GetError());
-        return false;
-    }
-    const bool ok = IMG_SavePNG(s, fullPath.c_str()) == 0;
-    if (!ok) log("renderer: cannot save %s: %s", fullPath.c_str(), IMG_GetError());
-    SDL_FreeSurface(s);
-    return ok;
+    if (pixels.size() != size_t(width) * size_t(height) * 4) return false;
+    toStraightAlpha(pixels);
+    return writePNG(fullPath, pixels.data(), width, height, width * 4);
 }
 
 }  // namespace engine

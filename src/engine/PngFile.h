@@ -1,0 +1,21 @@
+// Writing PNG files fast enough for a frame: the photo screen writes the whole screen while
+// the child waits for the picture to appear.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Writes `width` × `height` straight-alpha RGBA8 pixels (rows top to bottom, `pitch` bytes
+// apart) to `fullPath` as an 8-bit RGBA PNG. Each row is filtered against the row above and
+// deflated at zlib's fastest level: about a third of the time of the default settings, for a
+// file about 1.5 times the size (a screen of cartoon art stays near 100 KB). The picture goes
+// to a temporary file beside `fullPath` first and is renamed over it once whole, so a failed
+// write leaves the earlier file as it was. False, with one log line, when it cannot be written.
+bool writePNG(const std::string& fullPath, const uint8_t* rgba, int width, int height, int pitch);
+
+// Premultiplied RGBA8 pixels (what is drawn) to straight alpha (what a PNG holds), in place.
+void toStraightAlpha(std::vector<uint8_t>& rgba);
+
+}  // namespace engine
