@@ -137,8 +137,12 @@ void Director::mainLoop(float dt) {
     }
 
     releaseDetached();
-    // Pictures only the old scene used would otherwise stay in memory for the whole run.
-    if (switched) TextureCache::getInstance().evictUnused();
+    // Pictures nothing shows any more (the old scene's, a backdrop swapped for another) would
+    // otherwise stay in memory for the whole run. They go before the pictures asked for in this
+    // frame are decoded, so that the two are not in memory at once.
+    const size_t evicted = TextureCache::getInstance().evictUnused();
+    if ((switched || evicted > 0) && renderer_) renderer_->releaseDeletedTextures();
+    TextureCache::startDecoding();
     drawFrame();
     runCompletions();
 }

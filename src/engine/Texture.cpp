@@ -154,19 +154,27 @@ public:
             return decodePicture(path);
         });
         std::future<DecodedPicture> result = task.get_future();
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_.push_back(std::move(task));
+        return result;
+    }
+    // Starts the pictures asked for since the last call (see TextureCache::startDecoding).
+    void startHeld() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
+            if (held_.empty()) return;
             if (threads_.empty()) start();
-            jobs_.push_back(std::move(task));
+            for (auto& task : held_) jobs_.push_back(std::move(task));
+            held_.clear();
         }
-        wake_.notify_one();
-        return result;
+        wake_.notify_all();
     }
     ~DecodePool() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stopping_ = true;
             jobs_.clear();  // at exit nobody waits for them
+            held_.clear();
         }
         wake_.notify_all();
         for (std::thread& t : threads_) t.join();
@@ -199,6 +207,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::packaged_task<DecodedPicture()>> jobs_;
+    std::vector<std::packaged_task<DecodedPicture()>> held_;  // asked for, not started yet
     std::vector<std::thread> threads_;
     bool stopping_ = false;
     std::atomic<uint64_t> decodes_{0};
@@ -233,6 +242,7 @@ std::shared_ptr<Texture2D> Texture2D::fromDecoded(const std::string& fullPath, D
 bool Texture2D::takePixels() {
     if (surface_) return true;
     if (unreadable_ || path_.empty()) return false;
+    if (pending_) TextureCache::startDecoding();
     DecodedPicture d = pending_ ? pending_->result.get() : decodePicture(path_);
     pending_.reset();
     if (!d.warning.empty()) log("texture: %s; decoding the PNG instead", d.warning.c_str());
@@ -367,6 +377,10 @@ void TextureCache::addWrittenImage(const std::string& fullPath, const std::vecto
     failed_.erase(fullPath);
 }
 
+void TextureCache::startDecoding() {
+    DecodePool::get().startHeld();
+}
+
 uint64_t TextureCache::backgroundDecodes() {
     return DecodePool::get().decodes();
 }
@@ -382,16 +396,14 @@ void TextureCache::removeUnusedTextures() {
     evictUnused();
 }
 
-void TextureCache::evictUnused() {
-    const size_t before = textures_.size();
-    std::erase_if(textures_, [](const auto& kv) { return kv.second.use_count() == 1; });
+size_t TextureCache::evictUnused() {
+    const size_t dropped = std::erase_if(textures_, [](const auto& kv) { return kv.second.use_count() == 1; });
 #ifdef __GLIBC__
     // Freed pictures leave page-sized holes in the heaps (also the decoding threads' own);
     // hand those back to the system, or the process keeps its peak for good.
-    if (textures_.size() != before) malloc_trim(0);
-#else
-    (void)before;
+    if (dropped > 0) malloc_trim(0);
 #endif
+    return dropped;
 }
 
 // --- sprite frames ---

@@ -100,7 +100,8 @@ public:
     // or unreadable file is tried (and logged) once, until the cache is dropped.
     // Pictures the asset build listed in its picture table are decoded on worker threads: the
     // texture is returned at once with its full size and waited for when first drawn, so a
-    // scene that loads many pictures costs about as much as the slowest one.
+    // scene that loads many pictures costs about as much as the slowest one. Decoding starts
+    // at startDecoding.
     std::shared_ptr<Texture2D> addImage(const std::string& fileName);
     // The picture the game has just written to `fullPath` (straight-alpha RGBA rows, top to
     // bottom), kept as if it had been loaded from there: what is read back at once needs no
@@ -109,9 +110,14 @@ public:
     // Drops the cache's references; textures still used by sprites stay alive.
     void removeAllTextures();
     void removeUnusedTextures();
-    // Drops the textures nobody but the cache holds any more (after a scene switch); unlike
-    // removeUnusedTextures it keeps the record of missing files, so each is logged only once.
-    void evictUnused();
+    // Drops the textures nobody but the cache holds any more (the director, after each frame's
+    // update); unlike removeUnusedTextures it keeps the record of missing files, so each is
+    // logged only once. Returns how many were dropped.
+    size_t evictUnused();
+    // Pictures asked for are decoded once this is called: the director calls it each frame
+    // after the update, once a scene being left has been dropped, so that its pictures and the
+    // new scene's are not in memory at once; an upload that needs a picture calls it too.
+    static void startDecoding();
     // Pictures decoded on the worker threads so far (tests: undrawn runs decode nothing).
     static uint64_t backgroundDecodes();
 

@@ -2,7 +2,9 @@
 // the picture table) draws exactly what the whole picture drew, keeps its size, bounding box
 // and hit test, and pictures no scene uses are dropped after a scene switch.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/Layer.h"
 #include "engine/RenderTexture.h"
@@ -307,4 +309,45 @@ TEST_F(TrimTest, ARenderTextureDrawsOnlyWhatWasDrawnIntoIt) {
     EXPECT_EQ(texture->getDrawnRect().size, Size(0, 0));
     rt->clear(0, 0, 1, 1);
     EXPECT_EQ(texture->getDrawnRect(), Rect(0, 0, 768, 1024));
+}
+
+// A picture nothing shows any more goes at the end of the frame's update, scene switch or not:
+// the photo screen swaps full-screen backdrops, and each one kept would hold its memory.
+TEST_F(TrimTest, APictureSwappedForAnotherIsDroppedInTheSameFrame) {
+    solidPNG("first.png", 8, 8, {255, 0, 0, 255});
+    solidPNG("second.png", 8, 8, {0, 0, 255, 255});
+    Director& director = Director::getInstance();
+    auto scene = Scene::create();
+    Sprite* backdrop = scene->addChild(Sprite::create("first.png"));
+    director.runWithScene(std::move(scene));
+    director.mainLoop(1.0f / 60);
+    std::weak_ptr<Texture2D> first = backdrop->getTexture();
+    backdrop->setTexture("second.png");
+    std::weak_ptr<Texture2D> second = backdrop->getTexture();
+    director.mainLoop(1.0f / 60);
+    EXPECT_TRUE(first.expired());
+    ASSERT_FALSE(second.expired());
+    EXPECT_EQ(TextureCache::getInstance().addImage("second.png"), second.lock());
+}
+
+// Pictures asked for while a frame's update runs (a new scene's factory) are decoded only once
+// the update is over and what it dropped is gone, so the scene being left and the one coming
+// are never both in memory. Something that needs the pixels sooner starts them itself.
+TEST_F(TrimTest, PicturesAreDecodedOnceTheUpdateIsOverOrWhenSomethingNeedsThem) {
+    const uint64_t before = TextureCache::backgroundDecodes();
+    auto scene = Scene::create();
+    Sprite* sprite = scene->addChild(Sprite::create("trimmed.png"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(TextureCache::backgroundDecodes(), before) << "decoded before the frame began";
+    Director::getInstance().runWithScene(std::move(scene));
+    Director::getInstance().mainLoop(1.0f / 60);
+    EXPECT_EQ(TextureCache::backgroundDecodes(), before + 1);
+    EXPECT_NE(sprite->getTexture()->backendTexture(), nullptr);
+
+    // Outside any frame: the upload starts the decode it waits for.
+    TextureCache::getInstance().removeAllTextures();
+    auto alone = TextureCache::getInstance().addImage("trimmed.png");
+    ASSERT_NE(alone, nullptr);
+    EXPECT_NE(alone->backendTexture(), nullptr);
+    EXPECT_EQ(TextureCache::backgroundDecodes(), before + 2);
 }

@@ -139,7 +139,8 @@ bool Renderer::init(bool headless, const WindowOptions& options) {
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && std::strncmp(info.name, "opengl", 6) == 0)
         glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     frame_ = createTargetTexture(kFrameWidth, kFrameHeight);
-    if (!frame_) return false;
+    scratch_ = createTargetTexture(1, 1);
+    if (!frame_ || !scratch_) return false;
     g_active = this;
     return true;
 }
@@ -151,6 +152,7 @@ Renderer::~Renderer() {
         g_active = nullptr;
     }
     if (frame_) SDL_DestroyTexture(frame_);
+    if (scratch_) SDL_DestroyTexture(scratch_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
 }
@@ -244,6 +246,17 @@ void Renderer::redrawBox(const PixelBox& box) {
         filledPixels_ += uint64_t(frameQuads_[i].bounds.intersect(box).area());
     }
     flush();
+}
+
+void Renderer::releaseDeletedTextures() {
+    flush();
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, scratch_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderDrawPoint(renderer_, 0, 0);
+    SDL_RenderFlush(renderer_);
+    SDL_SetRenderTarget(renderer_, previous);
 }
 
 void Renderer::pushTarget(Texture2D& target) {

@@ -63,6 +63,11 @@ public:
     // part is drawn, unless the blend function changes what a transparent pixel covers.
     void drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color, BlendFunc blend);
 
+    // The GL driver keeps the storage of a deleted texture until it next draws. After a scene
+    // switch has dropped many pictures this draws one pixel out of sight, so that their memory
+    // is free before the new scene's pictures are decoded and uploaded.
+    void releaseDeletedTextures();
+
     // Pixels of the last drawn frame (RGBA8, rows top to bottom, 768 × 1024).
     std::vector<uint8_t> readFramePixels();
     bool saveFramePNG(const std::string& fullPath);
@@ -124,6 +129,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* frame_ = nullptr;
+    SDL_Texture* scratch_ = nullptr;  // 1 × 1, drawn into by releaseDeletedTextures
     bool headless_ = false;
     void (*glFinish_)() = nullptr;  // the GL driver's, when the renderer draws through GL
     std::vector<Target> targets_;
