@@ -157,14 +157,17 @@ void residentSplit(double& anonMiB, double& fileMiB) {
 
 int main(int argc, char** argv) {
     int frames = 300;
+    bool eachOverlay = false;  // the stack built up one overlay at a time: what each one costs
     qa::HostOptions options;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
             frames = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--resources") && i + 1 < argc)
             options.resourceDir = argv[++i];
+        else if (!std::strcmp(argv[i], "--each-overlay"))
+            eachOverlay = true;
         else {
-            std::fprintf(stderr, "usage: %s [--frames N] [--resources DIR]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--frames N] [--resources DIR] [--each-overlay]\n", argv[0]);
             return 2;
         }
     }
@@ -205,6 +208,24 @@ int main(int argc, char** argv) {
     screen("title again", [&] { host.showScene("Main_screen"); });
     const PairedStack paired = timeStackAgainstBackground(host, frames);
 
+    struct Layered {
+        Timed whole;
+        double filled, quads;
+    };
+    std::vector<Layered> layered;
+    if (eachOverlay) {
+        Renderer* renderer = Director::getInstance().getRenderer();
+        for (int k = 0; k <= 8; ++k) {
+            host.runScene(overlayStack(k));
+            host.frames(10);
+            finishGL();
+            const uint64_t filled = renderer->filledPixels(), quads = renderer->quadCount();
+            const Timed whole = timeFrames(host, frames, true);
+            layered.push_back({whole, double(renderer->filledPixels() - filled) / frames,
+                               double(renderer->quadCount() - quads) / frames});
+        }
+    }
+
     // Every screen that exists, a second each, then the peak.
     for (const std::string& name : qa::sceneNames()) {
         host.showScene(name);
@@ -230,9 +251,16 @@ int main(int argc, char** argv) {
     std::printf(
         "in turn, frame by frame, drawn whole: background alone %.2f ms (cpu %.2f), with 8 overlays %.2f ms (cpu "
         "%.2f);\n  stack / background: %.2f (medians), %.2f (CPU medians), %.2f (median of the frame pairs)\n",
-        paired.background.wall.median, paired.background.cpu.median, paired.stack.wall.median,
-        paired.stack.cpu.median, paired.stack.wall.median / paired.background.wall.median,
+        paired.background.wall.median, paired.background.cpu.median, paired.stack.wall.median, paired.stack.cpu.median,
+        paired.stack.wall.median / paired.background.wall.median,
         paired.stack.cpu.median / paired.background.cpu.median, paired.pairRatioMedian);
+    if (!layered.empty()) {
+        std::printf(
+            "\nthe stack one overlay at a time, drawn whole: ms (median, CPU), pixels filled and quads a frame\n");
+        for (size_t k = 0; k < layered.size(); ++k)
+            std::printf("  %zu overlay%s %6.2f %6.2f %9.0f %5.0f\n", k, k == 1 ? " " : "s",
+                        layered[k].whole.wall.median, layered[k].whole.cpu.median, layered[k].filled, layered[k].quads);
+    }
     double anon = 0, file = 0;
     residentSplit(anon, file);
     std::printf("resident now: %.1f MiB anonymous, %.1f MiB of mapped files (libraries)\n", anon, file);

@@ -18,10 +18,10 @@ struct TileSpan {
 
 // Greedy rectangles over `span`: from each tile not yet taken, as far right as the kind holds,
 // then as far down as the whole span does. Few and squarish quads: the driver shades the blocks
-// along every edge of a triangle twice, so long thin strips cost more. Runs are clipped to
-// [clipX0, clipX1) × [clipY0, clipY1).
+// along every edge of a triangle twice, so long thin strips cost more. Tile (0, 0) starts at
+// pixel (-shiftX, -shiftY); runs are clipped to [clipX0, clipX1) × [clipY0, clipY1).
 std::vector<CoverageRun> greedyRuns(const std::vector<uint8_t>& kind, int tilesX, TileSpan span, int width, int height,
-                                    int clipX0, int clipY0, int clipX1, int clipY1) {
+                                    int clipX0, int clipY0, int clipX1, int clipY1, int shiftX = 0, int shiftY = 0) {
     std::vector<CoverageRun> runs;
     const int spanW = span.colEnd - span.colBegin;
     std::vector<bool> taken(size_t(spanW) * size_t(span.rowEnd - span.rowBegin), false);
@@ -44,9 +44,10 @@ std::vector<CoverageRun> greedyRuns(const std::vector<uint8_t>& kind, int tilesX
             for (int y = ty; y < bottom; ++y)
                 for (int x = tx; x < right; ++x)
                     taken[size_t(y - span.rowBegin) * size_t(spanW) + size_t(x - span.colBegin)] = true;
-            const CoverageRun run{std::max(clipX0, tx * kCoverageTile), std::max(clipY0, ty * kCoverageTile),
-                                  std::min({width, clipX1, right * kCoverageTile}),
-                                  std::min({height, clipY1, bottom * kCoverageTile}), k == kSolid};
+            const CoverageRun run{std::max(clipX0, tx * kCoverageTile - shiftX),
+                                  std::max(clipY0, ty * kCoverageTile - shiftY),
+                                  std::min({width, clipX1, right * kCoverageTile - shiftX}),
+                                  std::min({height, clipY1, bottom * kCoverageTile - shiftY}), k == kSolid};
             if (run.x0 < run.x1 && run.y0 < run.y1) runs.push_back(run);
         }
     }
@@ -55,17 +56,20 @@ std::vector<CoverageRun> greedyRuns(const std::vector<uint8_t>& kind, int tilesX
 
 }  // namespace
 
-std::vector<CoverageRun> findCoverage(const uint8_t* rgba, int width, int height, int pitch) {
+std::vector<CoverageRun> findCoverage(const uint8_t* rgba, int width, int height, int pitch, int originX, int originY) {
     if (!rgba || width <= 0 || height <= 0 || int64_t(width) * height < kMinTiledPixels) return {};
-    const int tilesX = (width + kCoverageTile - 1) / kCoverageTile;
-    const int tilesY = (height + kCoverageTile - 1) / kCoverageTile;
+    // Tile (0, 0) starts this far before the kept pixels: on the whole picture's grid.
+    const int shiftX = std::max(0, originX) % kCoverageTile, shiftY = std::max(0, originY) % kCoverageTile;
+    const int tilesX = (shiftX + width + kCoverageTile - 1) / kCoverageTile;
+    const int tilesY = (shiftY + height + kCoverageTile - 1) / kCoverageTile;
 
     // Per row, the least and the most alpha over each tile's columns and one column either side.
     std::vector<uint8_t> rowMin(size_t(height) * size_t(tilesX)), rowMax(rowMin.size());
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = rgba + size_t(y) * size_t(pitch);
         for (int tx = 0; tx < tilesX; ++tx) {
-            const int x0 = std::max(0, tx * kCoverageTile - 1), x1 = std::min(width, (tx + 1) * kCoverageTile + 1);
+            const int x0 = std::max(0, tx * kCoverageTile - shiftX - 1),
+                      x1 = std::min(width, (tx + 1) * kCoverageTile - shiftX + 1);
             uint8_t lo = 255, hi = 0;
             for (int x = x0; x < x1; ++x) {
                 const uint8_t a = row[size_t(x) * 4 + 3];
@@ -80,7 +84,8 @@ std::vector<CoverageRun> findCoverage(const uint8_t* rgba, int width, int height
     std::vector<uint8_t> kind(size_t(tilesX) * size_t(tilesY));
     int64_t partialPixels = 0;
     for (int ty = 0; ty < tilesY; ++ty) {
-        const int y0 = std::max(0, ty * kCoverageTile - 1), y1 = std::min(height, (ty + 1) * kCoverageTile + 1);
+        const int y0 = std::max(0, ty * kCoverageTile - shiftY - 1),
+                  y1 = std::min(height, (ty + 1) * kCoverageTile - shiftY + 1);
         for (int tx = 0; tx < tilesX; ++tx) {
             uint8_t lo = 255, hi = 0;
             for (int y = y0; y < y1; ++y) {
@@ -89,24 +94,26 @@ std::vector<CoverageRun> findCoverage(const uint8_t* rgba, int width, int height
             }
             const TileKind k = hi == 0 ? kEmpty : lo == 255 ? kSolid : kPartial;
             kind[size_t(ty) * size_t(tilesX) + size_t(tx)] = k;
-            if (k == kPartial)
-                partialPixels += int64_t(std::min(kCoverageTile, width - tx * kCoverageTile)) *
-                                 std::min(kCoverageTile, height - ty * kCoverageTile);
+            if (k == kPartial) {
+                const int left = std::max(0, tx * kCoverageTile - shiftX),
+                          top = std::max(0, ty * kCoverageTile - shiftY);
+                partialPixels += int64_t(std::min(width, (tx + 1) * kCoverageTile - shiftX) - left) *
+                                 (std::min(height, (ty + 1) * kCoverageTile - shiftY) - top);
+            }
         }
     }
     // Tiling pays when an eighth of the picture or more needs no blending at all.
     if (partialPixels * 8 > int64_t(width) * height * 7) return {};
 
-    return greedyRuns(kind, tilesX, {0, tilesX, 0, tilesY}, width, height, 0, 0, width, height);
+    return greedyRuns(kind, tilesX, {0, tilesX, 0, tilesY}, width, height, 0, 0, width, height, shiftX, shiftY);
 }
-
 
 // --- render textures ---
 
 namespace {
 // Runs of a render texture never cross a cell of 4 × 4 tiles.
 constexpr int kCellTiles = 4;
-}
+}  // namespace
 
 SolidTiles::SolidTiles(int width, int height)
     : width_(std::max(0, width)),

@@ -24,8 +24,12 @@ constexpr int kCoverageTile = 16;
 
 // The runs of a premultiplied RGBA picture (rows `pitch` bytes apart), tiles merged along rows
 // and then down columns where they line up. Empty when tiling gains nothing worth its quads:
-// the picture is small, or nearly every tile is partly transparent.
-std::vector<CoverageRun> findCoverage(const uint8_t* rgba, int width, int height, int pitch);
+// the picture is small, or nearly every tile is partly transparent. The pixels may be the part
+// of a larger picture kept at (`originX`, `originY`) of it (a trimmed picture): the tiles lie on
+// the whole picture's grid, so that a picture drawn at whole pixels has every run edge on the
+// driver's 4-pixel blocks (an edge across a block has that block shaded for both quads).
+std::vector<CoverageRun> findCoverage(const uint8_t* rgba, int width, int height, int pitch, int originX = 0,
+                                      int originY = 0);
 
 // What of a render texture is surely opaque, tile by tile. All of it is after a clear to an
 // opaque colour; a tile stops being so once something that can lower alpha is drawn within a

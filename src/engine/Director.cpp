@@ -196,9 +196,12 @@ void Director::drawFrame() {
         if (renderer_) {
             std::vector<uint8_t> pixels = renderer_->readFramePixels();
             toStraightAlpha(pixels);
-            ok = writePNG(path, pixels.data(), Renderer::kFrameWidth, Renderer::kFrameHeight, Renderer::kFrameWidth * 4);
+            ok =
+                writePNG(path, pixels.data(), Renderer::kFrameWidth, Renderer::kFrameHeight, Renderer::kFrameWidth * 4);
             // Whoever asked for the capture usually shows it at once: it is there already.
-            if (ok) TextureCache::getInstance().addWrittenImage(path, pixels, Renderer::kFrameWidth, Renderer::kFrameHeight);
+            if (ok)
+                TextureCache::getInstance().addWrittenImage(path, pixels, Renderer::kFrameWidth,
+                                                            Renderer::kFrameHeight);
         } else {
             log("director: cannot capture %s without a renderer", path.c_str());
         }

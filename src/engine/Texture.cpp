@@ -37,10 +37,10 @@ struct SurfaceDeleter {
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 struct DecodedPicture {
-    SurfacePtr surface;   // premultiplied RGBA, or null
-    std::string error;    // why not, for the log (the log is written on the main thread only)
-    bool opaque = false;  // every pixel has full alpha
-    std::string warning;  // a packed copy that could not be used, for the log
+    SurfacePtr surface;                 // premultiplied RGBA, or null
+    std::string error;                  // why not, for the log (the log is written on the main thread only)
+    bool opaque = false;                // every pixel has full alpha
+    std::string warning;                // a packed copy that could not be used, for the log
     std::vector<CoverageRun> coverage;  // of a picture that is not opaque
 };
 
@@ -124,16 +124,17 @@ DecodedPicture decodeFile(const std::string& fullPath) {
     return png;
 }
 
-void findCoverageOf(DecodedPicture& d) {
+// `originX`, `originY`: where the decoded pixels lie in the whole picture (trimmed pictures).
+void findCoverageOf(DecodedPicture& d, int originX = 0, int originY = 0) {
     if (d.surface && !d.opaque)
         d.coverage = findCoverage(static_cast<const uint8_t*>(d.surface->pixels), d.surface->w, d.surface->h,
-                                  d.surface->pitch);
+                                  d.surface->pitch, originX, originY);
 }
 
 // The decoded picture with its coverage, found on the decoding thread.
-DecodedPicture decodePicture(const std::string& fullPath) {
+DecodedPicture decodePicture(const std::string& fullPath, int originX = 0, int originY = 0) {
     DecodedPicture d = decodeFile(fullPath);
-    findCoverageOf(d);
+    findCoverageOf(d, originX, originY);
     return d;
 }
 
@@ -147,12 +148,14 @@ public:
     }
     // `wanted` is the asker's: a picture dropped before its turn (a scene left at once) is not
     // decoded at all, so work never piles up behind screens nobody shows.
-    std::future<DecodedPicture> submit(std::string fullPath, std::weak_ptr<const void> wanted) {
-        std::packaged_task<DecodedPicture()> task([this, path = std::move(fullPath), wanted = std::move(wanted)] {
-            if (wanted.expired()) return DecodedPicture{nullptr, "not needed any more", false, {}, {}};
-            ++decodes_;
-            return decodePicture(path);
-        });
+    std::future<DecodedPicture> submit(std::string fullPath, int originX, int originY,
+                                       std::weak_ptr<const void> wanted) {
+        std::packaged_task<DecodedPicture()> task(
+            [this, path = std::move(fullPath), originX, originY, wanted = std::move(wanted)] {
+                if (wanted.expired()) return DecodedPicture{nullptr, "not needed any more", false, {}, {}};
+                ++decodes_;
+                return decodePicture(path, originX, originY);
+            });
         std::future<DecodedPicture> result = task.get_future();
         std::lock_guard<std::mutex> lock(mutex_);
         held_.push_back(std::move(task));
@@ -243,7 +246,7 @@ bool Texture2D::takePixels() {
     if (surface_) return true;
     if (unreadable_ || path_.empty()) return false;
     if (pending_) TextureCache::startDecoding();
-    DecodedPicture d = pending_ ? pending_->result.get() : decodePicture(path_);
+    DecodedPicture d = pending_ ? pending_->result.get() : decodePicture(path_, storedX_, storedY_);
     pending_.reset();
     if (!d.warning.empty()) log("texture: %s; decoding the PNG instead", d.warning.c_str());
     if (!d.surface) {
@@ -343,7 +346,7 @@ std::shared_ptr<Texture2D> TextureCache::addImage(const std::string& fileName) {
         // picture is decoded when something first draws it, if ever.
         if (Renderer::active()) {
             t->pending_ = std::make_shared<PendingDecode>();
-            t->pending_->result = DecodePool::get().submit(path, t->pending_);
+            t->pending_->result = DecodePool::get().submit(path, e.x, e.y, t->pending_);
         }
     } else if (entry != table_.end()) {
         // Listed but gone from the folder: its size is known, so its button keeps working.

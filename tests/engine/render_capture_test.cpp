@@ -81,7 +81,9 @@ TEST_F(RenderTest, PngFilesReadBackPixelForPixel) {
             for (int x = 0; x < c.width; ++x) {
                 // Rows that fall and rise against the one above, and every kind of alpha.
                 const uint8_t px[4] = {uint8_t(x * 7 + y * 50), uint8_t(255 - y * 31), uint8_t(x ^ y),
-                                       uint8_t((x + y) % 3 == 0 ? 0 : (x + y) % 3 == 1 ? 128 : 255)};
+                                       uint8_t((x + y) % 3 == 0   ? 0
+                                               : (x + y) % 3 == 1 ? 128
+                                                                  : 255)};
                 std::memcpy(&rows[size_t(y) * size_t(pitch) + size_t(x) * 4], px, 4);
                 expected.insert(expected.end(), px, px + 4);
             }

@@ -47,38 +47,47 @@ Picture make(int w, int h, Color4B (*pixel)(int, int)) {
 
 }  // namespace
 
-// Every pixel that shows lies in exactly one run, and a solid run is solid one pixel around.
+// Every pixel that shows lies in exactly one run, and a solid run is solid one pixel around. Of
+// a trimmed picture the runs' inner edges lie on the whole picture's tile grid.
 TEST(Coverage, RunsHoldEveryShownPixelAndSolidRunsAreSolidAround) {
     const Picture p = make(kW, kH, layerPixel);
-    const std::vector<CoverageRun> runs = findCoverage(p.rgba.data(), p.w, p.h, p.w * 4);
-    ASSERT_FALSE(runs.empty());
-    std::vector<int> holders(size_t(p.w) * size_t(p.h), 0);
-    int64_t solidArea = 0, runArea = 0;
-    for (const CoverageRun& r : runs) {
-        ASSERT_TRUE(r.x0 >= 0 && r.y0 >= 0 && r.x1 <= p.w && r.y1 <= p.h && r.x0 < r.x1 && r.y0 < r.y1);
-        runArea += int64_t(r.x1 - r.x0) * (r.y1 - r.y0);
-        for (int y = r.y0; y < r.y1; ++y)
-            for (int x = r.x0; x < r.x1; ++x) ++holders[size_t(y) * size_t(p.w) + size_t(x)];
-        if (!r.opaque) continue;
-        solidArea += int64_t(r.x1 - r.x0) * (r.y1 - r.y0);
-        for (int y = std::max(0, r.y0 - 1); y < std::min(p.h, r.y1 + 1); ++y)
-            for (int x = std::max(0, r.x0 - 1); x < std::min(p.w, r.x1 + 1); ++x)
-                ASSERT_EQ(p.alpha(x, y), 255) << "solid run " << r.x0 << "," << r.y0 << " at " << x << "," << y;
-    }
-    for (int y = 0; y < p.h; ++y)
-        for (int x = 0; x < p.w; ++x) {
-            const int n = holders[size_t(y) * size_t(p.w) + size_t(x)];
-            ASSERT_LE(n, 1) << "runs overlap at " << x << "," << y;
-            if (p.alpha(x, y)) {
-                ASSERT_EQ(n, 1) << "a shown pixel outside every run at " << x << "," << y;
-            }
+    for (const auto& [ox, oy] : {std::pair{0, 0}, std::pair{5, 11}, std::pair{16, 3}, std::pair{31, 30}}) {
+        SCOPED_TRACE("kept at " + std::to_string(ox) + "," + std::to_string(oy));
+        const std::vector<CoverageRun> runs = findCoverage(p.rgba.data(), p.w, p.h, p.w * 4, ox, oy);
+        ASSERT_FALSE(runs.empty());
+        std::vector<int> holders(size_t(p.w) * size_t(p.h), 0);
+        int64_t solidArea = 0, runArea = 0;
+        auto onGrid = [](int edge, int origin, int end) {
+            return edge == 0 || edge == end || (edge + origin) % kCoverageTile == 0;
+        };
+        for (const CoverageRun& r : runs) {
+            ASSERT_TRUE(r.x0 >= 0 && r.y0 >= 0 && r.x1 <= p.w && r.y1 <= p.h && r.x0 < r.x1 && r.y0 < r.y1);
+            ASSERT_TRUE(onGrid(r.x0, ox, p.w) && onGrid(r.x1, ox, p.w) && onGrid(r.y0, oy, p.h) &&
+                        onGrid(r.y1, oy, p.h))
+                << "run " << r.x0 << "," << r.y0 << " - " << r.x1 << "," << r.y1 << " is off the grid";
+            runArea += int64_t(r.x1 - r.x0) * (r.y1 - r.y0);
+            for (int y = r.y0; y < r.y1; ++y)
+                for (int x = r.x0; x < r.x1; ++x) ++holders[size_t(y) * size_t(p.w) + size_t(x)];
+            if (!r.opaque) continue;
+            solidArea += int64_t(r.x1 - r.x0) * (r.y1 - r.y0);
+            for (int y = std::max(0, r.y0 - 1); y < std::min(p.h, r.y1 + 1); ++y)
+                for (int x = std::max(0, r.x0 - 1); x < std::min(p.w, r.x1 + 1); ++x)
+                    ASSERT_EQ(p.alpha(x, y), 255) << "solid run " << r.x0 << "," << r.y0 << " at " << x << "," << y;
         }
-    // The fixture is worth tiling: much of it is left out, much of the rest is solid.
-    EXPECT_LT(runArea, int64_t(p.w) * p.h * 2 / 3);
-    EXPECT_GT(solidArea, runArea / 5);
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x) {
+                const int n = holders[size_t(y) * size_t(p.w) + size_t(x)];
+                ASSERT_LE(n, 1) << "runs overlap at " << x << "," << y;
+                if (p.alpha(x, y)) {
+                    ASSERT_EQ(n, 1) << "a shown pixel outside every run at " << x << "," << y;
+                }
+            }
+        // The fixture is worth tiling: much of it is left out, much of the rest is solid.
+        EXPECT_LT(runArea, int64_t(p.w) * p.h * 2 / 3);
+        EXPECT_GT(solidArea, runArea / 5);
+    }
 }
 
-// Pictures not worth tiling are drawn as one quad.
 TEST(Coverage, SmallOrEverywhereTranslucentPicturesAreNotTiled) {
     const Picture small = make(100, 100, [](int, int) { return Color4B{9, 9, 9, 255}; });
     EXPECT_TRUE(findCoverage(small.rgba.data(), small.w, small.h, small.w * 4).empty());

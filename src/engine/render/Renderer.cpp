@@ -358,8 +358,8 @@ void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corn
     style_.textureSerial = texture->serial();
     style_.blend = blend;
     style_.replaces = texture->isOpaque() && color.a == 255 && blend == BlendFunc{};
-    if (!plain_ && !texture->getCoverage().empty() && transparentIsNoOp(blend) &&
-        axisAligned(corners) && quadArea(corners) >= kMinTiledQuadArea) {
+    if (!plain_ && !texture->getCoverage().empty() && transparentIsNoOp(blend) && axisAligned(corners) &&
+        quadArea(corners) >= kMinTiledQuadArea) {
         drawRuns(texture, texRect, corners, color, blend, texture->getCoverage());
         return;
     }
