@@ -627,7 +627,8 @@ def body(p, chest_hair=False, clothes="vest", bare_feet=True):
     out = ""
     # neck under the head
     out += S.rect(-58, 110, 116, 200, S.SKIN, rx=30, sw=sw)
-    out += S.rect(-58, 200, 116, 40, S.SKIN_SHADE, stroke=None, extra='opacity="0.5"')
+    # the shade under the chin stays inside the neck's outline
+    out += S.rect(-58 + sw / 2, 200, 116 - sw, 40, S.SKIN_SHADE, stroke=None, extra='opacity="0.5"')
     # legs and feet
     out += S.path(_LEGS, S.SKIN, sw=sw)
     if bare_feet:
