@@ -139,8 +139,10 @@ void Director::mainLoop(float dt) {
     releaseDetached();
     // Pictures nothing shows any more (the old scene's, a backdrop swapped for another) would
     // otherwise stay in memory for the whole run. They go before the pictures asked for in this
-    // frame are decoded, so that the two are not in memory at once.
-    const size_t evicted = TextureCache::getInstance().evictUnused();
+    // frame are decoded, so that the two are not in memory at once: the old scene's at once,
+    // others once unused for a second (an animation's frames come back sooner than that).
+    constexpr int kIdleFrames = 60;
+    const size_t evicted = TextureCache::getInstance().evictUnused(switched ? 0 : kIdleFrames);
     if ((switched || evicted > 0) && renderer_) renderer_->releaseDeletedTextures();
     TextureCache::startDecoding();
     drawFrame();

@@ -390,6 +390,7 @@ uint64_t TextureCache::backgroundDecodes() {
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
+    idleSince_.clear();
     failed_.clear();
     tableLoaded_ = false;
 }
@@ -399,8 +400,24 @@ void TextureCache::removeUnusedTextures() {
     evictUnused();
 }
 
-size_t TextureCache::evictUnused() {
-    const size_t dropped = std::erase_if(textures_, [](const auto& kv) { return kv.second.use_count() == 1; });
+namespace {
+constexpr int64_t kBigPictureBytes = 1 << 20;
+}
+
+size_t TextureCache::evictUnused(int idleCalls) {
+    const uint64_t call = ++evictCalls_;
+    const size_t dropped = std::erase_if(textures_, [&](const auto& kv) {
+        if (kv.second.use_count() > 1) {
+            idleSince_.erase(kv.first);
+            return false;
+        }
+        const Texture2D& t = *kv.second;
+        const bool big = int64_t(t.storedW_) * t.storedH_ * 4 >= kBigPictureBytes;
+        const uint64_t since = idleSince_.try_emplace(kv.first, call).first->second;
+        if (!big && call - since < uint64_t(std::max(0, idleCalls))) return false;
+        idleSince_.erase(kv.first);
+        return true;
+    });
 #ifdef __GLIBC__
     // Freed pictures leave page-sized holes in the heaps (also the decoding threads' own);
     // hand those back to the system, or the process keeps its peak for good.

@@ -110,10 +110,13 @@ public:
     // Drops the cache's references; textures still used by sprites stay alive.
     void removeAllTextures();
     void removeUnusedTextures();
-    // Drops the textures nobody but the cache holds any more (the director, after each frame's
-    // update); unlike removeUnusedTextures it keeps the record of missing files, so each is
-    // logged only once. Returns how many were dropped.
-    size_t evictUnused();
+    // Drops the textures nobody but the cache holds any more: big pictures (a MiB of pixels or
+    // more) at once, smaller ones once unused through the last `idleCalls` calls. The director
+    // calls it after each frame's update, with 0 after a scene switch and a second's frames
+    // otherwise: a swapped-out backdrop goes at once, while the frames of an animation, which
+    // come back sooner, stay. Unlike removeUnusedTextures it keeps the record of missing files,
+    // so each is logged only once. Returns how many were dropped.
+    size_t evictUnused(int idleCalls = 0);
     // Pictures asked for are decoded once this is called: the director calls it each frame
     // after the update, once a scene being left has been dropped, so that its pictures and the
     // new scene's are not in memory at once; an upload that needs a picture calls it too.
@@ -132,6 +135,9 @@ private:
     void loadTableFor(const std::string& resourceDir);
 
     std::unordered_map<std::string, std::shared_ptr<Texture2D>> textures_;
+    // Of the textures nobody but the cache holds: the evictUnused call that first saw it so.
+    std::unordered_map<std::string, uint64_t> idleSince_;
+    uint64_t evictCalls_ = 0;
     std::unordered_set<std::string> failed_;
     std::string tableDir_;
     bool tableLoaded_ = false;

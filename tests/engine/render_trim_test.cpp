@@ -311,23 +311,37 @@ TEST_F(TrimTest, ARenderTextureDrawsOnlyWhatWasDrawnIntoIt) {
     EXPECT_EQ(texture->getDrawnRect(), Rect(0, 0, 768, 1024));
 }
 
-// A picture nothing shows any more goes at the end of the frame's update, scene switch or not:
-// the photo screen swaps full-screen backdrops, and each one kept would hold its memory.
-TEST_F(TrimTest, APictureSwappedForAnotherIsDroppedInTheSameFrame) {
-    solidPNG("first.png", 8, 8, {255, 0, 0, 255});
-    solidPNG("second.png", 8, 8, {0, 0, 255, 255});
+// A picture nothing shows any more goes at the end of a frame's update, scene switch or not:
+// a big one at once (the photo screen swaps full-screen backdrops, each of which would hold its
+// memory), a small one once unused for a second, so that an animation's frames stay.
+TEST_F(TrimTest, PicturesSwappedOutAreDroppedBigOnesAtOnceSmallOnesAfterASecond) {
+    solidPNG("big1.png", 512, 512, {255, 0, 0, 255});
+    solidPNG("big2.png", 512, 512, {0, 0, 255, 255});
+    solidPNG("frame1.png", 8, 8, {255, 0, 0, 255});
+    solidPNG("frame2.png", 8, 8, {0, 0, 255, 255});
     Director& director = Director::getInstance();
     auto scene = Scene::create();
-    Sprite* backdrop = scene->addChild(Sprite::create("first.png"));
+    Sprite* backdrop = scene->addChild(Sprite::create("big1.png"));
+    Sprite* animated = scene->addChild(Sprite::create("frame1.png"));
     director.runWithScene(std::move(scene));
     director.mainLoop(1.0f / 60);
-    std::weak_ptr<Texture2D> first = backdrop->getTexture();
-    backdrop->setTexture("second.png");
-    std::weak_ptr<Texture2D> second = backdrop->getTexture();
+    std::weak_ptr<Texture2D> big1 = backdrop->getTexture(), frame1 = animated->getTexture();
+    backdrop->setTexture("big2.png");
+    animated->setTexture("frame2.png");
     director.mainLoop(1.0f / 60);
-    EXPECT_TRUE(first.expired());
-    ASSERT_FALSE(second.expired());
-    EXPECT_EQ(TextureCache::getInstance().addImage("second.png"), second.lock());
+    EXPECT_TRUE(big1.expired());
+    EXPECT_FALSE(frame1.expired());
+    // The animation comes back to its first frame within the second: the same texture.
+    for (int i = 0; i < 50; ++i) director.mainLoop(1.0f / 60);
+    animated->setTexture("frame1.png");
+    EXPECT_EQ(animated->getTexture(), frame1.lock());
+    std::weak_ptr<Texture2D> frame2 = TextureCache::getInstance().addImage("frame2.png");
+    // Unused through 60 frames, it goes in the next.
+    for (int i = 0; i < 60; ++i) director.mainLoop(1.0f / 60);
+    EXPECT_FALSE(frame2.expired());
+    director.mainLoop(1.0f / 60);
+    EXPECT_TRUE(frame2.expired());
+    EXPECT_FALSE(frame1.expired());
 }
 
 // Pictures asked for while a frame's update runs (a new scene's factory) are decoded only once

@@ -141,6 +141,9 @@ bool Renderer::init(bool headless, const WindowOptions& options) {
     frame_ = createTargetTexture(kFrameWidth, kFrameHeight);
     scratch_ = createTargetTexture(1, 1);
     if (!frame_ || !scratch_) return false;
+    // The driver compiles the program for this draw on first use: at start-up, not in the
+    // first scene switch.
+    releaseDeletedTextures();
     g_active = this;
     return true;
 }
