@@ -20,6 +20,9 @@
 #include <malloc.h>
 #endif
 #include <mutex>
+#ifdef __linux__
+#include <sched.h>
+#endif
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -138,6 +141,15 @@ DecodedPicture decodePicture(const std::string& fullPath, int originX = 0, int o
     return d;
 }
 
+// The cores this process may run on (a machine's, or fewer where it is pinned to some).
+unsigned usableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(std::max(1, CPU_COUNT(&set)));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // A few threads that decode pictures while the main thread builds the scene; uploads stay on
 // the main thread, which owns the renderer.
 class DecodePool {
@@ -188,7 +200,7 @@ private:
     void start() {
         // SDL_image loads its PNG support on first use; do that here, on the main thread.
         IMG_Init(IMG_INIT_PNG);
-        const unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
+        const unsigned n = std::clamp(usableCores(), 2u, 4u);
         for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { run(); });
     }
     void run() {
@@ -273,6 +285,11 @@ TextureCache::TextureCache() {
     // a third of the heap at the playthrough's peak). A fixed threshold keeps each in its own
     // mapping, returned to the system as soon as it is freed.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // The heap's top is given back only when 4 MiB lie free there, not at glibc's 128 KiB: the
+    // driver allocates and frees its per-frame blocks at the top, and at the lower threshold
+    // every frame grew and shrank the heap, page faults and all (measured: about 14 times a
+    // frame, a third of a millisecond). Evictions still hand back everything (malloc_trim).
+    mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
 #endif
 }
 

@@ -39,6 +39,20 @@ TEST_F(RenderTest, UnrotatedSpriteCoversExactlyItsPixels) {
     expectExactly(drawFrame(*root), 100, 200, 130, 220, kRed, kBlack);
 }
 
+// A full-screen picture reaches the driver in strips of rows: drawn at whole pixels, every row
+// lands where it belongs, with every pixel as it was in the file.
+TEST_F(RenderTest, AFullScreenPictureArrivesWhole) {
+    auto pixel = [](int x, int y) { return Color4B{uint8_t(y), uint8_t(y >> 8 | x << 2), uint8_t(x + 3 * y), 255}; };
+    auto root = Node::create();
+    root->addChild(Sprite::create(writePNG("rows.png", 768, 1024, pixel)))->setPosition(384, 512);
+    const auto px = drawFrame(*root);
+    int wrong = 0;
+    for (int y = 0; y < 1024; ++y)
+        for (int x = 0; x < 768; ++x)
+            if (!(pixelAt(px, x, y) == pixel(x, y))) ++wrong;
+    EXPECT_EQ(wrong, 0) << "pixels that differ from the picture";
+}
+
 // The quadrants of a picture land where they should, also when flipped.
 TEST_F(RenderTest, PictureOrientationAndFlips) {
     // Top-left red, top-right green, bottom-left blue, bottom-right yellow (rows top to bottom).

@@ -1,6 +1,10 @@
 // Texture2D's backend handle: uploaded on first use to the active renderer, dropped with it.
 #include <SDL2/SDL.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <unordered_set>
 
 #include "engine/Log.h"
@@ -42,6 +46,33 @@ SDL_Surface* toPremultipliedRGBA(SDL_Surface* surface, bool* opaque) {
     return rgba;
 }
 
+namespace {
+
+// Sends the pixels to the driver a strip of rows at a time. The driver's copy fills in as the
+// strips arrive; with `dropAsSent` the strips already sent are handed back to the system at
+// once (the pixels are freed right after, nothing reads them again), so a big picture does not
+// hold two full copies at the moment of its upload, at the peak of a scene switch.
+void uploadInStrips(SDL_Texture* texture, SDL_Surface* src, bool dropAsSent) {
+    constexpr int kStripBytes = 512 * 1024;
+    const int rows = std::max(1, kStripBytes / std::max(1, src->pitch));
+    auto* pixels = static_cast<uint8_t*>(src->pixels);
+    const long page = sysconf(_SC_PAGESIZE);
+    for (int y = 0; y < src->h; y += rows) {
+        const int n = std::min(rows, src->h - y);
+        const SDL_Rect strip{0, y, src->w, n};
+        SDL_UpdateTexture(texture, &strip, pixels + size_t(y) * size_t(src->pitch), src->pitch);
+        if (!dropAsSent || page <= 0) continue;
+        // Whole pages inside the strip only: the allocator's own words lie outside the pixels.
+        const auto begin = uintptr_t(pixels + size_t(y) * size_t(src->pitch));
+        const auto end = uintptr_t(pixels + size_t(y + n) * size_t(src->pitch));
+        const uintptr_t first = (begin + uintptr_t(page) - 1) / uintptr_t(page) * uintptr_t(page);
+        const uintptr_t last = end / uintptr_t(page) * uintptr_t(page);
+        if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    }
+}
+
+}  // namespace
+
 Texture2D::~Texture2D() {
     if (texture_) {
         uploaded().erase(this);
@@ -66,7 +97,7 @@ SDL_Texture* Texture2D::backendTexture() {
     }
     texture_ = SDL_CreateTexture(r->sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, src->w, src->h);
     if (texture_) {
-        SDL_UpdateTexture(texture_, nullptr, src->pixels, src->pitch);
+        uploadInStrips(texture_, src, !path_.empty() && !converted);
         SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
         ownsTexture_ = true;
         uploaded().insert(this);
