@@ -197,9 +197,7 @@ void Director::drawFrame() {
         bool ok = false;
         if (renderer_) {
             std::vector<uint8_t> pixels = renderer_->readFramePixels();
-            toStraightAlpha(pixels);
-            ok =
-                writePNG(path, pixels.data(), Renderer::kFrameWidth, Renderer::kFrameHeight, Renderer::kFrameWidth * 4);
+            ok = writePremultipliedPNG(path, pixels, Renderer::kFrameWidth, Renderer::kFrameHeight);
             // Whoever asked for the capture usually shows it at once: it is there already.
             if (ok)
                 TextureCache::getInstance().addWrittenImage(path, pixels, Renderer::kFrameWidth,

@@ -93,12 +93,17 @@ bool writePNG(const std::string& fullPath, const uint8_t* rgba, int width, int h
     return ok;
 }
 
-void toStraightAlpha(std::vector<uint8_t>& rgba) {
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+bool writePremultipliedPNG(const std::string& fullPath, std::vector<uint8_t>& rgba, int width, int height) {
+    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) {
+        log("png: cannot encode %s (%d x %d)", fullPath.c_str(), width, height);
+        return false;
+    }
+    for (size_t i = 0; i < rgba.size(); i += 4) {
         const unsigned a = rgba[i + 3];
         if (a == 0 || a == 255) continue;
         for (int c = 0; c < 3; ++c) rgba[i + c] = uint8_t(std::min(255u, (rgba[i + c] * 255u + a / 2) / a));
     }
+    return writePNG(fullPath, rgba.data(), width, height, width * 4);
 }
 
 }  // namespace engine

@@ -15,7 +15,8 @@ namespace engine {
 // write leaves the earlier file as it was. False, with one log line, when it cannot be written.
 bool writePNG(const std::string& fullPath, const uint8_t* rgba, int width, int height, int pitch);
 
-// Premultiplied RGBA8 pixels (what is drawn) to straight alpha (what a PNG holds), in place.
-void toStraightAlpha(std::vector<uint8_t>& rgba);
+// Writes drawn pixels (premultiplied RGBA8, `width` × `height`, rows top to bottom) as a PNG,
+// which holds straight alpha: on return `rgba` holds the straight-alpha pixels written.
+bool writePremultipliedPNG(const std::string& fullPath, std::vector<uint8_t>& rgba, int width, int height);
 
 }  // namespace engine

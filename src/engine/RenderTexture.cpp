@@ -4,7 +4,7 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
-#include "engine/render/BackendUtil.h"
+#include "engine/PngFile.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -81,7 +81,8 @@ std::vector<uint8_t> RenderTexture::readPixels() const {
 }
 
 void RenderTexture::saveToFile(const std::string& fullPath, Node* owner, Director::SaveCallback done) {
-    const bool ok = savePixelsPNG(readPixels(), width_, height_, fullPath);
+    std::vector<uint8_t> pixels = readPixels();
+    const bool ok = writePremultipliedPNG(fullPath, pixels, width_, height_);
     if (!done) return;
     // Through the director, not the running scene's timers: a scene replaced in the meantime
     // would drop the call, and a screen destroyed in the meantime would still get it.

@@ -407,7 +407,6 @@ uint64_t TextureCache::backgroundDecodes() {
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
-    idleSince_.clear();
     failed_.clear();
     tableLoaded_ = false;
 }
@@ -424,16 +423,14 @@ constexpr int64_t kBigPictureBytes = 1 << 20;
 size_t TextureCache::evictUnused(int idleCalls) {
     const uint64_t call = ++evictCalls_;
     const size_t dropped = std::erase_if(textures_, [&](const auto& kv) {
+        Texture2D& t = *kv.second;
         if (kv.second.use_count() > 1) {
-            idleSince_.erase(kv.first);
+            t.idleSince_ = 0;
             return false;
         }
-        const Texture2D& t = *kv.second;
+        if (t.idleSince_ == 0) t.idleSince_ = call;
         const bool big = int64_t(t.storedW_) * t.storedH_ * 4 >= kBigPictureBytes;
-        const uint64_t since = idleSince_.try_emplace(kv.first, call).first->second;
-        if (!big && call - since < uint64_t(std::max(0, idleCalls))) return false;
-        idleSince_.erase(kv.first);
-        return true;
+        return big || call - t.idleSince_ >= uint64_t(std::max(0, idleCalls));
     });
 #ifdef __GLIBC__
     // Freed pictures leave page-sized holes in the heaps (also the decoding threads' own);

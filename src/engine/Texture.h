@@ -86,6 +86,8 @@ private:
     bool renderTarget_ = false;
     Rect drawnRect_;
     std::unique_ptr<SolidTiles> solidTiles_;
+    // The cache's evictUnused call that first found nobody but the cache holding it; 0 while used.
+    uint64_t idleSince_ = 0;
     uint64_t serial_ = nextSerial();
     static uint64_t nextSerial() {
         static std::atomic<uint64_t> last{0};
@@ -135,8 +137,6 @@ private:
     void loadTableFor(const std::string& resourceDir);
 
     std::unordered_map<std::string, std::shared_ptr<Texture2D>> textures_;
-    // Of the textures nobody but the cache holds: the evictUnused call that first saw it so.
-    std::unordered_map<std::string, uint64_t> idleSince_;
     uint64_t evictCalls_ = 0;
     std::unordered_set<std::string> failed_;
     std::string tableDir_;

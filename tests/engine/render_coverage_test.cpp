@@ -103,9 +103,7 @@ protected:
     void SetUp() override {
         RenderTest::SetUp();
         writePNG("layer.png", kW, kH, layerPixel);
-        writePNG("backdrop.png", 768, 1024, [](int x, int y) {
-            return Color4B{uint8_t(x / 3), uint8_t(y / 4), uint8_t((x + y) % 256), 255};
-        });
+        detailedBackdrop();
     }
     // The frame drawn whole, plainly or as the renderer draws it.
     std::vector<uint8_t> drawWhole(Node& root, bool plain) {

@@ -62,6 +62,13 @@ protected:
     std::string solidPNG(const std::string& name, int w, int h, Color4B c) {
         return writePNG(name, w, h, [c](int, int) { return c; });
     }
+    // "backdrop.png": a full-frame picture with detail everywhere, so that any pixel drawn
+    // wrongly over it shows.
+    std::string detailedBackdrop() {
+        return writePNG("backdrop.png", 768, 1024, [](int x, int y) {
+            return Color4B{uint8_t(x / 3), uint8_t(y / 4), uint8_t((x + y) % 256), 255};
+        });
+    }
     void writeFile(const std::string& name, const std::string& text) {
         FILE* f = fopen((dir_ + "/" + name).c_str(), "wb");
         ASSERT_NE(f, nullptr);

@@ -51,10 +51,7 @@ protected:
         kept = keptRect();
         writePNG("whole.png", kW, kH, shape);
         writePNG("trimmed.png", kept.w, kept.h, [this](int x, int y) { return shape(x + kept.x, y + kept.y); });
-        // A backdrop with detail everywhere, so that any pixel the cut border drew would show.
-        writePNG("backdrop.png", 768, 1024, [](int x, int y) {
-            return Color4B{uint8_t(x / 3), uint8_t(y / 4), uint8_t((x + y) % 256), 255};
-        });
+        detailedBackdrop();  // any pixel the cut border drew would show over it
         writeFile(TextureCache::kPictureTable,
                   "# name<TAB>full_width full_height left top width height\n"
                   "trimmed.png\t" +

@@ -2,17 +2,11 @@
 #pragma once
 #include <SDL2/SDL.h>
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include "engine/Node.h"
 
 namespace engine {
 
 SDL_BlendMode toSDLBlendMode(BlendFunc b);
-// Writes RGBA8 premultiplied pixels (rows top to bottom) as a straight-alpha PNG.
-bool savePixelsPNG(std::vector<uint8_t> pixels, int width, int height, const std::string& fullPath);
 // Converts `surface` to RGBA32 and premultiplies it in place of the original (which is freed).
 // `opaque`, when given, tells whether every pixel has full alpha.
 SDL_Surface* toPremultipliedRGBA(SDL_Surface* surface, bool* opaque = nullptr);

@@ -335,8 +335,12 @@ bool axisAligned(const Vec2 c[4]) {
     return c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[2].x && c[1].x == c[3].x;
 }
 
-// A picture drawn smaller than this is drawn as one quad: its tiles would be a few pixels each.
-constexpr float kMinTiledQuadArea = 128 * 128;
+// Whether a quad is worth drawing tile by tile: axis-aligned, and not so small that its tiles
+// would be a few pixels each.
+bool worthTiling(const Vec2 corners[4]) {
+    constexpr float kMinTiledQuadArea = 128 * 128;
+    return axisAligned(corners) && quadArea(corners) >= kMinTiledQuadArea;
+}
 
 // A point of the quad given by its texture pixel: corners 0 bottom-left, 1 bottom-right, 2
 // top-left, 3 top-right of texRect. Exact at both ends, and exact along an axis-aligned edge.
@@ -361,8 +365,7 @@ void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corn
     style_.textureSerial = texture->serial();
     style_.blend = blend;
     style_.replaces = texture->isOpaque() && color.a == 255 && blend == BlendFunc{};
-    if (!plain_ && !texture->getCoverage().empty() && transparentIsNoOp(blend) && axisAligned(corners) &&
-        quadArea(corners) >= kMinTiledQuadArea) {
+    if (!plain_ && !texture->getCoverage().empty() && transparentIsNoOp(blend) && worthTiling(corners)) {
         drawRuns(texture, texRect, corners, color, blend, texture->getCoverage());
         return;
     }
@@ -372,7 +375,7 @@ void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corn
     }
     if (texture->isRenderTarget() && transparentIsNoOp(blend)) {
         SolidTiles* solid = texture->solidTiles();
-        if (!plain_ && solid && solid->anySolid() && axisAligned(corners) && quadArea(corners) >= kMinTiledQuadArea) {
+        if (!plain_ && solid && solid->anySolid() && worthTiling(corners)) {
             const Rect d = texture->getDrawnRect();
             drawRuns(texture, texRect, corners, color, blend,
                      solid->runs(int(std::floor(d.getMinX())), int(std::floor(d.getMinY())),
@@ -395,13 +398,21 @@ Rect clampTo(const Rect& part, const Rect& texRect) {
     const float y1 = std::clamp(part.getMaxY(), texRect.getMinY(), texRect.getMaxY());
     return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
 }
+
+// The corners of `part` of texRect (picture pixels) inside the quad's, in drawQuad's order. Cut
+// edges that lie on the quad's own edges stay on them.
+void cornersOfPart(const Rect& part, const Rect& texRect, const Vec2 corners[4], Vec2 out[4]) {
+    auto at = [&](float x, float y) { return pointOfQuad(texRect, corners, x, y); };
+    const float x0 = part.getMinX(), x1 = part.getMaxX(), y0 = part.getMinY(), y1 = part.getMaxY();
+    out[0] = at(x0, y1), out[1] = at(x1, y1), out[2] = at(x0, y0), out[3] = at(x1, y0);
+}
 }  // namespace
 
 void Renderer::drawPart(const Rect& part, const Rect& texRect, const Vec2 corners[4], Vec2 storedOrigin,
                         Size storedSize, Color4B color) {
-    auto at = [&](float x, float y) { return pointOfQuad(texRect, corners, x, y); };
+    Vec2 m[4];
+    cornersOfPart(part, texRect, corners, m);
     const float x0 = part.getMinX(), x1 = part.getMaxX(), y0 = part.getMinY(), y1 = part.getMaxY();
-    const Vec2 m[4] = {at(x0, y1), at(x1, y1), at(x0, y0), at(x1, y0)};
     pushQuad(m, Rect(x0 - storedOrigin.x, y0 - storedOrigin.y, x1 - x0, y1 - y0), storedSize, color);
 }
 
@@ -457,12 +468,10 @@ void Renderer::drawTrimmedQuad(Texture2D* texture, const Rect& texRect, const Ve
         return;
     }
 
-    // Cut edges that lie on the quad's own edges stay on them.
-    auto at = [&](float x, float y) { return pointOfQuad(texRect, corners, x, y); };
-    const float x0 = part.getMinX(), x1 = part.getMaxX(), y0 = part.getMinY(), y1 = part.getMaxY();
-    const Vec2 m[4] = {at(x0, y1), at(x1, y1), at(x0, y0), at(x1, y0)};
-    pushQuad(m, Rect(x0 - stored.getMinX(), y0 - stored.getMinY(), x1 - x0, y1 - y0), stored.size, color);
+    drawPart(part, texRect, corners, stored.origin, stored.size, color);
     if (!borderToo) return;
+    Vec2 m[4];
+    cornersOfPart(part, texRect, corners, m);
     const Vec2 top[4] = {m[2], m[3], corners[2], corners[3]};
     const Vec2 right[4] = {m[1], corners[1], m[3], corners[3]};
     const Vec2 bottom[4] = {corners[0], corners[1], m[0], m[1]};
@@ -569,13 +578,7 @@ std::vector<uint8_t> Renderer::readFramePixels() {
 
 bool Renderer::saveFramePNG(const std::string& fullPath) {
     std::vector<uint8_t> pixels = readFramePixels();
-    return savePixelsPNG(pixels, kFrameWidth, kFrameHeight, fullPath);
-}
-
-bool savePixelsPNG(std::vector<uint8_t> pixels, int width, int height, const std::string& fullPath) {
-    if (pixels.size() != size_t(width) * size_t(height) * 4) return false;
-    toStraightAlpha(pixels);
-    return writePNG(fullPath, pixels.data(), width, height, width * 4);
+    return writePremultipliedPNG(fullPath, pixels, kFrameWidth, kFrameHeight);
 }
 
 }  // namespace engine
