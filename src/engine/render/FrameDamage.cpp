@@ -236,37 +236,30 @@ public:
         thread_local std::vector<uint8_t> storage;
         storage.assign(size_t(box.area()), 0);
         marked_ = storage.data();
-        left_ = size_t(box.area());
     }
 
     void cover(const PixelBox& solid) {
         const PixelBox s = solid.intersect(box_);
         if (s.empty()) return;
-        for (int y = s.y0; y < s.y1; ++y) {
-            uint8_t* row = marked_ + size_t(y - box_.y0) * size_t(width_) + size_t(s.x0 - box_.x0);
-            const size_t n = size_t(s.x1 - s.x0);
-            // Count what this row newly covers (solid quads of different pictures overlap).
-            left_ -= n - size_t(std::count(row, row + n, uint8_t(1)));
-            std::memset(row, 1, n);
-        }
+        for (int y = s.y0; y < s.y1; ++y) std::memset(rowAt(y, s.x0), 1, size_t(s.x1 - s.x0));
     }
     // Whether every pixel of `area` inside the box is covered.
     bool hides(const PixelBox& area) const {
         const PixelBox a = area.intersect(box_);
         if (a.empty()) return true;
-        for (int y = a.y0; y < a.y1; ++y) {
-            const uint8_t* row = marked_ + size_t(y - box_.y0) * size_t(width_) + size_t(a.x0 - box_.x0);
-            if (std::memchr(row, 0, size_t(a.x1 - a.x0))) return false;
-        }
+        for (int y = a.y0; y < a.y1; ++y)
+            if (std::memchr(rowAt(y, a.x0), 0, size_t(a.x1 - a.x0))) return false;
         return true;
     }
-    bool full() const { return left_ == 0; }
+    // One pass at the end: counting as quads cover it would cost a count of every row they touch.
+    bool full() const { return !std::memchr(marked_, 0, size_t(box_.area())); }
 
 private:
+    uint8_t* rowAt(int y, int x) const { return marked_ + size_t(y - box_.y0) * size_t(width_) + size_t(x - box_.x0); }
+
     PixelBox box_;
     int width_;
     uint8_t* marked_;
-    size_t left_;
 };
 
 }  // namespace
