@@ -185,6 +185,62 @@ TEST_F(CoverageDrawTest, WhatASolidPictureHidesIsNotDrawnAgain) {
     EXPECT_EQ(pixelAt(drawn, 400, 1023 - 520).g, 40) << "the card shows, not the dot";
 }
 
+// A background drawn texel for texel is sampled without filtering and cut around the 16-pixel
+// cells a solid card over it hides: every pixel of it that shows is exactly the picture's, and
+// the hidden cells are not filled. Moved between pixels, it is filtered again and drawn whole.
+TEST_F(CoverageDrawTest, ABackgroundUnderASolidCardIsCutAroundItAndKeepsItsTexels) {
+    solidPNG("card.png", 300, 300, Color4B{200, 40, 90, 255});
+    auto backdropTexel = [](int x, int row) {
+        return Color4B{uint8_t(x / 3), uint8_t(row / 4), uint8_t((x + row) % 256), 255};
+    };
+    struct Placement {
+        const char* name;
+        float x, y;
+        int hole;  // side of the square of cells cut out of the background
+    };
+    const Placement placements[] = {{"card at whole pixels", 384, 512, 288}, {"card between pixels", 300.5f, 480.25f, 288}};
+    for (const Placement& p : placements) {
+        SCOPED_TRACE(p.name);
+        auto root = Node::create();
+        auto* backdrop = root->addChild(Sprite::create("backdrop.png"));
+        backdrop->setPosition(384, 512);
+        root->addChild(Sprite::create("card.png"))->setPosition(p.x, p.y);
+        const uint64_t before = renderer().filledPixels();
+        const auto drawn = drawWhole(*root, false);
+        const uint64_t filled = renderer().filledPixels() - before;
+        // Away from the card's edges (filtered between pixels), each pixel is the backdrop's or the card's.
+        const float left = p.x - 150, top = 1024 - (p.y + 150);
+        int wrong = 0;
+        for (int row = 0; row < 1024; ++row)
+            for (int x = 0; x < 768; ++x) {
+                const float cx = float(x) + 0.5f, cy = float(row) + 0.5f;
+                const bool inside = cx > left + 1 && cx < left + 299 && cy > top + 1 && cy < top + 299;
+                const bool outside = cx < left - 1 || cx > left + 301 || cy < top - 1 || cy > top + 301;
+                if (inside) wrong += !(pixelAt(drawn, x, row) == Color4B{200, 40, 90, 255});
+                if (outside) wrong += !(pixelAt(drawn, x, row) == backdropTexel(x, row));
+            }
+        EXPECT_EQ(wrong, 0);
+        // The backdrop less the hole, and the card's bounds (a pixel wider each way).
+        const int64_t cardBounds = int64_t(std::ceil(p.x + 150) - std::floor(p.x - 150) + 2) *
+                                   int64_t(std::ceil(p.y + 150) - std::floor(p.y - 150) + 2);
+        EXPECT_EQ(int64_t(filled), 768 * 1024 - p.hole * p.hole + cardBounds);
+        SDL_ScaleMode sampling = SDL_ScaleModeLinear;
+        ASSERT_EQ(SDL_GetTextureScaleMode(backdrop->getTexture()->backendTexture(), &sampling), 0);
+        EXPECT_EQ(sampling, SDL_ScaleModeNearest);
+    }
+    // Half a pixel off, the backdrop is filtered, and not cut: it no longer draws texel for texel.
+    auto root = Node::create();
+    auto* backdrop = root->addChild(Sprite::create("backdrop.png"));
+    backdrop->setPosition(384.5f, 512);
+    root->addChild(Sprite::create("card.png"))->setPosition(384, 512);
+    const uint64_t before = renderer().filledPixels();
+    drawWhole(*root, false);
+    EXPECT_GT(renderer().filledPixels() - before, uint64_t(768 * 1024)) << "the backdrop drawn whole";
+    SDL_ScaleMode sampling = SDL_ScaleModeNearest;
+    ASSERT_EQ(SDL_GetTextureScaleMode(backdrop->getTexture()->backendTexture(), &sampling), 0);
+    EXPECT_EQ(sampling, SDL_ScaleModeLinear);
+}
+
 // A sprite faded out to nothing changes no pixel under the usual blends and is not sent to the
 // driver; under a blend that multiplies what is beneath, it still erases.
 TEST_F(CoverageDrawTest, AFadedOutSpriteIsSkippedUnlessItsBlendStillChanges) {

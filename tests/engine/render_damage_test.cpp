@@ -11,6 +11,7 @@
 
 using engine::DrawnQuad;
 using engine::PixelBox;
+using engine::ShownQuad;
 using engine::TextureArea;
 
 namespace {
@@ -156,7 +157,91 @@ TEST(FrameDamage, QuadsWhollyUnderSolidOnesAreNotShown) {
     for (const ShownCase& c : cases) {
         SCOPED_TRACE(c.name);
         bool covered = false;
-        EXPECT_EQ(engine::quadsShownIn(c.quads, box, covered), c.shown);
+        std::vector<size_t> shown;
+        for (const ShownQuad& s : engine::quadsShownIn(c.quads, box, covered)) {
+            EXPECT_TRUE(s.part.empty()) << "no quad here is texel-exact: none is cut";
+            shown.push_back(s.index);
+        }
+        EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(covered, c.covered);
+    }
+}
+
+// A big texel-exact quad partly under solid ones is cut around the 16-pixel cells of the frame
+// they hide: its pieces cover each of its other pixels once, and none of the holes.
+TEST(FrameDamage, ABackgroundIsCutAroundWhatSolidQuadsOverItHide) {
+    auto solid = [](uint64_t serial, float x, float y, float w, float h) {
+        DrawnQuad q = quad(serial, x, y, w, h);
+        q.replaces = true;
+        return q;
+    };
+    auto exact = [](DrawnQuad q) {
+        q.texelExact = true;
+        return q;
+    };
+    const DrawnQuad background = exact(solid(1, 0, 0, W, H));
+    const DrawnQuad card = solid(2, 103, 205, 200, 300), other = solid(3, 500.5f, 600, 150, 150);
+    const PixelBox frame{0, 0, W, H};
+    struct CutCase {
+        std::string name;
+        std::vector<DrawnQuad> quads;
+        PixelBox box;
+        std::vector<PixelBox> holes;  // in the first quad
+    };
+    const CutCase cases[] = {
+        {"one card: the cells inside it", {background, card}, frame, {{112, 208, 288, 496}}},
+        {"two cards, one between pixels", {background, card, other}, frame, {{112, 208, 288, 496}, {512, 608, 640, 736}}},
+        {"only within the box drawn", {background, card}, {128, 256, 256, 384}, {{128, 256, 256, 384}}},
+        {"a card too small to be worth the quads", {background, solid(2, 100, 100, 40, 40)}, frame, {}},
+        {"a translucent card hides nothing", {background, quad(2, 103, 205, 200, 300)}, frame, {}},
+        {"a filtered background is not cut", {solid(1, 0, 0, W, H), card}, frame, {}},
+    };
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool covered = false;
+        const std::vector<ShownQuad> shown = engine::quadsShownIn(c.quads, c.box, covered);
+        // Every pixel of the first quad inside the box: in exactly one piece, or in a hole.
+        std::vector<int> times(size_t(W) * H, 0);
+        size_t pieces = 0;
+        for (const ShownQuad& s : shown) {
+            if (s.index != 0) {
+                EXPECT_TRUE(s.part.empty()) << "only the background is cut";
+                continue;
+            }
+            const PixelBox p = s.part.empty() ? c.box : s.part;
+            ++pieces;
+            for (int y = p.y0; y < p.y1; ++y)
+                for (int x = p.x0; x < p.x1; ++x) ++times[size_t(y) * W + size_t(x)];
+        }
+        EXPECT_EQ(pieces == 1, c.holes.empty()) << pieces << " pieces";
+        int wrong = 0;
+        for (int y = c.box.y0; y < c.box.y1; ++y)
+            for (int x = c.box.x0; x < c.box.x1; ++x) {
+                bool inHole = false;
+                for (const PixelBox& h : c.holes) inHole |= x >= h.x0 && x < h.x1 && y >= h.y0 && y < h.y1;
+                wrong += times[size_t(y) * W + size_t(x)] != (inHole ? 0 : 1);
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_TRUE(covered);
+    }
+}
+
+// A piece of a quad shows the texels the quad showed there, flipped or not.
+TEST(FrameDamage, APieceOfAQuadKeepsItsTexels) {
+    const DrawnQuad upright = quad(1, 100, 200, 400, 300, 0.25f, 0.75f, 0.5f, 1.0f);
+    const DrawnQuad flipped = quad(1, 100, 200, 400, 300, 0.75f, 0.25f, 1.0f, 0.5f);
+    for (const DrawnQuad& q : {upright, flipped}) {
+        const DrawnQuad cut = engine::partOfQuad(q, {200, 260, 300, 410});
+        for (int k = 0; k < 4; ++k) {
+            // The texture coordinate the whole quad gives at the piece's corner.
+            const float fx = (cut.v[k].x - 100) / 400, fy = (cut.v[k].y - 200) / 300;
+            EXPECT_FLOAT_EQ(cut.v[k].u, q.v[2].u + fx * (q.v[3].u - q.v[2].u));
+            EXPECT_FLOAT_EQ(cut.v[k].v, q.v[2].v + fy * (q.v[0].v - q.v[2].v));
+        }
+        EXPECT_EQ(cut.v[2].x, 200);
+        EXPECT_EQ(cut.v[2].y, 260);
+        EXPECT_EQ(cut.v[1].x, 300);
+        EXPECT_EQ(cut.v[1].y, 410);
+        EXPECT_EQ(cut.bounds, (PixelBox{199, 259, 301, 411}));
     }
 }

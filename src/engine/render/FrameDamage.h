@@ -42,6 +42,10 @@ struct DrawnQuad {
     uint64_t textureSerial = 0;     // the picture's identity (handles are reused)
     BlendFunc blend;
     bool replaces = false;  // drawn without blending
+    // Drawn one texel to a pixel, unturned, corners on pixel corners: every pixel's centre is a
+    // texel's centre. Sampled without filtering, it gives the picture's texels exactly, and any
+    // part of it cut at whole pixels draws those pixels as the whole quad does.
+    bool texelExact = false;
     QuadVertex v[4];
     PixelBox bounds;  // every pixel the quad can touch
 
@@ -60,9 +64,22 @@ struct DrawnQuad {
 std::vector<PixelBox> frameDamage(const std::vector<DrawnQuad>& before, const std::vector<DrawnQuad>& now,
                                   const std::unordered_map<uint64_t, TextureArea>& changed, int width, int height);
 
+// A quad to draw in a box: all of it, or only `part` of it (pixels) where the rest lies under
+// solid quads drawn later.
+struct ShownQuad {
+    size_t index = 0;
+    PixelBox part;  // empty: the whole quad
+    bool operator==(const ShownQuad&) const = default;
+};
+
 // Which of `quads`, in order, show in `box`: those that meet it and are not wholly under quads
-// drawn later that paint opaque pixels there. `boxCovered` tells whether such quads cover all
-// of the box, so that nothing drawn before them, nor the black beneath, shows anywhere in it.
-std::vector<size_t> quadsShownIn(const std::vector<DrawnQuad>& quads, const PixelBox& box, bool& boxCovered);
+// drawn later that paint opaque pixels there. A big texel-exact quad partly under them (a
+// background under a dressed character) is cut around the cells of 16 pixels they hide, so
+// that the driver does not fill those pixels twice. `boxCovered` tells whether such quads cover
+// all of the box, so that nothing drawn before them, nor the black beneath, shows anywhere in it.
+std::vector<ShownQuad> quadsShownIn(const std::vector<DrawnQuad>& quads, const PixelBox& box, bool& boxCovered);
+
+// `part` (whole pixels inside it) of an axis-aligned quad, showing the texels it showed there.
+DrawnQuad partOfQuad(const DrawnQuad& quad, const PixelBox& part);
 
 }  // namespace engine

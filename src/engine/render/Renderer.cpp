@@ -231,10 +231,10 @@ void Renderer::redrawBox(const PixelBox& box) {
     const SDL_Rect clip{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
     SDL_RenderSetClipRect(renderer_, &clip);
     bool covered = false;
-    std::vector<size_t> shown;
+    std::vector<ShownQuad> shown;
     if (plain_) {
         for (size_t i = 0; i < frameQuads_.size(); ++i)
-            if (frameQuads_[i].bounds.intersects(box)) shown.push_back(i);
+            if (frameQuads_[i].bounds.intersects(box)) shown.push_back({i, {}});
     } else {
         shown = quadsShownIn(frameQuads_, box, covered);
     }
@@ -244,9 +244,15 @@ void Renderer::redrawBox(const PixelBox& box) {
         SDL_RenderFillRect(renderer_, &clip);
         filledPixels_ += uint64_t(box.area());
     }
-    for (size_t i : shown) {
-        batchQuad(frameQuads_[i]);
-        filledPixels_ += uint64_t(frameQuads_[i].bounds.intersect(box).area());
+    for (const ShownQuad& s : shown) {
+        const DrawnQuad& quad = frameQuads_[s.index];
+        if (s.part.empty()) {
+            batchQuad(quad);
+            filledPixels_ += uint64_t(quad.bounds.intersect(box).area());
+        } else {
+            batchQuad(partOfQuad(quad, s.part));
+            filledPixels_ += uint64_t(s.part.area());
+        }
     }
     flush();
 }
@@ -333,6 +339,19 @@ float quadArea(const Vec2 c[4]) {
 // exactly, edge on edge; turned, the cuts could leave a pixel between two tiles uncovered.
 bool axisAligned(const Vec2 c[4]) {
     return c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[2].x && c[1].x == c[3].x;
+}
+
+// Whether the quad shows `texels` one texel to a pixel with its corners on pixel corners (see
+// DrawnQuad::texelExact). Within the driver's 1/256 of a pixel: corners placed by interpolation
+// are whole up to rounding.
+bool texelForPixel(const Vec2 c[4], const Rect& texels) {
+    constexpr float kSnap = 1.0f / 256;
+    auto whole = [](float v) { return std::fabs(v - std::round(v)) < kSnap; };
+    if (!axisAligned(c) || !whole(texels.getMinX()) || !whole(texels.getMinY())) return false;
+    for (int i = 0; i < 4; ++i)
+        if (!whole(c[i].x) || !whole(c[i].y)) return false;
+    return std::fabs(std::fabs(c[1].x - c[0].x) - texels.size.width) < kSnap &&
+           std::fabs(std::fabs(c[2].y - c[0].y) - texels.size.height) < kSnap;
 }
 
 // Whether a quad is worth drawing tile by tile: axis-aligned, and not so small that its tiles
@@ -492,6 +511,7 @@ void Renderer::pushQuad(const Vec2 corners[4], const Rect& texels, Size textureS
     const float vTop = texels.getMinY() / textureSize.height, vBottom = texels.getMaxY() / textureSize.height;
     const float uv[4][2] = {{u0, vBottom}, {u1, vBottom}, {u0, vTop}, {u1, vTop}};
     DrawnQuad& quad = style_;
+    quad.texelExact = !plain_ && texelForPixel(corners, texels);
     for (int i = 0; i < 4; ++i)
         quad.v[i] = {corners[i].x, float(target.height) - corners[i].y, color.r, color.g, color.b, color.a, uv[i][0],
                      uv[i][1]};
@@ -526,11 +546,13 @@ void Renderer::pushQuad(const Vec2 corners[4], const Rect& texels, Size textureS
 
 void Renderer::batchQuad(const DrawnQuad& quad) {
     auto* texture = static_cast<SDL_Texture*>(const_cast<void*>(quad.texture));
-    if (texture != batchTexture_ || !(quad.blend == batchBlend_) || quad.replaces != batchReplaces_) {
+    if (texture != batchTexture_ || !(quad.blend == batchBlend_) || quad.replaces != batchReplaces_ ||
+        quad.texelExact != batchTexelExact_) {
         flush();
         batchTexture_ = texture;
         batchBlend_ = quad.blend;
         batchReplaces_ = quad.replaces;
+        batchTexelExact_ = quad.texelExact;
     }
     const int base = int(vertices_.size());
     for (const QuadVertex& q : quad.v) {
@@ -549,6 +571,11 @@ void Renderer::batchQuad(const DrawnQuad& quad) {
 void Renderer::flush() {
     if (vertices_.empty()) return;
     SDL_SetTextureBlendMode(batchTexture_, batchReplaces_ ? SDL_BLENDMODE_NONE : toSDLBlendMode(batchBlend_));
+    // Sampling the nearest texel costs the software driver about half what filtering does.
+    const SDL_ScaleMode sampling = batchTexelExact_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    SDL_ScaleMode current = SDL_ScaleModeLinear;
+    if (SDL_GetTextureScaleMode(batchTexture_, &current) != 0 || current != sampling)
+        SDL_SetTextureScaleMode(batchTexture_, sampling);
     if (SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), int(vertices_.size()), indices_.data(),
                            int(indices_.size())) != 0) {
         static bool logged = false;

@@ -47,8 +47,8 @@ public:
     void endFrame();
     // The next frame is drawn whole (tests compare it with what partial drawing gave).
     void redrawWholeFrame() { wholeFrame_ = true; }
-    // Plain drawing: every picture as one quad and every quad drawn where it lies, even under
-    // opaque ones; what the renderer's shortcuts must give the same pixels as (tests).
+    // Plain drawing: every picture as one quad, filtered, and every quad drawn where it lies,
+    // even under opaque ones; what the renderer's shortcuts must give the same pixels as (tests).
     void setPlainDrawing(bool plain) { plain_ = plain; }
     // The window shows the frame again at the next endFrame even if nothing in it changed (it
     // was exposed, resized or restored). Otherwise an unchanged frame is not presented again.
@@ -141,6 +141,7 @@ private:
     SDL_Texture* batchTexture_ = nullptr;
     BlendFunc batchBlend_;
     bool batchReplaces_ = false;  // the batch is opaque and blended normally: written as it is
+    bool batchTexelExact_ = false;  // its quads sample the nearest texel: see DrawnQuad::texelExact
     // The frame's quads, this frame's and the last one's, and the render textures drawn into
     // since the last frame.
     std::vector<DrawnQuad> frameQuads_, lastFrameQuads_;
