@@ -273,21 +273,10 @@ public:
             if (std::memchr(rowAt(y, a.x0), 0, size_t(a.x1 - a.x0))) return false;
         return true;
     }
-    // Whether every pixel of the cell (cx, cy) of the frame's grid, inside the box, is covered:
-    // known at once when one solid quad covered it, else pixel by pixel.
-    bool hidesCell(int cx, int cy) const {
-        if (cellAt(cx, cy)) return true;
-        constexpr uint64_t kAllOnes = 0x0101010101010101ull;
-        for (int row = cy * kHoleCell; row < (cy + 1) * kHoleCell; ++row) {
-            const uint8_t* p = rowAt(row, cx * kHoleCell);
-            for (int i = 0; i < kHoleCell; i += 8) {
-                uint64_t word;
-                std::memcpy(&word, p + i, 8);
-                if (word != kAllOnes) return false;
-            }
-        }
-        return true;
-    }
+    // Whether one solid quad covered all of the cell (cx, cy) of the frame's grid. Cells that only
+    // several together cover are not counted: most solid quads are made of whole cells of this
+    // grid, and a cell missed is only a cell drawn.
+    bool hidesCell(int cx, int cy) const { return cellAt(cx, cy) != 0; }
     // Where anything is covered: nothing outside it is.
     const PixelBox& coveredBounds() const { return covered_; }
     // One pass at the end: counting as quads cover it would cost a count of every row they touch.
@@ -314,11 +303,13 @@ private:
     PixelBox covered_;
 };
 
-// Cutting a quad adds up to three quads for each hidden rectangle taken out of it, and the
-// software driver's cost of a quad is about that of a couple of thousand pixels: only big
-// quads are cut, only around big rectangles, and only a few times.
+// Cutting a quad adds up to three quads for each hidden rectangle taken out of it, each of which
+// costs the software driver about what a thousand pixels do, and finding the rectangles costs
+// time on the main thread: quads of a thousand pixels or more are cut, around at most four
+// rectangles of two cells or more. (Measured on the 8-overlay stack: cutting only quads of
+// 128 × 128 or more left it 5% slower; more rectangles gained nothing.)
 constexpr int64_t kMinCutQuadArea = 32 * 32;
-constexpr int kMaxHoles = 8;
+constexpr int kMaxHoles = 4;
 constexpr int kMinHoleCells = 2;
 
 // The pixels a texel-exact quad paints: its corners are on pixel corners.
@@ -332,17 +323,23 @@ PixelBox exactPixels(const DrawnQuad& q) {
 // The largest rectangle of set cells in a columns × rows grid, row by row over the heights of
 // set cells above (a stack of rising heights). Its corners in cells, [x0, x1) × [y0, y1).
 PixelBox largestSetRectangle(const std::vector<uint8_t>& set, int columns, int rows) {
-    std::vector<int> height(size_t(columns) + 1, 0), rising;
+    thread_local std::vector<int> height, rising;
+    height.assign(size_t(columns) + 1, 0);
     PixelBox best;
+    int64_t bestArea = 0;
     for (int row = 0; row < rows; ++row) {
-        for (int c = 0; c < columns; ++c) height[size_t(c)] = set[size_t(row) * size_t(columns) + size_t(c)] ? height[size_t(c)] + 1 : 0;
+        const uint8_t* line = set.data() + size_t(row) * size_t(columns);
+        for (int c = 0; c < columns; ++c) height[size_t(c)] = line[c] ? height[size_t(c)] + 1 : 0;
         rising.clear();
         for (int c = 0; c <= columns; ++c) {  // height[columns] stays 0: empties the stack
             while (!rising.empty() && height[size_t(rising.back())] >= height[size_t(c)]) {
                 const int h = height[size_t(rising.back())];
                 rising.pop_back();
                 const int left = rising.empty() ? 0 : rising.back() + 1;
-                if (int64_t(h) * (c - left) > best.area()) best = {left, row + 1 - h, c, row + 1};
+                if (int64_t(h) * (c - left) > bestArea) {
+                    bestArea = int64_t(h) * (c - left);
+                    best = {left, row + 1 - h, c, row + 1};
+                }
             }
             rising.push_back(c);
         }

@@ -73,9 +73,9 @@ struct ShownQuad {
 };
 
 // Which of `quads`, in order, show in `box`: those that meet it and are not wholly under quads
-// drawn later that paint opaque pixels there. A big texel-exact quad partly under them (a
-// background under a dressed character) is cut around the cells of 16 pixels they hide, so
-// that the driver does not fill those pixels twice. `boxCovered` tells whether such quads cover
+// drawn later that paint opaque pixels there. A texel-exact quad partly under them (a
+// background under a dressed character, a layer under a dress) is cut around the cells of 16
+// pixels they hide, so that the driver does not fill those pixels twice. `boxCovered` tells whether such quads cover
 // all of the box, so that nothing drawn before them, nor the black beneath, shows anywhere in it.
 std::vector<ShownQuad> quadsShownIn(const std::vector<DrawnQuad>& quads, const PixelBox& box, bool& boxCovered);
 
