@@ -106,35 +106,59 @@ std::unique_ptr<Scene> overlayStack(int overlays, Node** overlayGroup = nullptr)
     return scene;
 }
 
-// The stack against the background alone, frame by frame in turn, each drawn whole: the load of
-// a busy machine falls on both alike, so their ratio holds still where separate runs do not.
+// The stack against the background alone, in turns of kTurnFrames frames each, every frame drawn
+// whole: the load of a busy machine falls on both alike, so their ratio holds still where
+// separate runs do not. After each change to the stack, its frames draw every quad until they
+// have settled into the renderer's base; the frames that draw a band of the base each cost most,
+// and from then on the stack costs a copy of the base, as the styling screens do while the child
+// plays.
+constexpr int kTurnFrames = 24;
+
 struct PairedStack {
-    Timed background, stack;
-    double pairRatioMedian = 0;
+    Timed background, settled, unsettled, baseBand;
+    double settledRatio = 0, unsettledRatio = 0, baseBandRatio = 0;  // medians of the turns' ratios
 };
 
-PairedStack timeStackAgainstBackground(qa::TestHost& host, int frames) {
+PairedStack timeStackAgainstBackground(qa::TestHost& host, int turns) {
     Node* overlays = nullptr;
     host.runScene(overlayStack(8, &overlays));
     host.frames(10);
     finishGL();
     Renderer* renderer = Director::getInstance().getRenderer();
-    std::vector<double> wall[2], cpu[2], ratios;
-    for (int i = 0; i < frames; ++i) {
-        double pair[2] = {0, 0};
+    enum Kind { Background, Settled, Unsettled, BaseBand, kKinds };
+    std::vector<double> wall[kKinds], cpu[kKinds], ratios[kKinds];
+    auto median = [](std::vector<double> v) { return v.empty() ? 0.0 : statsOf(std::move(v)).median; };
+    for (int t = 0; t < turns; ++t) {
+        std::vector<double> turn[kKinds];
         for (int shown = 0; shown < 2; ++shown) {
             overlays->setVisible(shown == 1);
-            renderer->redrawWholeFrame();
-            const double c0 = processCpuMs();
-            const auto t0 = Clock::now();
-            host.frames(1);
-            finishGL();
-            wall[shown].push_back(pair[shown] = msSince(t0));
-            cpu[shown].push_back(processCpuMs() - c0);
+            for (int f = 0; f < kTurnFrames; ++f) {
+                renderer->redrawWholeFrame();
+                const double c0 = processCpuMs();
+                const auto t0 = Clock::now();
+                host.frames(1);
+                finishGL();
+                const double ms = msSince(t0);
+                const Kind kind = shown == 0                          ? Background
+                                  : renderer->drewSettledBaseBand()   ? BaseBand
+                                  : renderer->settledBaseQuads() == 0 ? Unsettled
+                                                                      : Settled;
+                wall[kind].push_back(ms);
+                cpu[kind].push_back(processCpuMs() - c0);
+                turn[kind].push_back(ms);
+            }
         }
-        ratios.push_back(pair[1] / std::max(pair[0], 1e-3));
+        const double background = std::max(median(turn[Background]), 1e-3);
+        for (Kind k : {Settled, Unsettled, BaseBand})
+            if (!turn[k].empty()) ratios[k].push_back(median(turn[k]) / background);
     }
-    return {{statsOf(wall[0]), statsOf(cpu[0])}, {statsOf(wall[1]), statsOf(cpu[1])}, statsOf(ratios).median};
+    PairedStack p;
+    Timed* timed[kKinds] = {&p.background, &p.settled, &p.unsettled, &p.baseBand};
+    for (int k = 0; k < kKinds; ++k) *timed[k] = {statsOf(wall[k]), statsOf(cpu[k])};
+    p.settledRatio = median(ratios[Settled]);
+    p.unsettledRatio = median(ratios[Unsettled]);
+    p.baseBandRatio = median(ratios[BaseBand]);
+    return p;
 }
 
 // Resident pages that belong to the process itself (heap, stacks, driver allocations) and those
@@ -200,13 +224,16 @@ int main(int argc, char** argv) {
         const Timed frame = timeFrames(host, frames, false);
         const Timed whole = timeFrames(host, frames, true);
         rows.push_back({label, build, frame, whole, bench::residentMiB()});
+        std::printf("%s: resident %.1f MiB (peak so far %.1f MiB)\n", label.c_str(), rows.back().rss,
+                    bench::peakRssMiB());
     };
     screen("title (Main_screen)", [&] { host.showScene("Main_screen"); });
     screen("map (Level_screen)", [&] { host.showScene("Level_screen"); });
     screen("background alone", [&] { host.runScene(overlayStack(0)); });
     screen("background + 8 overlays", [&] { host.runScene(overlayStack(8)); });
     screen("title again", [&] { host.showScene("Main_screen"); });
-    const PairedStack paired = timeStackAgainstBackground(host, frames);
+    const PairedStack paired = timeStackAgainstBackground(host, std::max(3, frames / 10));
+    std::printf("the stack in turns: peak so far %.1f MiB\n", bench::peakRssMiB());
 
     struct Layered {
         Timed whole;
@@ -231,7 +258,8 @@ int main(int argc, char** argv) {
         host.showScene(name);
         host.frames(60);
         finishGL();
-        std::printf("after %s: resident %.1f MiB\n", name.c_str(), bench::residentMiB());
+        std::printf("after %s: resident %.1f MiB (peak so far %.1f MiB)\n", name.c_str(), bench::residentMiB(),
+                    bench::peakRssMiB());
     }
     finishGL();
 
@@ -249,11 +277,15 @@ int main(int argc, char** argv) {
                 rows[3].whole.wall.median / rows[2].whole.wall.median,
                 rows[3].whole.cpu.median / rows[2].whole.cpu.median);
     std::printf(
-        "in turn, frame by frame, drawn whole: background alone %.2f ms (cpu %.2f), with 8 overlays %.2f ms (cpu "
-        "%.2f);\n  stack / background: %.2f (medians), %.2f (CPU medians), %.2f (median of the frame pairs)\n",
-        paired.background.wall.median, paired.background.cpu.median, paired.stack.wall.median, paired.stack.cpu.median,
-        paired.stack.wall.median / paired.background.wall.median,
-        paired.stack.cpu.median / paired.background.cpu.median, paired.pairRatioMedian);
+        "in turns of %d frames, drawn whole (ms, median and p99, CPU median): background alone %.2f %.2f (%.2f); "
+        "the stack\n  settled %.2f %.2f (%.2f), before it settles %.2f %.2f (%.2f), the frames that draw a band of its base "
+        "%.2f %.2f (%.2f);\n  stack / background (median of the turns): settled %.2f, before it settles %.2f, the "
+        "frames that draw a band of its base %.2f\n",
+        kTurnFrames, paired.background.wall.median, paired.background.wall.p99, paired.background.cpu.median,
+        paired.settled.wall.median, paired.settled.wall.p99, paired.settled.cpu.median, paired.unsettled.wall.median,
+        paired.unsettled.wall.p99, paired.unsettled.cpu.median, paired.baseBand.wall.median,
+        paired.baseBand.wall.p99, paired.baseBand.cpu.median, paired.settledRatio, paired.unsettledRatio,
+        paired.baseBandRatio);
     if (!layered.empty()) {
         std::printf(
             "\nthe stack one overlay at a time, drawn whole: ms (median, CPU), pixels filled and quads a frame\n");

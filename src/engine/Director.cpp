@@ -143,6 +143,7 @@ void Director::mainLoop(float dt) {
     // others once unused for a second (an animation's frames come back sooner than that).
     constexpr int kIdleFrames = 60;
     const size_t evicted = TextureCache::getInstance().evictUnused(switched ? 0 : kIdleFrames);
+    if (switched && renderer_) renderer_->dropSettledBase();
     if ((switched || evicted > 0) && renderer_) renderer_->releaseDeletedTextures();
     TextureCache::startDecoding();
     drawFrame();

@@ -155,6 +155,7 @@ Renderer::~Renderer() {
         g_active = nullptr;
     }
     if (frame_) SDL_DestroyTexture(frame_);
+    if (base_) SDL_DestroyTexture(base_);
     if (scratch_) SDL_DestroyTexture(scratch_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -204,7 +205,8 @@ void Renderer::endFrame() {
         drawnBoxes_ = {whole};
     else
         drawnBoxes_ = frameDamage(lastFrameQuads_, frameQuads_, changedTextures_, kFrameWidth, kFrameHeight);
-    for (const PixelBox& box : drawnBoxes_) redrawBox(box);
+    const std::vector<DrawnQuad>& quads = quadsToDraw();
+    for (const PixelBox& box : drawnBoxes_) redrawBox(quads, box);
     SDL_RenderSetClipRect(renderer_, nullptr);
     wholeFrame_ = false;
     lastFrameQuads_.swap(frameQuads_);
@@ -227,16 +229,125 @@ void Renderer::endFrame() {
     SDL_RenderPresent(renderer_);
 }
 
-void Renderer::redrawBox(const PixelBox& box) {
+namespace {
+// Frames the first quads must stay as they are before they are drawn into the base: a layer
+// that changes every few frames (a blink, a stepped animation) is not drawn twice a frame.
+constexpr uint32_t kSettleFrames = 8;
+// The base pays when the quads it holds fill at least this many frames' worth of pixels: a
+// background alone costs what copying the base costs.
+constexpr double kMinBaseDepth = 1.5;
+// The base is drawn a band of rows a frame, so that no frame pays for drawing the whole stack
+// twice; quads settling over a base in use that fill no more than a band are drawn at once.
+constexpr int kBaseBands = 4;
+constexpr int kBandRows = Renderer::kFrameHeight / kBaseBands;
+// The base's identity among the pictures (theirs count up from 1).
+constexpr uint64_t kBaseSerial = ~uint64_t(0);
+
+double pixelsFilled(const std::vector<DrawnQuad>& quads, size_t from, size_t to) {
+    double filled = 0;
+    for (size_t i = from; i < to; ++i)
+        filled += double(quads[i].bounds.intersect({0, 0, Renderer::kFrameWidth, Renderer::kFrameHeight}).area());
+    return filled;
+}
+}  // namespace
+
+const std::vector<DrawnQuad>& Renderer::quadsToDraw() {
+    // How many of the frame's first quads are those of the last frame, their pictures unchanged.
+    const size_t shorter = std::min(frameQuads_.size(), lastFrameQuads_.size());
+    size_t same = 0;
+    while (same < shorter && frameQuads_[same].sameAs(lastFrameQuads_[same]) &&
+           !changedTextures_.count(frameQuads_[same].textureSerial))
+        ++same;
+    // Frames each quad has stayed, with all before it: never more for a quad than for the one
+    // before it, so the settled ones are the first `settled`.
+    unchangedFor_.resize(same);
+    unchangedFor_.resize(frameQuads_.size(), 0);
+    size_t settled = 0;
+    for (size_t i = 0; i < same; ++i)
+        if ((unchangedFor_[i] = std::min(unchangedFor_[i] + 1, kSettleFrames)) == kSettleFrames) settled = i + 1;
+    baseBandDrawn_ = false;
+    if (plain_) {  // nothing settles while every quad is drawn as it is
+        unchangedFor_.clear();
+        baseQuads_ = 0;
+        baseBuild_ = {};
+        return frameQuads_;
+    }
+    if (baseQuads_ > same) baseQuads_ = 0;  // a quad it holds has changed
+    // A quad of the base being drawn has changed: what its drawn bands hold is of no use.
+    if (baseBuild_.to > same) baseBuild_ = {};
+    if (baseBuild_.to == 0 && settled > baseQuads_) {
+        const double frame = double(kFrameWidth) * kFrameHeight;
+        if (baseQuads_ > 0 && pixelsFilled(frameQuads_, baseQuads_, settled) <= frame / kBaseBands) {
+            // A few more have settled over it: drawn over what it holds at once, as over the frame.
+            drawIntoBase(baseQuads_, settled, {0, 0, kFrameWidth, kFrameHeight});
+            baseQuads_ = settled;
+        } else if (baseQuads_ > 0) {
+            // Many more: drawn over it band by band, while the frame draws every quad itself.
+            baseBuild_ = {baseQuads_, settled, 0};
+            baseQuads_ = 0;
+        } else if (settled >= 2 && pixelsFilled(frameQuads_, 0, settled) >= kMinBaseDepth * frame) {
+            if (!base_) base_ = createTargetTexture(kFrameWidth, kFrameHeight);
+            if (base_) baseBuild_ = {0, settled, 0};
+        }
+    }
+    if (baseBuild_.to > 0) {
+        const int band = baseBuild_.bandsDrawn;
+        drawIntoBase(baseBuild_.from, baseBuild_.to, {0, band * kBandRows, kFrameWidth, (band + 1) * kBandRows});
+        baseBandDrawn_ = true;
+        if (++baseBuild_.bandsDrawn == kBaseBands) {
+            baseQuads_ = baseBuild_.to;
+            baseBuild_ = {};
+        }
+    }
+    if (baseQuads_ == 0) return frameQuads_;
+
+    // The base, copied texel for texel without blending: it holds the frame's pixels as they
+    // were after its quads, black beneath, alpha and all.
+    DrawnQuad base;
+    base.texture = base_;
+    base.textureSerial = kBaseSerial;
+    base.replaces = true;
+    base.texelExact = true;
+    const float w = kFrameWidth, h = kFrameHeight;
+    const float corners[4][4] = {{0, h, 0, 1}, {w, h, 1, 1}, {0, 0, 0, 0}, {w, 0, 1, 0}};
+    for (int i = 0; i < 4; ++i)
+        base.v[i] = {corners[i][0], corners[i][1], 255, 255, 255, 255, corners[i][2], corners[i][3]};
+    base.computeBounds();
+    baseAndRest_.clear();
+    baseAndRest_.push_back(base);
+    baseAndRest_.insert(baseAndRest_.end(), frameQuads_.begin() + long(baseQuads_), frameQuads_.end());
+    return baseAndRest_;
+}
+
+void Renderer::drawIntoBase(size_t from, size_t to, const PixelBox& rows) {
+    baseQuadsDrawn_.assign(frameQuads_.begin() + long(from), frameQuads_.begin() + long(to));
+    SDL_SetRenderTarget(renderer_, base_);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    redrawBox(baseQuadsDrawn_, rows, from == 0);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    bindTarget(targets_.back());
+}
+
+void Renderer::dropSettledBase() {
+    flush();
+    if (base_) SDL_DestroyTexture(base_);
+    base_ = nullptr;
+    baseQuads_ = 0;
+    baseBuild_ = {};
+}
+
+void Renderer::redrawBox(const std::vector<DrawnQuad>& quads, const PixelBox& box, bool onBlack) {
     const SDL_Rect clip{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
     SDL_RenderSetClipRect(renderer_, &clip);
-    bool covered = false;
+    bool covered = !onBlack;
     std::vector<ShownQuad> shown;
     if (plain_) {
-        for (size_t i = 0; i < frameQuads_.size(); ++i)
-            if (frameQuads_[i].bounds.intersects(box)) shown.push_back({i, {}});
+        for (size_t i = 0; i < quads.size(); ++i)
+            if (quads[i].bounds.intersects(box)) shown.push_back({i, {}});
     } else {
-        shown = quadsShownIn(frameQuads_, box, covered);
+        bool hidden = false;
+        shown = quadsShownIn(quads, box, hidden);
+        covered = covered || hidden;
     }
     if (!covered) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -245,7 +356,7 @@ void Renderer::redrawBox(const PixelBox& box) {
         filledPixels_ += uint64_t(box.area());
     }
     for (const ShownQuad& s : shown) {
-        const DrawnQuad& quad = frameQuads_[s.index];
+        const DrawnQuad& quad = quads[s.index];
         if (s.part.empty()) {
             batchQuad(quad);
             filledPixels_ += uint64_t(quad.bounds.intersect(box).area());

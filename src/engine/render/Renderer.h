@@ -67,6 +67,9 @@ public:
     // switch has dropped many pictures this draws one pixel out of sight, so that their memory
     // is free before the new scene's pictures are decoded and uploaded.
     void releaseDeletedTextures();
+    // A scene switch leaves nothing of the settled base (below) on screen: its storage goes
+    // with the old scene's pictures, and comes back when the new scene's stack settles.
+    void dropSettledBase();
 
     // Pixels of the last drawn frame (RGBA8, rows top to bottom, 768 × 1024).
     std::vector<uint8_t> readFramePixels();
@@ -95,6 +98,11 @@ public:
     // of each quad drawn in each box, black clears included: the work the software driver's
     // time follows (benchmarks).
     uint64_t filledPixels() const { return filledPixels_; }
+    // How many of the frame's first quads the last frame drew from the settled base (tests and
+    // benchmarks); 0 when it drew them all itself.
+    size_t settledBaseQuads() const { return baseQuads_; }
+    // Whether the last frame drew a band of a base not yet drawn from (benchmarks).
+    bool drewSettledBaseBand() const { return baseBandDrawn_; }
 
 private:
     Renderer() = default;
@@ -118,8 +126,15 @@ private:
                   const std::vector<CoverageRun>& runs);
     // Adds a quad to the pending batch, first sending the batch if its texture or blending differ.
     void batchQuad(const DrawnQuad& quad);
-    // Draws the kept quads of the frame that meet `box`, clipped to it, on black.
-    void redrawBox(const PixelBox& box);
+    // Draws those of `quads` that meet `box`, clipped to it, into the current target: on black,
+    // or over what it holds.
+    void redrawBox(const std::vector<DrawnQuad>& quads, const PixelBox& box, bool onBlack = true);
+    // Draws the frame's quads [from, to) into the settled base, clipped to `rows`: on black when
+    // from is 0, else over the quads before them, which it holds.
+    void drawIntoBase(size_t from, size_t to, const PixelBox& rows);
+    // The quads that draw this frame's boxes: the frame's own, or the settled base and the
+    // frame's quads after those it holds. Keeps the base up to date first.
+    const std::vector<DrawnQuad>& quadsToDraw();
     void noteChanged(const Target& t, const PixelBox& pixels);
     void drawTrimmedQuad(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color,
                          BlendFunc blend);
@@ -130,6 +145,22 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* frame_ = nullptr;
     SDL_Texture* scratch_ = nullptr;  // 1 × 1, drawn into by releaseDeletedTextures
+    // The settled base: the frame's first quads, once they have stayed as they are for a while
+    // (the background and the layers stacked on it), drawn once into a frame-sized texture of
+    // their own. A box of the frame is then drawn from it and the quads after them only, one
+    // copied pixel for however many layers lie beneath.
+    SDL_Texture* base_ = nullptr;
+    size_t baseQuads_ = 0;                   // how many of the frame's first quads it holds; 0: none
+    std::vector<uint32_t> unchangedFor_;     // of each last-frame quad: frames it and all before it have stayed
+    std::vector<DrawnQuad> baseAndRest_;     // the base's quad, then the frame's quads after those it holds
+    std::vector<DrawnQuad> baseQuadsDrawn_;  // those being drawn into it
+    // The base being drawn, a band of rows a frame: it will hold quads [0, to), and its bands
+    // not yet drawn hold [0, from). Not drawn from meanwhile; `to` is 0 when none is.
+    struct BaseBuild {
+        size_t from = 0, to = 0;
+        int bandsDrawn = 0;
+    } baseBuild_;
+    bool baseBandDrawn_ = false;
     bool headless_ = false;
     void (*glFinish_)() = nullptr;  // the GL driver's, when the renderer draws through GL
     std::vector<Target> targets_;
