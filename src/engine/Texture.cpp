@@ -275,6 +275,20 @@ bool Texture2D::takePixels() {
     return true;
 }
 
+bool Texture2D::holdsPixels() const {
+    return texture_ || surface_ || pending_;
+}
+
+bool Texture2D::releaseUntilDrawn() {
+    if (path_.empty() || renderTarget_ || unreadable_ || !ownsTexture_ || !holdsPixels()) return false;
+    if (pending_ && pending_->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    pending_.reset();
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    releaseBackendTexture();
+    return true;
+}
+
 // --- texture cache ---
 
 TextureCache::TextureCache() {
@@ -374,10 +388,12 @@ std::shared_ptr<Texture2D> TextureCache::addImage(const std::string& fileName) {
     } else {
         t = Texture2D::loadFromFile(path);
     }
-    if (t)
+    if (t) {
+        t->drawnAt_ = evictCalls_;
         textures_.emplace(path, t);
-    else
+    } else {
         failed_.insert(path);
+    }
     return t;
 }
 
@@ -393,6 +409,7 @@ void TextureCache::addWrittenImage(const std::string& fullPath, const std::vecto
     findCoverageOf(d);
     std::shared_ptr<Texture2D> t = Texture2D::fromDecoded(fullPath, std::move(d));
     if (!t) return;
+    t->drawnAt_ = evictCalls_;
     textures_[fullPath] = t;
     failed_.erase(fullPath);
 }
@@ -421,23 +438,28 @@ constexpr int64_t kBigPictureBytes = 1 << 20;
 }
 
 size_t TextureCache::evictUnused(int idleCalls) {
+    // Two seconds off the frame: past a blink or an animation's cycle, long enough that a
+    // picture coming back costs one decode now and then, not one a frame.
+    constexpr uint64_t kUndrawnCalls = 120;
     const uint64_t call = ++evictCalls_;
+    size_t released = 0;
     const size_t dropped = std::erase_if(textures_, [&](const auto& kv) {
         Texture2D& t = *kv.second;
+        const bool big = int64_t(t.storedW_) * t.storedH_ * 4 >= kBigPictureBytes;
         if (kv.second.use_count() > 1) {
             t.idleSince_ = 0;
+            if (big && call - t.drawnAt_ >= kUndrawnCalls && t.releaseUntilDrawn()) ++released;
             return false;
         }
         if (t.idleSince_ == 0) t.idleSince_ = call;
-        const bool big = int64_t(t.storedW_) * t.storedH_ * 4 >= kBigPictureBytes;
         return big || call - t.idleSince_ >= uint64_t(std::max(0, idleCalls));
     });
 #ifdef __GLIBC__
     // Freed pictures leave page-sized holes in the heaps (also the decoding threads' own);
     // hand those back to the system, or the process keeps its peak for good.
-    if (dropped > 0) malloc_trim(0);
+    if (dropped + released > 0) malloc_trim(0);
 #endif
-    return dropped;
+    return dropped + released;
 }
 
 // --- sprite frames ---

@@ -47,8 +47,10 @@ public:
     // when the allocator hands out the same addresses again.
     uint64_t serial() const { return serial_; }
     // Backend handle, created on first use by the renderer (null while no renderer exists).
-    // A picture still being decoded is waited for here.
+    // A picture still being decoded is waited for here. Each call counts as the picture drawn.
     SDL_Texture* backendTexture();
+    // Whether the picture holds its pixels: uploaded, decoded, or being decoded.
+    bool holdsPixels() const;
 
     // Loads a PNG; null (and one log line naming the file) when it is missing or unreadable.
     static std::shared_ptr<Texture2D> loadFromFile(const std::string& fullPath);
@@ -71,6 +73,11 @@ private:
     static std::shared_ptr<Texture2D> fromDecoded(const std::string& fullPath, DecodedPicture decoded);
     // Decoded pixels for the upload: waits for a pending decode, or decodes the file again.
     bool takePixels();
+    // Gives up the backend texture and any decoded pixels of a picture from a file, whose file
+    // gives them back when it is next drawn. False when there is nothing to give up, or it
+    // cannot be (made in code, a render texture, still being decoded).
+    bool releaseUntilDrawn();
+    void releaseBackendTexture();  // in render/TextureBackend.cpp
     std::string path_;
     int width_ = 0, height_ = 0;
     int storedX_ = 0, storedY_ = 0, storedW_ = 0, storedH_ = 0;
@@ -88,6 +95,8 @@ private:
     std::unique_ptr<SolidTiles> solidTiles_;
     // The cache's evictUnused call that first found nobody but the cache holding it; 0 while used.
     uint64_t idleSince_ = 0;
+    // The cache's evictUnused calls made before it was last drawn, or asked for.
+    uint64_t drawnAt_ = 0;
     uint64_t serial_ = nextSerial();
     static uint64_t nextSerial() {
         static std::atomic<uint64_t> last{0};
@@ -117,8 +126,12 @@ public:
     // calls it after each frame's update, with 0 after a scene switch and a second's frames
     // otherwise: a swapped-out backdrop goes at once, while the frames of an animation, which
     // come back sooner, stay. Unlike removeUnusedTextures it keeps the record of missing files,
-    // so each is logged only once. Returns how many were dropped.
+    // so each is logged only once. Big pictures still held but not drawn for two seconds (a
+    // popup parked off the screen, a story card shown once) give up their pixels until they are
+    // drawn again, which decodes them again. Returns how many were dropped or gave them up.
     size_t evictUnused(int idleCalls = 0);
+    // How many times evictUnused has been called: the cache's clock, a frame a tick.
+    uint64_t calls() const { return evictCalls_; }
     // Pictures asked for are decoded once this is called: the director calls it each frame
     // after the update, once a scene being left has been dropped, so that its pictures and the
     // new scene's are not in memory at once; an upload that needs a picture calls it too.

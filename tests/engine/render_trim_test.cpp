@@ -362,3 +362,41 @@ TEST_F(TrimTest, PicturesAreDecodedOnceTheUpdateIsOverOrWhenSomethingNeedsThem) 
     EXPECT_NE(alone->backendTexture(), nullptr);
     EXPECT_EQ(TextureCache::backgroundDecodes(), before + 2);
 }
+
+// A big picture that no frame has drawn for two seconds (a popup parked off the screen, a story
+// card shown once) gives up its memory while its sprite keeps it, and draws exactly as before
+// once it is back on the frame. A quad wholly off the frame does not count as drawn; one partly
+// on it does, and small pictures keep theirs.
+TEST_F(TrimTest, ABigPictureOffTheFrameGivesUpItsPixelsUntilItIsDrawnAgain) {
+    writePNG("poster.png", 512, 512, [](int x, int y) {
+        return Color4B{uint8_t(x / 2), uint8_t(y / 2), uint8_t((x * y) % 256), uint8_t(x < 40 ? 0 : 90 + y % 160)};
+    });
+    solidPNG("edge.png", 512, 512, {20, 200, 90, 255});
+    solidPNG("badge.png", 64, 64, {250, 200, 30, 255});
+    Director& director = Director::getInstance();
+    auto scene = Scene::create();
+    scene->addChild(Sprite::create("backdrop.png"))->setPosition(384, 512);
+    Sprite* poster = scene->addChild(Sprite::create("poster.png"));
+    poster->setPosition(400, 500);
+    poster->setRotation(10);
+    Sprite* edge = scene->addChild(Sprite::create("edge.png"));
+    edge->setPosition(-250, 300);  // 6 pixels of it on the frame
+    Sprite* badge = scene->addChild(Sprite::create("badge.png"));
+    badge->setPosition(100000, 100000);
+    director.runWithScene(std::move(scene));
+    director.mainLoop(1.0f / 60);
+    const std::vector<uint8_t> shown = renderer().readFramePixels();
+
+    poster->setPosition(100000, 100000);
+    for (int i = 0; i < 110; ++i) director.mainLoop(1.0f / 60);
+    EXPECT_TRUE(poster->getTexture()->holdsPixels()) << "not yet two seconds";
+    for (int i = 0; i < 20; ++i) director.mainLoop(1.0f / 60);
+    EXPECT_FALSE(poster->getTexture()->holdsPixels());
+    EXPECT_TRUE(edge->getTexture()->holdsPixels()) << "partly on the frame";
+    EXPECT_TRUE(badge->getTexture()->holdsPixels()) << "small";
+
+    poster->setPosition(400, 500);
+    director.mainLoop(1.0f / 60);
+    EXPECT_TRUE(poster->getTexture()->holdsPixels());
+    EXPECT_EQ(renderer().readFramePixels(), shown);
+}

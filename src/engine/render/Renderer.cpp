@@ -487,6 +487,14 @@ void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corn
     // A quad tinted to nothing (a faded-out sprite, a particle at the end of its life) leaves
     // every pixel as it was under these blends: nothing to draw.
     if (color.r == 0 && color.g == 0 && color.b == 0 && color.a == 0 && transparentIsNoOp(blend)) return;
+    // Wholly off the target (a popup parked out of sight): no pixel to draw, and the picture
+    // need not be uploaded for it.
+    const Target& target = targets_.back();
+    const float xs[4] = {corners[0].x, corners[1].x, corners[2].x, corners[3].x};
+    const float ys[4] = {corners[0].y, corners[1].y, corners[2].y, corners[3].y};
+    if (*std::max_element(xs, xs + 4) <= 0 || *std::min_element(xs, xs + 4) >= float(target.width) ||
+        *std::max_element(ys, ys + 4) <= 0 || *std::min_element(ys, ys + 4) >= float(target.height))
+        return;
     SDL_Texture* sdlTex = texture->backendTexture();
     if (!sdlTex) return;
     // An opaque picture at full alpha blended normally gives exactly its own pixels; written

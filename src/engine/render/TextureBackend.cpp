@@ -82,6 +82,7 @@ Texture2D::~Texture2D() {
 }
 
 SDL_Texture* Texture2D::backendTexture() {
+    drawnAt_ = TextureCache::getInstance().calls();
     if (texture_) return texture_;
     Renderer* r = Renderer::active();
     if (!r || !takePixels()) return nullptr;
@@ -136,6 +137,13 @@ std::shared_ptr<Texture2D> Texture2D::createWithSurface(SDL_Surface* surface, bo
     t->width_ = t->storedW_ = s->w;
     t->height_ = t->storedH_ = s->h;
     return t;
+}
+
+void Texture2D::releaseBackendTexture() {
+    if (!texture_) return;
+    uploaded().erase(this);
+    if (ownsTexture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
 }
 
 void Texture2D::releaseAllBackendTextures() {
