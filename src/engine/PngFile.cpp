@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "engine/Log.h"
@@ -29,17 +30,27 @@ void putChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data
 
 constexpr uint8_t kFilterUp = 2;
 
-// The compressed image data: each row led by its filter byte, as the format lays it out. Rows
-// are filtered and fed one at a time, so no buffer the size of the picture is made (each would
-// cost the page faults of a fresh mapping).
-bool deflateRows(const uint8_t* rgba, int width, int height, int pitch, std::vector<uint8_t>& out) {
+// Rows [y0, y1) of the image data, each led by its filter byte as the format lays it out, as
+// raw deflate blocks: ended on a byte boundary for the next part to follow, or, for the last
+// part, ending the stream. Rows are filtered and fed one at a time, so no buffer the size of the
+// picture is made (each would cost the page faults of a fresh mapping). Once rows are filtered
+// against the one above, cartoon art is mostly runs of equal bytes: looking for runs only is
+// about a third faster than the fastest level, for about an eighth more bytes.
+struct DeflatedPart {
+    std::vector<uint8_t> bytes;
+    uLong adler = adler32(0, nullptr, 0);  // of the filtered rows
+    z_off_t length = 0;
+    bool ok = false;
+};
+
+void deflatePart(const uint8_t* rgba, int width, int y0, int y1, int pitch, bool last, DeflatedPart& part) {
     const size_t rowBytes = size_t(width) * 4;
     std::vector<uint8_t> row(rowBytes + 1);
     uint8_t chunk[64 * 1024];
     z_stream z{};
-    if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return false;
+    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return;
     bool ok = true;
-    for (int y = 0; y < height && ok; ++y) {
+    for (int y = y0; y < y1 && ok; ++y) {
         const uint8_t* pixels = rgba + size_t(y) * size_t(pitch);
         row[0] = kFilterUp;
         if (y == 0) {
@@ -48,20 +59,41 @@ bool deflateRows(const uint8_t* rgba, int width, int height, int pitch, std::vec
             const uint8_t* above = pixels - pitch;
             for (size_t i = 0; i < rowBytes; ++i) row[1 + i] = uint8_t(pixels[i] - above[i]);
         }
-        const bool last = y == height - 1;
+        part.adler = adler32(part.adler, row.data(), uInt(row.size()));
+        part.length += z_off_t(row.size());
+        const bool end = y == y1 - 1;
+        const int flush = !end ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
         z.next_in = row.data();
         z.avail_in = uInt(row.size());
         int status = Z_OK;
         do {
             z.next_out = chunk;
             z.avail_out = sizeof chunk;
-            status = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-            out.insert(out.end(), chunk, chunk + (sizeof chunk - z.avail_out));
-        } while (status == Z_OK && (z.avail_in > 0 || z.avail_out == 0 || (last && status != Z_STREAM_END)));
-        ok = last ? status == Z_STREAM_END : status == Z_OK;
+            status = deflate(&z, flush);
+            part.bytes.insert(part.bytes.end(), chunk, chunk + (sizeof chunk - z.avail_out));
+        } while (status == Z_OK && (z.avail_in > 0 || z.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END)));
+        ok = flush == Z_FINISH ? status == Z_STREAM_END : status == Z_OK;
     }
     deflateEnd(&z);
-    return ok;
+    part.ok = ok;
+}
+
+// The compressed image data, a zlib stream. A picture of many rows is compressed in two halves
+// at once, the lower one on a thread of its own (a capture costs the frame it is taken in).
+bool deflateRows(const uint8_t* rgba, int width, int height, int pitch, std::vector<uint8_t>& out) {
+    constexpr int kMinSplitRows = 64;
+    const int split = height >= kMinSplitRows ? height / 2 : height;
+    DeflatedPart upper, lower;
+    std::thread lowerHalf;
+    if (split < height) lowerHalf = std::thread([&] { deflatePart(rgba, width, split, height, pitch, true, lower); });
+    deflatePart(rgba, width, 0, split, pitch, split == height, upper);
+    if (lowerHalf.joinable()) lowerHalf.join();
+    if (!upper.ok || (split < height && !lower.ok)) return false;
+    out = {0x78, 0x01};  // deflate, a 32 KiB window, the fastest level
+    out.insert(out.end(), upper.bytes.begin(), upper.bytes.end());
+    out.insert(out.end(), lower.bytes.begin(), lower.bytes.end());
+    put32(out, uint32_t(split < height ? adler32_combine(upper.adler, lower.adler, lower.length) : upper.adler));
+    return true;
 }
 
 }  // namespace
