@@ -299,7 +299,7 @@ const std::vector<DrawnQuad>& Renderer::quadsToDraw() {
             baseBuild_ = {};
         }
     }
-    if (baseQuads_ == 0) return frameQuads_;
+    if (baseQuads_ == 0 || drawnBoxes_.empty()) return frameQuads_;
 
     // The base, copied texel for texel without blending: it holds the frame's pixels as they
     // were after its quads, black beneath, alpha and all.

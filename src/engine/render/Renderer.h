@@ -132,8 +132,9 @@ private:
     // Draws the frame's quads [from, to) into the settled base, clipped to `rows`: on black when
     // from is 0, else over the quads before them, which it holds.
     void drawIntoBase(size_t from, size_t to, const PixelBox& rows);
-    // The quads that draw this frame's boxes: the frame's own, or the settled base and the
-    // frame's quads after those it holds. Keeps the base up to date first.
+    // The quads that draw this frame's boxes (drawnBoxes_): the frame's own, or the settled base
+    // and the frame's quads after those it holds. Keeps the base up to date first, also when
+    // there is no box to draw.
     const std::vector<DrawnQuad>& quadsToDraw();
     void noteChanged(const Target& t, const PixelBox& pixels);
     void drawTrimmedQuad(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color,

@@ -74,10 +74,7 @@ void uploadInStrips(SDL_Texture* texture, SDL_Surface* src, bool dropAsSent) {
 }  // namespace
 
 Texture2D::~Texture2D() {
-    if (texture_) {
-        uploaded().erase(this);
-        if (ownsTexture_) SDL_DestroyTexture(texture_);
-    }
+    releaseBackendTexture();
     if (surface_) SDL_FreeSurface(surface_);
 }
 
