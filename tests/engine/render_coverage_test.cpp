@@ -14,19 +14,7 @@ using namespace render_test;
 
 namespace {
 
-// A picture in the manner of the styling layers: a solid body with soft, translucent edges, a
-// separate translucent patch and a lone opaque pixel, on transparency.
-constexpr int kW = 400, kH = 300;
-Color4B layerPixel(int x, int y) {
-    const float dx = float(x - 150) / 110.0f, dy = float(y - 140) / 90.0f;
-    const float d = std::sqrt(dx * dx + dy * dy);
-    const uint8_t r = uint8_t(30 + x / 2), g = uint8_t(200 - y / 2), b = uint8_t((x * 7 + y * 3) % 256);
-    if (d < 0.8f) return {r, g, b, 255};
-    if (d < 1.0f) return {r, g, b, uint8_t(255 * (1.0f - d) / 0.2f)};
-    if (x >= 300 && x < 380 && y >= 40 && y < 260) return {r, g, b, uint8_t(60 + (x + y) % 100)};
-    if (x == 320 && y == 16) return {255, 255, 255, 255};  // on the corner of four tiles
-    return {0, 0, 0, 0};
-}
+constexpr int kW = kStylingLayerWidth, kH = kStylingLayerHeight;
 
 struct Picture {
     int w, h;
@@ -50,7 +38,7 @@ Picture make(int w, int h, Color4B (*pixel)(int, int)) {
 // Every pixel that shows lies in exactly one run, and a solid run is solid one pixel around. Of
 // a trimmed picture the runs' inner edges lie on the whole picture's tile grid.
 TEST(Coverage, RunsHoldEveryShownPixelAndSolidRunsAreSolidAround) {
-    const Picture p = make(kW, kH, layerPixel);
+    const Picture p = make(kW, kH, stylingLayerPixel);
     for (const auto& [ox, oy] : {std::pair{0, 0}, std::pair{5, 11}, std::pair{16, 3}, std::pair{31, 30}}) {
         SCOPED_TRACE("kept at " + std::to_string(ox) + "," + std::to_string(oy));
         const std::vector<CoverageRun> runs = findCoverage(p.rgba.data(), p.w, p.h, p.w * 4, ox, oy);
@@ -102,7 +90,7 @@ class CoverageDrawTest : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
-        writePNG("layer.png", kW, kH, layerPixel);
+        writePNG("layer.png", kW, kH, stylingLayerPixel);
         detailedBackdrop();
     }
     // The frame drawn whole, plainly or as the renderer draws it.

@@ -5,6 +5,7 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -87,6 +88,20 @@ protected:
     std::string dir_;
     std::vector<std::string> logs_;
 };
+
+// A picture in the manner of the styling layers: a solid body with soft, translucent edges, a
+// separate translucent patch and a lone opaque pixel, on transparency.
+inline constexpr int kStylingLayerWidth = 400, kStylingLayerHeight = 300;
+inline Color4B stylingLayerPixel(int x, int y) {
+    const float dx = float(x - 150) / 110.0f, dy = float(y - 140) / 90.0f;
+    const float d = std::sqrt(dx * dx + dy * dy);
+    const uint8_t r = uint8_t(30 + x / 2), g = uint8_t(200 - y / 2), b = uint8_t((x * 7 + y * 3) % 256);
+    if (d < 0.8f) return {r, g, b, 255};
+    if (d < 1.0f) return {r, g, b, uint8_t(255 * (1.0f - d) / 0.2f)};
+    if (x >= 300 && x < 380 && y >= 40 && y < 260) return {r, g, b, uint8_t(60 + (x + y) % 100)};
+    if (x == 320 && y == 16) return {255, 255, 255, 255};  // on the corner of four tiles
+    return {0, 0, 0, 0};
+}
 
 // Pixel (x, row) of an RGBA8 image `width` wide; rows run top to bottom.
 inline Color4B pixelAt(const std::vector<uint8_t>& px, int x, int row, int width = 768) {

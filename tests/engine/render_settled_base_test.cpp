@@ -2,8 +2,6 @@
 // once into a base of their own, and the frame is drawn from it and what lies over them. A base
 // must never show anything but what drawing every quad again would: when one of its quads
 // moves, or a render texture among them is drawn into, it is given up.
-#include <algorithm>
-#include <cmath>
 
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
@@ -14,27 +12,26 @@ using namespace render_test;
 
 namespace {
 
-// A styling layer: a solid oval with a soft edge and a translucent band, on transparency.
-Color4B layerPixel(int x, int y) {
-    const float dx = float(x - 150) / 120.0f, dy = float(y - 150) / 100.0f;
-    const float d = std::sqrt(dx * dx + dy * dy);
-    const uint8_t r = uint8_t(40 + x / 2), g = uint8_t(220 - y / 2), b = uint8_t((x * 5 + y * 3) % 256);
-    if (d < 0.85f) return {r, g, b, 255};
-    if (d < 1.0f) return {r, g, b, uint8_t(255 * (1.0f - d) / 0.15f)};
-    if (y >= 260 && y < 290) return {r, g, b, uint8_t(40 + x % 120)};
-    return {0, 0, 0, 0};
-}
-
 class SettledBaseTest : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
         detailedBackdrop();
-        writePNG("layer.png", 320, 300, layerPixel);
+        writePNG("layer.png", kStylingLayerWidth, kStylingLayerHeight, stylingLayerPixel);
         solidPNG("tool.png", 24, 24, Color4B{250, 250, 20, 255});
     }
     // A frame as the game draws it: only what changed since the last.
     std::vector<uint8_t> frame(Node& root) { return drawFrame(root); }
+    // The backdrop and eight layers over it, the first at `first`, each `step` from the last.
+    std::vector<Sprite*> stackOn(Node& root, Vec2 first, Vec2 step) {
+        root.addChild(Sprite::create("backdrop.png"))->setPosition(384, 512);
+        std::vector<Sprite*> layers;
+        for (int i = 0; i < 8; ++i) {
+            layers.push_back(root.addChild(Sprite::create("layer.png")));
+            layers.back()->setPosition(first + step * float(i));
+        }
+        return layers;
+    }
     // The frame drawn whole by every quad, without a base: plain drawing first gives the base up.
     std::vector<uint8_t> withoutBase(Node& root) {
         renderer().setPlainDrawing(true);
@@ -51,12 +48,7 @@ protected:
 
 TEST_F(SettledBaseTest, AStillStackIsDrawnFromItsBaseAndGivenUpWhenAnyOfItChanges) {
     auto root = Node::create();
-    root->addChild(Sprite::create("backdrop.png"))->setPosition(384, 512);
-    std::vector<Sprite*> layers;
-    for (int i = 0; i < 8; ++i) {
-        layers.push_back(root->addChild(Sprite::create("layer.png")));
-        layers.back()->setPosition(170.0f + 60.0f * float(i), 200.0f + 85.0f * float(i));
-    }
+    const std::vector<Sprite*> layers = stackOn(*root, {170, 200}, {60, 85});
     auto* snapshot = root->addChild(RenderTexture::create(200, 200));
     snapshot->setPosition(300, 700);
     snapshot->beginWithClear(0.2f, 0.4f, 0.6f, 1);
@@ -129,12 +121,7 @@ TEST_F(SettledBaseTest, ABaseDrawnBandByBandShowsNothingButWhatItsQuadsDraw) {
         return Color4B{uint8_t(x / 3), 90, uint8_t(y / 4), uint8_t((x + 2 * y) % 200 + 20)};
     });
     auto root = Node::create();
-    root->addChild(Sprite::create("backdrop.png"))->setPosition(384, 512);
-    std::vector<Sprite*> layers;
-    for (int i = 0; i < 8; ++i) {
-        layers.push_back(root->addChild(Sprite::create("layer.png")));
-        layers.back()->setPosition(170.0f + 55.0f * float(i), 180.0f + 95.0f * float(i));
-    }
+    const std::vector<Sprite*> layers = stackOn(*root, {170, 180}, {55, 95});
     auto* veil = root->addChild(Sprite::create("veil.png"));
     veil->setPosition(384, 512);
     veil->setVisible(false);
