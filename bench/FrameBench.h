@@ -12,6 +12,7 @@
 
 #include "engine/Director.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/sdl/SdlBackend.h"
 
 namespace bench {
 
@@ -42,7 +43,7 @@ inline double msSince(Clock::time_point t0) {
 // frames ahead, so a frame's cost is only known once it is finished.
 inline void finishGL() {
     static auto glFinishFn = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-    if (engine::Renderer* r = engine::Director::getInstance().getRenderer()) SDL_RenderFlush(r->sdl());
+    if (engine::Renderer* r = engine::Director::getInstance().getRenderer()) SDL_RenderFlush(engine::SdlBackend::of(*r).sdl());
     if (glFinishFn) glFinishFn();
 }
 
@@ -55,7 +56,7 @@ inline void finishGpu(SDL_Renderer* renderer) {
 }
 
 inline void finishGpu() {
-    finishGpu(engine::Director::getInstance().getRenderer()->sdl());
+    finishGpu(engine::SdlBackend::of(*engine::Director::getInstance().getRenderer()).sdl());
 }
 
 // BENCHMARK(...)->Apply(bench::frameTiming): milliseconds of wall time, five repetitions.

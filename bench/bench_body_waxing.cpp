@@ -7,6 +7,7 @@
 #include "FrameBench.h"
 #include "engine/Director.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/sdl/SdlBackend.h"
 #include "platform/qa/TestHost.h"
 #include "screens/grooming/BodyWaxing.h"
 
@@ -31,7 +32,7 @@ void BM_RazorStrokeFrame(benchmark::State& state) {
         state.SkipWithError("the razor was not picked");
         return;
     }
-    SDL_Renderer* r = Director::getInstance().getRenderer()->sdl();
+    SDL_Renderer* r = engine::SdlBackend::of(*Director::getInstance().getRenderer()).sdl();
     // Back and forth along one row: it passes few checkpoints, so the step never ends.
     const float y = w->convertToWorldSpace({0, 560}).y;
     float x = 200, dx = 20;

@@ -24,6 +24,7 @@
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/sdl/SdlBackend.h"
 #include "platform/qa/SceneRegistry.h"
 #include "platform/qa/TestHost.h"
 
@@ -201,7 +202,7 @@ int main(int argc, char** argv) {
     host.boot();
     host.advance(0.5);  // the splash, as at start-up
     SDL_RendererInfo info{};
-    SDL_GetRendererInfo(Director::getInstance().getRenderer()->sdl(), &info);
+    SDL_GetRendererInfo(engine::SdlBackend::of(*Director::getInstance().getRenderer()).sdl(), &info);
     auto glGetStringFn = reinterpret_cast<const unsigned char* (*)(unsigned)>(SDL_GL_GetProcAddress("glGetString"));
     const unsigned char* gl = glGetStringFn ? glGetStringFn(0x1F01 /* GL_RENDERER */) : nullptr;
     const char* lp = std::getenv("LP_NUM_THREADS");

@@ -12,6 +12,7 @@
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/sdl/SdlBackend.h"
 
 using namespace engine;
 
@@ -20,9 +21,9 @@ namespace {
 constexpr int kSprites = 40;
 
 std::shared_ptr<Texture2D> fullScreenPicture(int i) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 768, 1024, 32, SDL_PIXELFORMAT_RGBA32);
+    Image s = Image::allocate(768, 1024);
     for (int y = 0; y < 1024; ++y) {
-        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+        uint8_t* row = s.row(y);
         for (int x = 0; x < 768; ++x) {
             row[x * 4 + 0] = uint8_t(x + i * 7);
             row[x * 4 + 1] = uint8_t(y + i * 13);
@@ -30,7 +31,7 @@ std::shared_ptr<Texture2D> fullScreenPicture(int i) {
             row[x * 4 + 3] = uint8_t(((x / 32 + y / 32 + i) % 3) ? 255 : 96);
         }
     }
-    return Texture2D::createWithSurface(s, false);
+    return Texture2D::createWithPixels(std::move(s));
 }
 
 struct Setup {
@@ -61,7 +62,7 @@ void BM_EngineFrame(benchmark::State& state) {
             RepeatForever::create(Sequence::make(MoveBy::create(1, Vec2(4, 0)), MoveBy::create(1, Vec2(-4, 0)))));
     }
     d.runWithScene(std::move(scene));
-    SDL_Renderer* r = d.getRenderer()->sdl();
+    SDL_Renderer* r = engine::SdlBackend::of(*d.getRenderer()).sdl();
     d.mainLoop(1.0f / 60);
     bench::finishGpu(r);
     for (auto _ : state) {
@@ -74,9 +75,9 @@ void BM_EngineFrame(benchmark::State& state) {
 void BM_PlainSDLFrame(benchmark::State& state) {
     Setup& s = setup();
     Renderer* renderer = Director::getInstance().getRenderer();
-    SDL_Renderer* r = renderer->sdl();
+    SDL_Renderer* r = engine::SdlBackend::of(*renderer).sdl();
     std::vector<SDL_Texture*> textures;
-    for (auto& t : s.textures) textures.push_back(t->backendTexture());
+    for (auto& t : s.textures) textures.push_back(engine::SdlBackend::sdlTextureOf(renderer->textureOf(*t)));
     SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 768, 1024);
     const SDL_BlendMode premultiplied =
         SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,

@@ -7,6 +7,7 @@
 #include "FrameBench.h"
 #include "engine/Director.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/sdl/SdlBackend.h"
 #include "platform/qa/TestHost.h"
 #include "screens/grooming/SleepView.h"
 
@@ -50,7 +51,7 @@ void BM_SleepViewBrushingFrame(benchmark::State& state) {
     host.down(brush.x, brush.y);
     host.frames(1);
 
-    SDL_Renderer* r = engine::Director::getInstance().getRenderer()->sdl();
+    SDL_Renderer* r = engine::SdlBackend::of(*engine::Director::getInstance().getRenderer()).sdl();
     const Vec2 a = view->convertToWorldSpace({400, 500}), b = view->convertToWorldSpace({420, 510});
     bool flip = false;
     for (auto _ : state) {

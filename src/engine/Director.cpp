@@ -5,7 +5,7 @@
 #include "engine/Files.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
-#include "engine/PngFile.h"
+#include "engine/assets/PngFile.h"
 #include "engine/Scheduler.h"
 #include "engine/Texture.h"
 #include "engine/render/Renderer.h"

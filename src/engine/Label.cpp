@@ -1,15 +1,12 @@
-// Labels: SDL2_ttf text laid out in lines (word wrap inside the box), rendered once per change
+// Labels: text laid out in lines (word wrap inside the box), rendered once per change
 // into a texture and drawn as one quad.
 #include "engine/Label.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
-
 #include <cmath>
-#include <map>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/assets/Font.h"
 #include "engine/render/DrawUtil.h"
 #include "engine/render/Renderer.h"
 
@@ -17,39 +14,14 @@ namespace engine {
 
 namespace {
 
-// Open fonts by (path, pixel size); kept for the life of the process and closed at its end.
-struct FontCache {
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
-    ~FontCache() {
-        for (auto& [key, font] : fonts) TTF_CloseFont(font);
-        if (TTF_WasInit()) TTF_Quit();
-    }
-};
-
-TTF_Font* openFont(const std::string& path, int size) {
-    static FontCache cache;
-    auto& fonts = cache.fonts;
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        log("label: cannot start SDL_ttf: %s", TTF_GetError());
-        return nullptr;
-    }
-    auto key = std::make_pair(path, size);
-    auto it = fonts.find(key);
-    if (it != fonts.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
-    if (font) fonts[key] = font;
-    return font;
-}
-
-int textWidth(TTF_Font* font, const std::string& s) {
-    int w = 0, h = 0;
-    if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
-    return w;
+const Font* openFont(const std::string& fontFile, float fontSize, std::string& error) {
+    return Font::open(Files::getInstance().fullPathForFilename(fontFile), std::max(1, int(std::lround(fontSize))),
+                      error);
 }
 
 // Breaks `text` into lines: at newlines, and at spaces so that no line is wider than `maxWidth`
 // (0: no wrapping). A word wider than the box stays whole on its own line.
-std::vector<std::string> breakLines(TTF_Font* font, const std::string& text, float maxWidth) {
+std::vector<std::string> breakLines(const Font& font, const std::string& text, float maxWidth) {
     std::vector<std::string> lines;
     size_t start = 0;
     while (true) {
@@ -65,7 +37,7 @@ std::vector<std::string> breakLines(TTF_Font* font, const std::string& text, flo
                 if (sp == std::string::npos) sp = para.size();
                 const std::string word = para.substr(pos, sp - pos);
                 const std::string candidate = line.empty() ? word : line + " " + word;
-                if (!line.empty() && float(textWidth(font, candidate)) > maxWidth) {
+                if (!line.empty() && float(font.textWidth(candidate)) > maxWidth) {
                     lines.push_back(line);
                     line = word;
                 } else {
@@ -88,9 +60,9 @@ std::unique_ptr<Label> Label::createWithTTF(const std::string& text, const std::
     label->fontFile_ = fontFile;
     label->fontSize_ = fontSize;
     label->text_ = text;
-    const std::string path = Files::getInstance().fullPathForFilename(fontFile);
-    if (!openFont(path, std::max(1, int(std::lround(fontSize))))) {
-        log("label: cannot open font %s: %s", fontFile.c_str(), TTF_GetError());
+    std::string error;
+    if (!openFont(fontFile, fontSize, error)) {
+        log("label: cannot open font %s: %s", fontFile.c_str(), error.c_str());
         label->fontFile_.clear();  // no glyphs from now on, and no further log lines
     }
     label->layoutIfNeeded();
@@ -144,26 +116,23 @@ void Label::layoutIfNeeded() {
     dirty_ = false;
     lines_.clear();
     rendered_.reset();
-    TTF_Font* font = fontFile_.empty() ? nullptr
-                                       : openFont(Files::getInstance().fullPathForFilename(fontFile_),
-                                                  std::max(1, int(std::lround(fontSize_))));
+    std::string error;
+    const Font* font = fontFile_.empty() ? nullptr : openFont(fontFile_, fontSize_, error);
     if (!font) {
         setContentSize(Size(boxW_, boxH_));
         return;
     }
-    lines_ = breakLines(font, text_, boxW_);
-    const int lineH = TTF_FontLineSkip(font);
+    lines_ = breakLines(*font, text_, boxW_);
+    const int lineH = font->lineSkip();
     int textW = 0;
-    for (const auto& l : lines_) textW = std::max(textW, textWidth(font, l));
+    for (const auto& l : lines_) textW = std::max(textW, font->textWidth(l));
     const int textH = lineH * int(lines_.size());
     const int outW = boxW_ > 0 ? int(std::ceil(boxW_)) : textW;
     const int outH = boxH_ > 0 ? int(std::ceil(boxH_)) : textH;
     setContentSize(Size(boxW_ > 0 ? boxW_ : float(textW), boxH_ > 0 ? boxH_ : float(textH)));
     if (outW <= 0 || outH <= 0) return;
 
-    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!canvas) return;
-    SDL_FillRect(canvas, nullptr, 0);
+    Image canvas = Image::filled(outW, outH, 0, 0, 0, 0);
     // Glyphs are white; the text colour, node colour and opacity are applied when drawing.
     int top = 0;
     if (vAlign_ == TextVAlignment::Center)
@@ -171,20 +140,16 @@ void Label::layoutIfNeeded() {
     else if (vAlign_ == TextVAlignment::Bottom)
         top = outH - textH;
     for (size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].empty()) continue;
-        SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, lines_[i].c_str(), SDL_Color{255, 255, 255, 255});
-        if (!glyphs) continue;
+        const Image glyphs = font->drawLine(lines_[i]);
+        if (glyphs.empty()) continue;
         int x = 0;
         if (hAlign_ == TextHAlignment::Center)
-            x = (outW - glyphs->w) / 2;
+            x = (outW - glyphs.width) / 2;
         else if (hAlign_ == TextHAlignment::Right)
-            x = outW - glyphs->w;
-        SDL_Rect dst{x, top + int(i) * lineH, glyphs->w, glyphs->h};
-        SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);  // straight copy; premultiplied below
-        SDL_BlitSurface(glyphs, nullptr, canvas, &dst);
-        SDL_FreeSurface(glyphs);
+            x = outW - glyphs.width;
+        copyInto(canvas, glyphs, x, top + int(i) * lineH);  // straight copy; premultiplied below
     }
-    rendered_ = Texture2D::createWithSurface(canvas, false);
+    rendered_ = Texture2D::createWithPixels(std::move(canvas));
 }
 
 void Label::draw(Renderer& renderer, const Affine& nodeToWorld) {

@@ -4,16 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Node.h"
-
 namespace engine {
 
 const Color3B Color3B::WHITE{255, 255, 255};
 const Color3B Color3B::BLACK{0, 0, 0};
-
-const BlendFunc BlendFunc::ALPHA_PREMULTIPLIED{BlendFactor::One, BlendFactor::OneMinusSrcAlpha};
-const BlendFunc BlendFunc::ADDITIVE{BlendFactor::SrcAlpha, BlendFactor::One};
-const BlendFunc BlendFunc::DISABLE{BlendFactor::One, BlendFactor::Zero};
 
 float Vec2::length() const {
     return std::sqrt(x * x + y * y);

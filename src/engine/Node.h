@@ -6,33 +6,13 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/render/DrawTypes.h"
 
 namespace engine {
 
 class Action;
 class Renderer;
 class Scene;
-
-// GPU-style blend factors; a blend function is a (source, destination) pair.
-enum class BlendFactor {
-    Zero,
-    One,
-    SrcColor,
-    OneMinusSrcColor,
-    DstColor,
-    OneMinusDstColor,
-    SrcAlpha,
-    OneMinusSrcAlpha,
-    DstAlpha,
-    OneMinusDstAlpha
-};
-
-struct BlendFunc {
-    BlendFactor src = BlendFactor::One;  // textures are premultiplied
-    BlendFactor dst = BlendFactor::OneMinusSrcAlpha;
-    constexpr bool operator==(const BlendFunc&) const = default;
-    static const BlendFunc ALPHA_PREMULTIPLIED, ADDITIVE, DISABLE;
-};
 
 class Node {
 public:

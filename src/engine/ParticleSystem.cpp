@@ -3,7 +3,6 @@
 // headless runs repeat exactly.
 #include "engine/ParticleSystem.h"
 
-#include <SDL2/SDL.h>
 #include <plist/plist.h>
 
 #include <cmath>
@@ -236,10 +235,9 @@ std::shared_ptr<Texture2D> softDot() {
     static std::weak_ptr<Texture2D> cached;
     if (auto t = cached.lock()) return t;
     const int n = 64;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return nullptr;
+    Image dot = Image::allocate(n, n);
     for (int y = 0; y < n; ++y) {
-        auto* row = static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
+        uint8_t* row = dot.row(y);
         for (int x = 0; x < n; ++x) {
             const float dx = (float(x) + 0.5f) / n * 2 - 1, dy = (float(y) + 0.5f) / n * 2 - 1;
             const float r = std::sqrt(dx * dx + dy * dy);
@@ -249,7 +247,7 @@ std::shared_ptr<Texture2D> softDot() {
             row[x * 4 + 3] = uint8_t(a * 255.0f + 0.5f);
         }
     }
-    auto t = Texture2D::createWithSurface(s, false);
+    auto t = Texture2D::createWithPixels(std::move(dot));
     cached = t;
     return t;
 }

@@ -6,7 +6,7 @@
 
 #include "engine/Director.h"
 #include "engine/Log.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/sdl/SdlBackend.h"
 
 namespace engine {
 
@@ -31,7 +31,7 @@ void Platform::messageBox(const std::string& text, const std::string& title) {
     PlatformJournal::getInstance().record("message_box", {text, title});
     if (!g_interactive) return;
     Renderer* r = Director::getInstance().getRenderer();
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), r ? r->window() : nullptr) !=
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), r ? SdlBackend::of(*r).window() : nullptr) !=
         0)
         log("platform: cannot show a message box: %s", SDL_GetError());
 }

@@ -4,7 +4,7 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
-#include "engine/PngFile.h"
+#include "engine/assets/PngFile.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -15,10 +15,9 @@ std::unique_ptr<RenderTexture> RenderTexture::create(int width, int height) {
     rt->height_ = std::max(0, height);
     rt->setContentSize(Size(float(rt->width_), float(rt->height_)));
     rt->setAnchorPoint(Vec2(0.5f, 0.5f));
-    SDL_Texture* target = nullptr;
+    rt->texture_ = Texture2D::createTarget(rt->width_, rt->height_);
     // Without a renderer (logic-only runs) the texture stays empty and drawing into it does nothing.
-    if (Renderer* r = Renderer::active(); r && width > 0 && height > 0) target = r->createTargetTexture(width, height);
-    rt->texture_ = Texture2D::wrap(target, rt->width_, rt->height_, true);
+    if (Renderer* r = Renderer::active(); r && width > 0 && height > 0) r->textureOf(*rt->texture_);
     auto sprite = Sprite::createWithTexture(rt->texture_);
     sprite->setPosition(float(rt->width_) * 0.5f, float(rt->height_) * 0.5f);
     rt->sprite_ = rt->addChild(std::move(sprite));
@@ -33,8 +32,7 @@ RenderTexture::~RenderTexture() {
 
 void RenderTexture::begin() {
     Renderer* r = Renderer::active();
-    SDL_Texture* t = texture_ ? texture_->backendTexture() : nullptr;
-    if (drawing_ || !r || !t) return;
+    if (drawing_ || !r || !texture_ || width_ <= 0 || height_ <= 0 || !r->textureOf(*texture_)) return;
     r->pushTarget(*texture_);
     drawing_ = true;
 }
@@ -75,9 +73,8 @@ void RenderTexture::clear(float r, float g, float b, float a) {
 
 std::vector<uint8_t> RenderTexture::readPixels() const {
     Renderer* r = Renderer::active();
-    SDL_Texture* t = texture_ ? texture_->backendTexture() : nullptr;
-    if (!r || !t) return std::vector<uint8_t>(size_t(width_) * size_t(height_) * 4, 0);
-    return r->readTexturePixels(t, width_, height_);
+    if (!r || !texture_) return std::vector<uint8_t>(size_t(width_) * size_t(height_) * 4, 0);
+    return r->readTargetPixels(*texture_);
 }
 
 void RenderTexture::saveToFile(const std::string& fullPath, Node* owner, Director::SaveCallback done) {

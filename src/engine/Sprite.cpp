@@ -3,6 +3,8 @@
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/render/DrawUtil.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -67,6 +69,14 @@ void Sprite::setTextureRect(const Rect& rect) {
 void Sprite::setSpriteFrame(const SpriteFrame& frame) {
     setTexture(frame.texture);
     setTextureRect(frame.rect);
+}
+
+void Sprite::draw(Renderer& renderer, const Affine& nodeToWorld) {
+    if (!texture_) return;
+    const Size size = getContentSize();
+    if (size.width <= 0 || size.height <= 0) return;
+    drawTexturedRect(renderer, texture_.get(), textureRect_, Rect(0, 0, size.width, size.height), nodeToWorld,
+                     premultipliedColor(getColor(), getOpacity()), blend_, flipX_, flipY_);
 }
 
 }  // namespace engine

@@ -1,10 +1,7 @@
 // PNG decoding, the texture cache and sprite-sheet frames.
 #include "engine/Texture.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <plist/plist.h>
-#include <zstd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -29,117 +26,12 @@
 
 #include "engine/Files.h"
 #include "engine/Log.h"
-#include "engine/render/BackendUtil.h"
-#include "engine/render/Renderer.h"
+#include "engine/assets/ImageFile.h"
+#include "engine/assets/Picture.h"
 
 namespace engine {
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-struct DecodedPicture {
-    SurfacePtr surface;                 // premultiplied RGBA, or null
-    std::string error;                  // why not, for the log (the log is written on the main thread only)
-    bool opaque = false;                // every pixel has full alpha
-    std::string warning;                // a packed copy that could not be used, for the log
-    std::vector<CoverageRun> coverage;  // of a picture that is not opaque
-};
-
 namespace {
-
-DecodedPicture failure(std::string why) {
-    DecodedPicture d;
-    d.error = std::move(why);
-    return d;
-}
-
-// The asset build writes each picture a second time beside its PNG, as "<picture>.premul": a
-// 16-byte header (magic "PMA1", then width, height and flags as little-endian 32-bit words; flag
-// 1: every pixel opaque) and one zstd frame of premultiplied RGBA rows, top to bottom. It skips
-// inflate, unfiltering and premultiplying, which is most of what a scene switch waits for.
-constexpr const char* kPackedSuffix = ".premul";
-constexpr uint32_t kPackedOpaque = 1;
-constexpr int kPackedMaxSide = 16384;
-
-uint32_t readLE32(const unsigned char* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-struct DCtxDeleter {
-    void operator()(ZSTD_DCtx* c) const { ZSTD_freeDCtx(c); }
-};
-
-// Null surface and no error when there is no packed copy; an error when there is one but it
-// cannot be used (then the PNG is decoded instead).
-DecodedPicture decodePacked(const std::string& packedPath) {
-    SDL_RWops* file = SDL_RWFromFile(packedPath.c_str(), "rb");
-    if (!file) return {};
-    const Sint64 size = SDL_RWsize(file);
-    std::vector<unsigned char> data(size > 0 ? size_t(size) : 0);
-    const bool read = !data.empty() && SDL_RWread(file, data.data(), 1, data.size()) == data.size();
-    SDL_RWclose(file);
-    constexpr size_t kHeader = 16;
-    if (!read || data.size() < kHeader || std::memcmp(data.data(), "PMA1", 4) != 0)
-        return failure(packedPath + " is not a packed picture");
-    const uint32_t w = readLE32(&data[4]), h = readLE32(&data[8]), flags = readLE32(&data[12]);
-    if (w == 0 || h == 0 || w > kPackedMaxSide || h > kPackedMaxSide) return failure(packedPath + " has a bad size");
-    const size_t bytes = size_t(w) * h * 4;
-    if (ZSTD_getFrameContentSize(&data[kHeader], data.size() - kHeader) != bytes)
-        return failure(packedPath + " holds the wrong amount of pixels");
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, int(w), int(h), 32, SDL_PIXELFORMAT_RGBA32));
-    if (!surface || size_t(surface->pitch) != size_t(w) * 4) return failure("cannot make a surface for " + packedPath);
-    // One context per decoding thread, kept for the thread's life: it is big enough to matter.
-    thread_local std::unique_ptr<ZSTD_DCtx, DCtxDeleter> context(ZSTD_createDCtx());
-    if (!context) return failure("cannot decompress " + packedPath);
-    const size_t got =
-        ZSTD_decompressDCtx(context.get(), surface->pixels, bytes, &data[kHeader], data.size() - kHeader);
-    if (ZSTD_isError(got) || got != bytes) return failure(packedPath + " is damaged");
-    return {std::move(surface), {}, (flags & kPackedOpaque) != 0, {}, {}};
-}
-
-// Straight-alpha pixels as a picture: premultiplied RGBA. Takes `straight` (freed).
-DecodedPicture premultiplied(SDL_Surface* straight, const std::string& fullPath) {
-    bool opaque = false;
-    SDL_Surface* rgba = toPremultipliedRGBA(straight, &opaque);
-    if (!rgba) return failure("cannot convert " + fullPath + ": " + SDL_GetError());
-    return {SurfacePtr(rgba), {}, opaque, {}, {}};
-}
-
-// Safe on any thread: SDL_image, libpng and SDL's surface code keep no shared state per call.
-DecodedPicture decodePNG(const std::string& fullPath) {
-    SDL_Surface* decoded = IMG_Load(fullPath.c_str());
-    if (!decoded) return failure("cannot load " + fullPath + ": " + IMG_GetError());
-    return premultiplied(decoded, fullPath);
-}
-
-// The packed copy when there is a good one, else the PNG. A packed copy that is there but
-// unusable is noted (`warning`) and the PNG drawn instead.
-DecodedPicture decodeFile(const std::string& fullPath) {
-    DecodedPicture packed = decodePacked(fullPath + kPackedSuffix);
-    if (packed.surface) return packed;
-    DecodedPicture png = decodePNG(fullPath);
-    if (png.surface)
-        png.warning = std::move(packed.error);
-    else if (!packed.error.empty())
-        png.error += " (and " + packed.error + ")";  // still one line for one picture
-    return png;
-}
-
-// `originX`, `originY`: where the decoded pixels lie in the whole picture (trimmed pictures).
-void findCoverageOf(DecodedPicture& d, int originX = 0, int originY = 0) {
-    if (d.surface && !d.opaque)
-        d.coverage = findCoverage(static_cast<const uint8_t*>(d.surface->pixels), d.surface->w, d.surface->h,
-                                  d.surface->pitch, originX, originY);
-}
-
-// The decoded picture with its coverage, found on the decoding thread.
-DecodedPicture decodePicture(const std::string& fullPath, int originX = 0, int originY = 0) {
-    DecodedPicture d = decodeFile(fullPath);
-    findCoverageOf(d, originX, originY);
-    return d;
-}
 
 // The cores this process may run on (a machine's, or fewer where it is pinned to some).
 unsigned usableCores() {
@@ -164,7 +56,7 @@ public:
                                        std::weak_ptr<const void> wanted) {
         std::packaged_task<DecodedPicture()> task(
             [this, path = std::move(fullPath), originX, originY, wanted = std::move(wanted)] {
-                if (wanted.expired()) return DecodedPicture{nullptr, "not needed any more", false, {}, {}};
+                if (wanted.expired()) return DecodedPicture{{}, "not needed any more", false, {}, {}};
                 ++decodes_;
                 return decodePicture(path, originX, originY);
             });
@@ -198,8 +90,7 @@ public:
 
 private:
     void start() {
-        // SDL_image loads its PNG support on first use; do that here, on the main thread.
-        IMG_Init(IMG_INIT_PNG);
+        startImageDecoding();
         const unsigned n = std::clamp(usableCores(), 2u, 4u);
         for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { run(); });
     }
@@ -215,8 +106,7 @@ private:
             }
             task();
         }
-        // SDL keeps an error buffer per thread; it frees it itself only for its own threads.
-        SDL_TLSCleanup();
+        endImageDecodingThread();
     }
 
     std::mutex mutex_;
@@ -240,53 +130,121 @@ std::shared_ptr<Texture2D> Texture2D::loadFromFile(const std::string& fullPath) 
 
 std::shared_ptr<Texture2D> Texture2D::fromDecoded(const std::string& fullPath, DecodedPicture d) {
     if (!d.warning.empty()) log("texture: %s; decoding the PNG instead", d.warning.c_str());
-    if (!d.surface) {
+    if (d.image.empty()) {
         log("texture: %s", d.error.c_str());
         return nullptr;
     }
     std::shared_ptr<Texture2D> t(new Texture2D());
     t->path_ = fullPath;
-    t->width_ = t->storedW_ = d.surface->w;
-    t->height_ = t->storedH_ = d.surface->h;
+    t->width_ = t->storedW_ = d.image.width;
+    t->height_ = t->storedH_ = d.image.height;
     t->opaque_ = d.opaque;
     t->coverage_ = std::move(d.coverage);
-    t->surface_ = d.surface.release();
+    t->pixels_ = std::move(d.image);
     return t;
 }
 
 bool Texture2D::takePixels() {
-    if (surface_) return true;
+    if (!pixels_.empty()) return true;
     if (unreadable_ || path_.empty()) return false;
     if (pending_) TextureCache::startDecoding();
     DecodedPicture d = pending_ ? pending_->result.get() : decodePicture(path_, storedX_, storedY_);
     pending_.reset();
     if (!d.warning.empty()) log("texture: %s; decoding the PNG instead", d.warning.c_str());
-    if (!d.surface) {
+    if (d.image.empty()) {
         log("texture: %s", d.error.c_str());
         unreadable_ = true;
         return false;
     }
-    if (d.surface->w != storedW_ || d.surface->h != storedH_)
-        log("texture: %s is %d x %d, the picture table says %d x %d (stale build?)", path_.c_str(), d.surface->w,
-            d.surface->h, storedW_, storedH_);
+    if (d.image.width != storedW_ || d.image.height != storedH_)
+        log("texture: %s is %d x %d, the picture table says %d x %d (stale build?)", path_.c_str(), d.image.width,
+            d.image.height, storedW_, storedH_);
     opaque_ = d.opaque && !isTrimmed();
     coverage_ = std::move(d.coverage);
-    surface_ = d.surface.release();
+    pixels_ = std::move(d.image);
     return true;
 }
 
 bool Texture2D::holdsPixels() const {
-    return texture_ || surface_ || pending_;
+    return gpu_ || !pixels_.empty() || pending_;
 }
 
 bool Texture2D::releaseUntilDrawn() {
-    if (path_.empty() || renderTarget_ || unreadable_ || !ownsTexture_ || !holdsPixels()) return false;
+    if (path_.empty() || renderTarget_ || unreadable_ || !holdsPixels()) return false;
     if (pending_ && pending_->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
     pending_.reset();
-    if (surface_) SDL_FreeSurface(surface_);
-    surface_ = nullptr;
-    releaseBackendTexture();
+    pixels_ = {};
+    releaseGpuTexture();
     return true;
+}
+
+// --- the host's backend texture ---
+
+namespace {
+TextureHost* g_currentHost = nullptr;
+}
+
+TextureHost* TextureHost::current() {
+    return g_currentHost;
+}
+
+void TextureHost::setCurrent(TextureHost* host) {
+    g_currentHost = host;
+}
+
+Texture2D::~Texture2D() {
+    releaseGpuTexture();
+}
+
+GpuTexture* Texture2D::gpuTexture(TextureHost& host, bool markDrawn) {
+    if (markDrawn) drawnAt_ = TextureCache::getInstance().calls();
+    if (gpu_) return gpu_;
+    if (renderTarget_) {
+        gpu_ = host.createFor(*this, nullptr, false);
+    } else {
+        if (!takePixels()) return nullptr;
+        // A picture from a file gives its pixels up once the driver holds them (a second host
+        // decodes the file again); one made in code has nothing to get them back from.
+        const bool fromFile = !path_.empty();
+        gpu_ = host.createFor(*this, &pixels_, fromFile);
+        if (gpu_ && fromFile) pixels_ = {};
+    }
+    if (gpu_) host_ = &host;
+    return gpu_;
+}
+
+void Texture2D::releaseGpuTexture() {
+    if (!gpu_) return;
+    GpuTexture* gpu = gpu_;
+    gpu_ = nullptr;
+    if (host_) host_->destroyFor(*this, gpu);
+    host_ = nullptr;
+}
+
+void Texture2D::forgetGpuTexture() {
+    gpu_ = nullptr;
+    host_ = nullptr;
+    if (solidTiles_) solidTiles_->clear(false);
+    if (renderTarget_) drawnRect_ = Rect();
+}
+
+std::shared_ptr<Texture2D> Texture2D::createTarget(int width, int height) {
+    std::shared_ptr<Texture2D> t(new Texture2D());
+    t->width_ = t->storedW_ = std::max(0, width);
+    t->height_ = t->storedH_ = std::max(0, height);
+    t->renderTarget_ = true;  // transparent: nothing drawn in it yet
+    t->solidTiles_ = std::make_unique<SolidTiles>(t->width_, t->height_);
+    return t;
+}
+
+std::shared_ptr<Texture2D> Texture2D::createWithPixels(Image pixels, bool premultiplied) {
+    if (pixels.empty()) return nullptr;
+    std::shared_ptr<Texture2D> t(new Texture2D());
+    t->opaque_ = !premultiplied && premultiply(pixels);  // not looked at when the caller premultiplied
+    t->width_ = t->storedW_ = pixels.width;
+    t->height_ = t->storedH_ = pixels.height;
+    t->pixels_ = std::move(pixels);
+    return t;
 }
 
 // --- texture cache ---
@@ -339,15 +297,12 @@ namespace {
 // What a listed picture that is missing from the resource folder draws instead: a plain grey
 // card of its recorded size with a darker rim, so its button is still seen and still hit.
 std::shared_ptr<Texture2D> makePlaceholder(int width, int height) {
-    SDL_Surface* card = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!card) return nullptr;
-    const Uint32 fill = SDL_MapRGBA(card->format, 190, 190, 196, 200);
-    const Uint32 rim = SDL_MapRGBA(card->format, 110, 110, 120, 230);
-    SDL_FillRect(card, nullptr, rim);
+    Image card = Image::filled(width, height, 110, 110, 120, 230);
+    if (card.empty()) return nullptr;
     const int border = std::max(1, std::min({4, width / 4, height / 4}));
-    SDL_Rect inner{border, border, width - 2 * border, height - 2 * border};
-    if (inner.w > 0 && inner.h > 0) SDL_FillRect(card, &inner, fill);
-    return Texture2D::createWithSurface(card);
+    if (width > 2 * border && height > 2 * border)
+        copyInto(card, Image::filled(width - 2 * border, height - 2 * border, 190, 190, 196, 200), border, border);
+    return Texture2D::createWithPixels(std::move(card));
 }
 
 }  // namespace
@@ -375,7 +330,7 @@ std::shared_ptr<Texture2D> TextureCache::addImage(const std::string& fileName) {
         t->storedH_ = e.h;
         // Only a renderer uploads pictures; without one (the game's logic played undrawn) a
         // picture is decoded when something first draws it, if ever.
-        if (Renderer::active()) {
+        if (TextureHost::current()) {
             t->pending_ = std::make_shared<PendingDecode>();
             t->pending_->result = DecodePool::get().submit(path, e.x, e.y, t->pending_);
         }
@@ -400,13 +355,9 @@ std::shared_ptr<Texture2D> TextureCache::addImage(const std::string& fileName) {
 void TextureCache::addWrittenImage(const std::string& fullPath, const std::vector<uint8_t>& straightRGBA, int width,
                                    int height) {
     if (width <= 0 || height <= 0 || straightRGBA.size() != size_t(width) * size_t(height) * 4) return;
-    SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!copy) return;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(static_cast<uint8_t*>(copy->pixels) + size_t(y) * size_t(copy->pitch),
-                    straightRGBA.data() + size_t(y) * size_t(width) * 4, size_t(width) * 4);
-    DecodedPicture d = premultiplied(copy, fullPath);
-    findCoverageOf(d);
+    Image copy = Image::allocate(width, height);
+    std::memcpy(copy.pixels.get(), straightRGBA.data(), copy.bytes());
+    DecodedPicture d = pictureFromStraight(std::move(copy));
     std::shared_ptr<Texture2D> t = Texture2D::fromDecoded(fullPath, std::move(d));
     if (!t) return;
     t->drawnAt_ = evictCalls_;

@@ -8,16 +8,34 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/Coverage.h"
 #include "engine/Math.h"
-
-struct SDL_Surface;
-struct SDL_Texture;
+#include "engine/assets/Coverage.h"
+#include "engine/assets/Image.h"
 
 namespace engine {
 
 struct PendingDecode;
 struct DecodedPicture;
+struct GpuTexture;
+class Texture2D;
+
+// Where pictures go to be drawn: the renderer, which makes itself the current host while it
+// exists. Pictures know of it only through this, and hand their backend textures back to it.
+class TextureHost {
+public:
+    // The host pictures are uploaded to, or null (the game's logic played undrawn).
+    static TextureHost* current();
+    // The backend texture of `texture`: `pixels` uploaded (with `dropAsSent`, the pages already
+    // sent are handed back to the system as the upload goes: nothing reads them again) or, for a
+    // render target (`pixels` null), a target cleared to transparent. Null when it cannot be made.
+    virtual GpuTexture* createFor(Texture2D& texture, Image* pixels, bool dropAsSent) = 0;
+    // `texture` is gone or gives up its backend texture.
+    virtual void destroyFor(Texture2D& texture, GpuTexture* gpu) = 0;
+
+protected:
+    ~TextureHost() = default;
+    static void setCurrent(TextureHost* host);
+};
 
 class Texture2D {
 public:
@@ -46,25 +64,27 @@ public:
     // Unique in the process: a picture made later never passes for one drawn before it, even
     // when the allocator hands out the same addresses again.
     uint64_t serial() const { return serial_; }
-    // Backend handle, created on first use by the renderer (null while no renderer exists).
-    // A picture still being decoded is waited for here. Each call counts as the picture drawn.
-    SDL_Texture* backendTexture();
+    // The backend texture, made by `host` on first use (a picture still being decoded is
+    // waited for here). Each call counts as the picture drawn, unless `markDrawn` is false (a
+    // reference frame drawn beside the game's). Null when it cannot be made.
+    GpuTexture* gpuTexture(TextureHost& host, bool markDrawn = true);
+    // The backend texture if it has one, without drawing it.
+    GpuTexture* currentGpuTexture() const { return gpu_; }
+    // The host is going away: the backend texture is gone. Pictures made in code keep their
+    // pixels and pictures from files decode again, so they upload again to the next host;
+    // render targets become empty.
+    void forgetGpuTexture();
     // Whether the picture holds its pixels: uploaded, decoded, or being decoded.
     bool holdsPixels() const;
 
     // Loads a PNG; null (and one log line naming the file) when it is missing or unreadable.
     static std::shared_ptr<Texture2D> loadFromFile(const std::string& fullPath);
-    // Wraps an existing backend texture (render textures).
-    static std::shared_ptr<Texture2D> wrap(SDL_Texture* texture, int width, int height, bool owned);
-    // Takes ownership of `surface` (any format; straight alpha unless `premultiplied`), for
-    // pictures made in code (labels, the default particle, procedural demo art).
-    static std::shared_ptr<Texture2D> createWithSurface(SDL_Surface* surface, bool premultiplied = false);
-    // Drops every backend handle (the renderer is going away). Pictures made in code keep their
-    // pixels and pictures from files decode again, so textures upload again to the next
-    // renderer. Wrapped render targets become empty.
-    static void releaseAllBackendTextures();
-    // ~Texture2D, backendTexture, wrap, createWithSurface and releaseAllBackendTextures live in
-    // render/TextureBackend.cpp, next to the renderer that owns the handles.
+    // The picture of a width × height render target, transparent until drawn into; the host
+    // makes its target when it is first drawn into or drawn.
+    static std::shared_ptr<Texture2D> createTarget(int width, int height);
+    // Pictures made in code (labels, the default particle, procedural demo art), from pixels
+    // with straight alpha unless `premultiplied`.
+    static std::shared_ptr<Texture2D> createWithPixels(Image pixels, bool premultiplied = false);
 
 private:
     friend class TextureCache;
@@ -77,16 +97,16 @@ private:
     // gives them back when it is next drawn. False when there is nothing to give up, or it
     // cannot be (made in code, a render texture, still being decoded).
     bool releaseUntilDrawn();
-    void releaseBackendTexture();  // in render/TextureBackend.cpp
+    void releaseGpuTexture();
     std::string path_;
     int width_ = 0, height_ = 0;
     int storedX_ = 0, storedY_ = 0, storedW_ = 0, storedH_ = 0;
     // Premultiplied RGBA of the stored part, until uploaded. Pictures from files drop it after
     // the upload (nothing reads it back); pictures made in code have no file to decode again.
-    SDL_Surface* surface_ = nullptr;
+    Image pixels_;
     std::shared_ptr<PendingDecode> pending_;
-    SDL_Texture* texture_ = nullptr;
-    bool ownsTexture_ = true;
+    GpuTexture* gpu_ = nullptr;
+    TextureHost* host_ = nullptr;  // the one that made gpu_
     bool unreadable_ = false;  // the file failed to decode: logged once, drawn as nothing
     bool opaque_ = false;
     std::vector<CoverageRun> coverage_;

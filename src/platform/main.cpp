@@ -35,8 +35,8 @@
 #include "platform/qa/TestHost.h"
 #include "platform/qa/Tour.h"
 
-#if __has_include("engine/render/Window.h")
-#include "engine/render/Window.h"
+#if __has_include("engine/sdl/Window.h")
+#include "engine/sdl/Window.h"
 #define ORVANDEL_HAS_WINDOW 1
 #endif
 

@@ -78,12 +78,12 @@ TEST(PartialRedraw, EveryComparedFrameOfThePlaythroughEqualsTheWholeFrame) {
         if (++frame % 8 != 0 && sinceSwitch > 20) return;
         const std::vector<uint8_t> inParts = renderer->readFramePixels();
         auto drawWhole = [&](bool plain) {
-            renderer->setPlainDrawing(plain);
+            renderer->setCompositing(!plain);
             renderer->redrawWholeFrame();
             renderer->beginFrame();
             director.getRunningScene()->visit(*renderer, engine::Affine::identity());
             renderer->endFrame();
-            renderer->setPlainDrawing(false);
+            renderer->setCompositing(true);
             return renderer->readFramePixels();
         };
         ++compared;

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "engine/Layer.h"
-#include "engine/PngFile.h"
+#include "engine/assets/PngFile.h"
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
 #include "render_fixture.h"

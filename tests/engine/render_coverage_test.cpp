@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Coverage.h"
+#include "engine/render/sdl/SdlBackend.h"
+#include "engine/assets/Coverage.h"
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
 #include "render_fixture.h"
@@ -95,10 +96,10 @@ protected:
     }
     // The frame drawn whole, plainly or as the renderer draws it.
     std::vector<uint8_t> drawWhole(Node& root, bool plain) {
-        renderer().setPlainDrawing(plain);
+        renderer().setCompositing(!plain);
         renderer().redrawWholeFrame();
         auto pixels = drawFrame(root);
-        renderer().setPlainDrawing(false);
+        renderer().setCompositing(true);
         return pixels;
     }
 };
@@ -213,7 +214,7 @@ TEST_F(CoverageDrawTest, ABackgroundUnderASolidCardIsCutAroundItAndKeepsItsTexel
                                    int64_t(std::ceil(p.y + 150) - std::floor(p.y - 150) + 2);
         EXPECT_EQ(int64_t(filled), 768 * 1024 - p.hole * p.hole + cardBounds);
         SDL_ScaleMode sampling = SDL_ScaleModeLinear;
-        ASSERT_EQ(SDL_GetTextureScaleMode(backdrop->getTexture()->backendTexture(), &sampling), 0);
+        ASSERT_EQ(SDL_GetTextureScaleMode(engine::SdlBackend::sdlTextureOf(backdrop->getTexture()->currentGpuTexture()), &sampling), 0);
         EXPECT_EQ(sampling, SDL_ScaleModeNearest);
     }
     // Half a pixel off, the backdrop is filtered, and not cut: it no longer draws texel for texel.
@@ -225,7 +226,7 @@ TEST_F(CoverageDrawTest, ABackgroundUnderASolidCardIsCutAroundItAndKeepsItsTexel
     drawWhole(*root, false);
     EXPECT_GT(renderer().filledPixels() - before, uint64_t(768 * 1024)) << "the backdrop drawn whole";
     SDL_ScaleMode sampling = SDL_ScaleModeNearest;
-    ASSERT_EQ(SDL_GetTextureScaleMode(backdrop->getTexture()->backendTexture(), &sampling), 0);
+    ASSERT_EQ(SDL_GetTextureScaleMode(engine::SdlBackend::sdlTextureOf(backdrop->getTexture()->currentGpuTexture()), &sampling), 0);
     EXPECT_EQ(sampling, SDL_ScaleModeLinear);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/FrameDamage.h"
+#include "engine/render/Occlusion.h"
 
 using engine::DrawnQuad;
 using engine::PixelBox;

@@ -34,9 +34,9 @@ protected:
     }
     // The frame drawn whole by every quad, without a base: plain drawing first gives the base up.
     std::vector<uint8_t> withoutBase(Node& root) {
-        renderer().setPlainDrawing(true);
+        renderer().setCompositing(false);
         drawFrame(root);
-        renderer().setPlainDrawing(false);
+        renderer().setCompositing(true);
         renderer().redrawWholeFrame();
         auto pixels = drawFrame(root);
         EXPECT_EQ(renderer().settledBaseQuads(), 0u);

@@ -255,7 +255,7 @@ TEST_F(TrimTest, ASceneSwitchDropsPicturesNoSceneUses) {
     // A picture asked for again after it was dropped loads afresh and draws.
     auto again = TextureCache::getInstance().addImage("old.png");
     ASSERT_NE(again, nullptr);
-    EXPECT_NE(again->backendTexture(), nullptr);
+    EXPECT_NE(renderer().textureOf(*again), nullptr);
     EXPECT_TRUE(logs_.empty());
 }
 
@@ -353,13 +353,13 @@ TEST_F(TrimTest, PicturesAreDecodedOnceTheUpdateIsOverOrWhenSomethingNeedsThem) 
     Director::getInstance().runWithScene(std::move(scene));
     Director::getInstance().mainLoop(1.0f / 60);
     EXPECT_EQ(TextureCache::backgroundDecodes(), before + 1);
-    EXPECT_NE(sprite->getTexture()->backendTexture(), nullptr);
+    EXPECT_NE(renderer().textureOf(*sprite->getTexture()), nullptr);
 
     // Outside any frame: the upload starts the decode it waits for.
     TextureCache::getInstance().removeAllTextures();
     auto alone = TextureCache::getInstance().addImage("trimmed.png");
     ASSERT_NE(alone, nullptr);
-    EXPECT_NE(alone->backendTexture(), nullptr);
+    EXPECT_NE(renderer().textureOf(*alone), nullptr);
     EXPECT_EQ(TextureCache::backgroundDecodes(), before + 2);
 }
 

@@ -9,7 +9,7 @@
 #include "engine/Director.h"
 #include "engine/Events.h"
 #include "engine/Layer.h"
-#include "engine/render/Window.h"
+#include "engine/sdl/Window.h"
 
 using namespace engine;
 

@@ -1,6 +1,6 @@
 // Small drawing helpers shared by the nodes that draw textured rectangles.
 #pragma once
-#include "engine/Node.h"
+#include "engine/Math.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {

@@ -1,190 +1,118 @@
-// SDL_Renderer backend: quads through SDL_RenderGeometry into a 768 × 1024 frame texture,
-// stretched to the window at the end of the frame.
+// The compositor: what to draw of each frame, sent to the backend in batches.
 #include "engine/render/Renderer.h"
-
-#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cmath>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <cstring>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "engine/Log.h"
-#include "engine/PngFile.h"
-#include "engine/Texture.h"
-#include "engine/render/BackendUtil.h"
+#include "engine/assets/PngFile.h"
+#include "engine/render/FrameDamage.h"
+#include "engine/render/Occlusion.h"
 
 namespace engine {
 
 namespace {
-
 Renderer* g_active = nullptr;
 
-SDL_BlendFactor toSDL(BlendFactor f) {
-    switch (f) {
-        case BlendFactor::Zero:
-            return SDL_BLENDFACTOR_ZERO;
-        case BlendFactor::One:
-            return SDL_BLENDFACTOR_ONE;
-        case BlendFactor::SrcColor:
-            return SDL_BLENDFACTOR_SRC_COLOR;
-        case BlendFactor::OneMinusSrcColor:
-            return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
-        case BlendFactor::DstColor:
-            return SDL_BLENDFACTOR_DST_COLOR;
-        case BlendFactor::OneMinusDstColor:
-            return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
-        case BlendFactor::SrcAlpha:
-            return SDL_BLENDFACTOR_SRC_ALPHA;
-        case BlendFactor::OneMinusSrcAlpha:
-            return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
-        case BlendFactor::DstAlpha:
-            return SDL_BLENDFACTOR_DST_ALPHA;
-        case BlendFactor::OneMinusDstAlpha:
-            return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
-    }
-    return SDL_BLENDFACTOR_ONE;
+// Hands the whole pages inside [data, data + bytes) back to the system: their contents are not
+// read again. The allocator's own words lie outside the pixels.
+void giveBackPages(uint8_t* data, size_t bytes) {
+    static const long page = sysconf(_SC_PAGESIZE);
+    if (page <= 0) return;
+    const auto begin = uintptr_t(data), end = uintptr_t(data + bytes);
+    const uintptr_t first = (begin + uintptr_t(page) - 1) / uintptr_t(page) * uintptr_t(page);
+    const uintptr_t last = end / uintptr_t(page) * uintptr_t(page);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
+// Sends the pixels to the backend a strip of rows at a time. The driver's copy fills in as the
+// strips arrive; with `dropAsSent` the strips already sent are handed back to the system at
+// once (the pixels are freed right after, nothing reads them again), so a big picture does not
+// hold two full copies at the moment of its upload, at the peak of a scene switch.
+void uploadInStrips(RenderBackend& backend, GpuTexture* texture, Image& pixels, bool dropAsSent) {
+    constexpr size_t kStripBytes = 512 * 1024;
+    const int rows = int(std::max<size_t>(1, kStripBytes / std::max<size_t>(1, pixels.pitch())));
+    for (int y = 0; y < pixels.height; y += rows) {
+        const int n = std::min(rows, pixels.height - y);
+        backend.uploadRows(texture, y, n, pixels.row(y), pixels.pitch());
+        if (dropAsSent) giveBackPages(pixels.row(y), size_t(n) * pixels.pitch());
+    }
+}
 }  // namespace
 
-SDL_BlendMode toSDLBlendMode(BlendFunc b) {
-    // The same factors apply to alpha, as in GPU blending: (DstColor, Zero) multiplies alpha too,
-    // which is what lets a transparent stamp pixel punch a hole.
-    SDL_BlendFactor s = toSDL(b.src), d = toSDL(b.dst);
-    return SDL_ComposeCustomBlendMode(s, d, SDL_BLENDOPERATION_ADD, s, d, SDL_BLENDOPERATION_ADD);
-}
-
-std::unique_ptr<Renderer> Renderer::createWindowed(const WindowOptions& options) {
-    std::unique_ptr<Renderer> r(new Renderer());
-    if (!r->init(false, options)) return nullptr;
+std::unique_ptr<Renderer> Renderer::createBeside(Renderer& first) {
+    std::unique_ptr<Renderer> r(new Renderer(first.backend_, false));
+    if (!r->init()) return nullptr;
     return r;
 }
 
-std::unique_ptr<Renderer> Renderer::createHeadless() {
-    std::unique_ptr<Renderer> r(new Renderer());
-    // The hidden window is never drawn to (the frame target is the picture): its surface only
-    // has to exist for the GL context, so it is as small as can be.
-    WindowOptions o;
-    o.width = 1;
-    o.height = 1;
-    o.resizable = false;
-    if (!r->init(true, o)) return nullptr;
+std::unique_ptr<Renderer> Renderer::createOver(std::shared_ptr<RenderBackend> backend) {
+    if (!backend) return nullptr;
+    std::unique_ptr<Renderer> r(new Renderer(std::move(backend), true));
+    if (!r->init()) return nullptr;
     return r;
 }
 
-namespace {
+Renderer::Renderer(std::shared_ptr<RenderBackend> backend, bool marksDrawn)
+    : backend_(std::move(backend)), marksDrawn_(marksDrawn), base_(kFrameWidth, kFrameHeight) {}
 
-// The software GL driver and the picture decoders each run threads, and glibc gives every
-// thread a heap of its own by default, which keeps tens of MiB resident that the game never
-// uses again. Two heaps are plenty for one main thread and short decoding bursts.
-void limitHeaps() {
-#ifdef __GLIBC__
-    static const bool once = mallopt(M_ARENA_MAX, 2) == 1;
-    (void)once;
-#endif
-}
-
-}  // namespace
-
-bool Renderer::init(bool headless, const WindowOptions& options) {
-    limitHeaps();
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            log("renderer: cannot start SDL video: %s", SDL_GetError());
-            return false;
-        }
+bool Renderer::init() {
+    frame_ = backend_->createTexture(kFrameWidth, kFrameHeight, true);
+    if (!frame_) return false;
+    if (marksDrawn_) {
+        // The driver prepares its first draw on first use: at start-up, not in the first scene switch.
+        releaseDeletedTextures();
+        g_active = this;
+        setCurrent(this);
     }
-    // Keep the GL driver loaded for the whole process: unloading and reloading it with every
-    // renderer is slow, and the driver's own allocations would show up as leaks once unloaded.
-    static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
-    (void)glLoaded;
-    Uint32 flags = SDL_WINDOW_OPENGL;
-    if (headless) flags |= SDL_WINDOW_HIDDEN;
-    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                               options.height, flags);
-    if (!window_) {
-        // No GL window possible: try a plain one for the software renderer below.
-        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                   options.height, flags & ~Uint32(SDL_WINDOW_OPENGL));
-    }
-    if (!window_) {
-        log("renderer: cannot create a window: %s", SDL_GetError());
-        return false;
-    }
-    // The frame's texture is stretched to the window with filtering.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    for (const char* driver : {"opengl", "opengles2"}) {
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-        if (renderer_) break;
-    }
-    if (!renderer_) {
-        // Custom blend functions (the scratch-off stamp) are not available in software.
-        log("renderer: no OpenGL renderer (%s); falling back to software, custom blending unsupported", SDL_GetError());
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-    }
-    if (!renderer_) {
-        log("renderer: cannot create a renderer: %s", SDL_GetError());
-        return false;
-    }
-    headless_ = headless;
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0 && std::strncmp(info.name, "opengl", 6) == 0)
-        glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-    frame_ = createTargetTexture(kFrameWidth, kFrameHeight);
-    scratch_ = createTargetTexture(1, 1);
-    if (!frame_ || !scratch_) return false;
-    // The driver compiles the program for this draw on first use: at start-up, not in the
-    // first scene switch.
-    releaseDeletedTextures();
-    g_active = this;
     return true;
 }
 
 Renderer::~Renderer() {
     if (g_active == this) {
-        // Textures belong to the SDL renderer: drop every handle before it goes.
-        Texture2D::releaseAllBackendTextures();
         g_active = nullptr;
+        setCurrent(nullptr);
     }
-    if (frame_) SDL_DestroyTexture(frame_);
-    if (base_) SDL_DestroyTexture(base_);
-    if (scratch_) SDL_DestroyTexture(scratch_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
+    // Backend textures belong to the backend: every picture lets go of those made here.
+    for (Texture2D* t : uploaded_) {
+        backend_->destroyTexture(t->currentGpuTexture());
+        t->forgetGpuTexture();
+    }
+    uploaded_.clear();
+    if (frame_) backend_->destroyTexture(frame_);
+    if (baseTexture_) backend_->destroyTexture(baseTexture_);
 }
 
 Renderer* Renderer::active() {
     return g_active;
 }
 
-SDL_Texture* Renderer::createTargetTexture(int width, int height) {
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!t) {
-        log("renderer: cannot create a %d x %d target: %s", width, height, SDL_GetError());
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+GpuTexture* Renderer::createFor(Texture2D& texture, Image* pixels, bool dropAsSent) {
     flush();
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    SDL_SetRenderTarget(renderer_, t);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderTarget(renderer_, previous);
-    return t;
+    const int w = pixels ? pixels->width : texture.getPixelsWide(), h = pixels ? pixels->height : texture.getPixelsHigh();
+    GpuTexture* gpu = backend_->createTexture(w, h, pixels == nullptr);
+    if (!gpu) return nullptr;
+    if (pixels) uploadInStrips(*backend_, gpu, *pixels, dropAsSent);
+    uploaded_.insert(&texture);
+    return gpu;
+}
+
+void Renderer::destroyFor(Texture2D& texture, GpuTexture* gpu) {
+    flush();
+    uploaded_.erase(&texture);
+    backend_->destroyTexture(gpu);
+}
+
+GpuTexture* Renderer::textureOf(Texture2D& texture) {
+    return texture.gpuTexture(*this, marksDrawn_);
 }
 
 void Renderer::bindTarget(const Target& t) {
-    SDL_SetRenderTarget(renderer_, t.texture);
-    SDL_RenderSetViewport(renderer_, nullptr);
+    backend_->setTarget(t.texture);
 }
 
 void Renderer::beginFrame() {
@@ -195,164 +123,99 @@ void Renderer::beginFrame() {
     frameQuads_.clear();
 }
 
+void Renderer::forgetPastFrames() {
+    wholeFrame_ = true;
+    base_.reset();
+}
+
+void Renderer::setCompositing(bool on) {
+    if (on == compositing_) return;
+    compositing_ = on;
+    forgetPastFrames();
+}
+
 void Renderer::endFrame() {
     flush();
     targets_.clear();
     targets_.push_back({frame_, kFrameWidth, kFrameHeight, 0, nullptr});
     bindTarget(targets_.back());
     const PixelBox whole{0, 0, kFrameWidth, kFrameHeight};
-    if (wholeFrame_)
+    if (wholeFrame_ || !compositing_)
         drawnBoxes_ = {whole};
     else
         drawnBoxes_ = frameDamage(lastFrameQuads_, frameQuads_, changedTextures_, kFrameWidth, kFrameHeight);
     const std::vector<DrawnQuad>& quads = quadsToDraw();
+    stats_.boxes = drawnBoxes_.size();
+    stats_.whole = drawnBoxes_.size() == 1 && drawnBoxes_[0] == whole;
     for (const PixelBox& box : drawnBoxes_) redrawBox(quads, box);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    backend_->setClip(nullptr);
     wholeFrame_ = false;
     lastFrameQuads_.swap(frameQuads_);
     frameQuads_.clear();
     changedTextures_.clear();
     targets_.clear();
-    if (headless_) {
+    if (isHeadless()) {
         // Nothing presents, so nothing waits for the driver: it would queue frame after frame,
         // tens of MiB of them, while the virtual clock races ahead. One frame at a time.
-        SDL_RenderFlush(renderer_);
-        if (glFinish_) glFinish_();
+        backend_->finish();
         return;
     }
     if (drawnBoxes_.empty() && !windowStale_) return;  // the window already shows this frame
     windowStale_ = false;
-    SDL_SetRenderTarget(renderer_, nullptr);
-    // The copy covers the whole window (exact fit, both axes stretched) and the frame texture
-    // blends as "none", so no clear is needed first.
-    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    backend_->present(frame_);
 }
-
-namespace {
-// Frames the first quads must stay as they are before they are drawn into the base: a layer
-// that changes every few frames (a blink, a stepped animation) is not drawn twice a frame.
-constexpr uint32_t kSettleFrames = 8;
-// The base pays when the quads it holds fill at least this many frames' worth of pixels: a
-// background alone costs what copying the base costs.
-constexpr double kMinBaseDepth = 1.5;
-// The base is drawn a band of rows a frame, so that no frame pays for drawing the whole stack
-// twice; quads settling over a base in use that fill no more than a band are drawn at once.
-constexpr int kBaseBands = 4;
-constexpr int kBandRows = Renderer::kFrameHeight / kBaseBands;
-// The base's identity among the pictures (theirs count up from 1).
-constexpr uint64_t kBaseSerial = ~uint64_t(0);
-
-double pixelsFilled(const std::vector<DrawnQuad>& quads, size_t from, size_t to) {
-    double filled = 0;
-    for (size_t i = from; i < to; ++i)
-        filled += double(quads[i].bounds.intersect({0, 0, Renderer::kFrameWidth, Renderer::kFrameHeight}).area());
-    return filled;
-}
-}  // namespace
 
 const std::vector<DrawnQuad>& Renderer::quadsToDraw() {
-    // How many of the frame's first quads are those of the last frame, their pictures unchanged.
-    const size_t shorter = std::min(frameQuads_.size(), lastFrameQuads_.size());
-    size_t same = 0;
-    while (same < shorter && frameQuads_[same].sameAs(lastFrameQuads_[same]) &&
-           !changedTextures_.count(frameQuads_[same].textureSerial))
-        ++same;
-    // Frames each quad has stayed, with all before it: never more for a quad than for the one
-    // before it, so the settled ones are the first `settled`.
-    unchangedFor_.resize(same);
-    unchangedFor_.resize(frameQuads_.size(), 0);
-    size_t settled = 0;
-    for (size_t i = 0; i < same; ++i)
-        if ((unchangedFor_[i] = std::min(unchangedFor_[i] + 1, kSettleFrames)) == kSettleFrames) settled = i + 1;
-    baseBandDrawn_ = false;
-    if (plain_) {  // nothing settles while every quad is drawn as it is
-        unchangedFor_.clear();
-        baseQuads_ = 0;
-        baseBuild_ = {};
+    if (!compositing_) {  // nothing settles while every quad is drawn as it is
+        base_.reset();
+        stats_.baseQuads = 0;
+        stats_.baseBandDrawn = false;
         return frameQuads_;
     }
-    if (baseQuads_ > same) baseQuads_ = 0;  // a quad it holds has changed
-    // A quad of the base being drawn has changed: what its drawn bands hold is of no use.
-    if (baseBuild_.to > same) baseBuild_ = {};
-    if (baseBuild_.to == 0 && settled > baseQuads_) {
-        const double frame = double(kFrameWidth) * kFrameHeight;
-        if (baseQuads_ > 0 && pixelsFilled(frameQuads_, baseQuads_, settled) <= frame / kBaseBands) {
-            // A few more have settled over it: drawn over what it holds at once, as over the frame.
-            drawIntoBase(baseQuads_, settled, {0, 0, kFrameWidth, kFrameHeight});
-            baseQuads_ = settled;
-        } else if (baseQuads_ > 0) {
-            // Many more: drawn over it band by band, while the frame draws every quad itself.
-            baseBuild_ = {baseQuads_, settled, 0};
-            baseQuads_ = 0;
-        } else if (settled >= 2 && pixelsFilled(frameQuads_, 0, settled) >= kMinBaseDepth * frame) {
-            if (!base_) base_ = createTargetTexture(kFrameWidth, kFrameHeight);
-            if (base_) baseBuild_ = {0, settled, 0};
-        }
+    const SettledBase::Draw draw = base_.advance(frameQuads_, lastFrameQuads_, changedTextures_);
+    if (draw.to > 0 && !baseTexture_) baseTexture_ = backend_->createTexture(kFrameWidth, kFrameHeight, true);
+    if (draw.to > 0 && !baseTexture_) {
+        base_.drop();
+    } else if (draw.to > 0) {
+        baseQuadsDrawn_.assign(frameQuads_.begin() + long(draw.from), frameQuads_.begin() + long(draw.to));
+        backend_->setTarget(baseTexture_);
+        redrawBox(baseQuadsDrawn_, draw.rows, draw.from == 0);
+        bindTarget(targets_.back());
+        base_.drawn(draw);
     }
-    if (baseBuild_.to > 0) {
-        const int band = baseBuild_.bandsDrawn;
-        drawIntoBase(baseBuild_.from, baseBuild_.to, {0, band * kBandRows, kFrameWidth, (band + 1) * kBandRows});
-        baseBandDrawn_ = true;
-        if (++baseBuild_.bandsDrawn == kBaseBands) {
-            baseQuads_ = baseBuild_.to;
-            baseBuild_ = {};
-        }
-    }
-    if (baseQuads_ == 0 || drawnBoxes_.empty()) return frameQuads_;
-
-    // The base, copied texel for texel without blending: it holds the frame's pixels as they
-    // were after its quads, black beneath, alpha and all.
-    DrawnQuad base;
-    base.texture = base_;
-    base.textureSerial = kBaseSerial;
-    base.replaces = true;
-    base.texelExact = true;
-    const float w = kFrameWidth, h = kFrameHeight;
-    const float corners[4][4] = {{0, h, 0, 1}, {w, h, 1, 1}, {0, 0, 0, 0}, {w, 0, 1, 0}};
-    for (int i = 0; i < 4; ++i)
-        base.v[i] = {corners[i][0], corners[i][1], 255, 255, 255, 255, corners[i][2], corners[i][3]};
-    base.computeBounds();
+    stats_.baseQuads = base_.heldQuads();
+    stats_.baseBandDrawn = base_.bandDrawn();
+    if (base_.heldQuads() == 0 || drawnBoxes_.empty()) return frameQuads_;
     baseAndRest_.clear();
-    baseAndRest_.push_back(base);
-    baseAndRest_.insert(baseAndRest_.end(), frameQuads_.begin() + long(baseQuads_), frameQuads_.end());
+    baseAndRest_.push_back(base_.quadOver(baseTexture_));
+    baseAndRest_.insert(baseAndRest_.end(), frameQuads_.begin() + long(base_.heldQuads()), frameQuads_.end());
     return baseAndRest_;
-}
-
-void Renderer::drawIntoBase(size_t from, size_t to, const PixelBox& rows) {
-    baseQuadsDrawn_.assign(frameQuads_.begin() + long(from), frameQuads_.begin() + long(to));
-    SDL_SetRenderTarget(renderer_, base_);
-    SDL_RenderSetViewport(renderer_, nullptr);
-    redrawBox(baseQuadsDrawn_, rows, from == 0);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    bindTarget(targets_.back());
 }
 
 void Renderer::dropSettledBase() {
     flush();
-    if (base_) SDL_DestroyTexture(base_);
-    base_ = nullptr;
-    baseQuads_ = 0;
-    baseBuild_ = {};
+    if (baseTexture_) backend_->destroyTexture(baseTexture_);
+    baseTexture_ = nullptr;
+    base_.drop();
 }
 
 void Renderer::redrawBox(const std::vector<DrawnQuad>& quads, const PixelBox& box, bool onBlack) {
-    const SDL_Rect clip{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
-    SDL_RenderSetClipRect(renderer_, &clip);
+    backend_->setClip(&box);
     bool covered = !onBlack;
     std::vector<ShownQuad> shown;
-    if (plain_) {
+    if (!compositing_) {
         for (size_t i = 0; i < quads.size(); ++i)
             if (quads[i].bounds.intersects(box)) shown.push_back({i, {}});
     } else {
         bool hidden = false;
         shown = quadsShownIn(quads, box, hidden);
         covered = covered || hidden;
+        size_t meeting = 0;
+        for (const DrawnQuad& q : quads) meeting += q.bounds.intersects(box);
+        stats_.hiddenQuads += meeting - shown.size();
     }
     if (!covered) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderFillRect(renderer_, &clip);
+        backend_->fill(&box, Color4B{0, 0, 0, 255});
         filledPixels_ += uint64_t(box.area());
     }
     for (const ShownQuad& s : shown) {
@@ -363,6 +226,7 @@ void Renderer::redrawBox(const std::vector<DrawnQuad>& quads, const PixelBox& bo
         } else {
             batchQuad(partOfQuad(quad, s.part));
             filledPixels_ += uint64_t(s.part.area());
+            ++stats_.cutQuads;
         }
     }
     flush();
@@ -370,17 +234,12 @@ void Renderer::redrawBox(const std::vector<DrawnQuad>& quads, const PixelBox& bo
 
 void Renderer::releaseDeletedTextures() {
     flush();
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    SDL_SetRenderTarget(renderer_, scratch_);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderDrawPoint(renderer_, 0, 0);
-    SDL_RenderFlush(renderer_);
-    SDL_SetRenderTarget(renderer_, previous);
+    backend_->releaseDestroyed();
+    if (!targets_.empty()) bindTarget(targets_.back());
 }
 
 void Renderer::pushTarget(Texture2D& target) {
-    SDL_Texture* t = target.backendTexture();
+    GpuTexture* t = textureOf(target);
     if (!t) return;
     flush();
     targets_.push_back({t, target.getPixelsWide(), target.getPixelsHigh(), target.serial(), &target});
@@ -390,29 +249,24 @@ void Renderer::pushTarget(Texture2D& target) {
 void Renderer::popTarget() {
     flush();
     if (!targets_.empty()) targets_.pop_back();
-    if (targets_.empty()) {
-        // Outside a frame (a render texture drawn from a touch handler) there is nothing to go back to.
-        SDL_SetRenderTarget(renderer_, nullptr);
-    } else {
-        bindTarget(targets_.back());
-    }
+    // Outside a frame (a render texture drawn from a touch handler) there is nothing to go back to.
+    if (!targets_.empty()) bindTarget(targets_.back());
 }
 
 void Renderer::noteChanged(const Target& t, const PixelBox& pixels) {
     if (t.serial == 0 || t.width <= 0 || t.height <= 0) return;
-    // A texel more each way: filtering reads the neighbours of what changed.
-    const TextureArea area{float(pixels.x0 - 1) / float(t.width), float(pixels.y0 - 1) / float(t.height),
-                           float(pixels.x1 + 1) / float(t.width), float(pixels.y1 + 1) / float(t.height)};
+    // Filtering reads the neighbours of what changed.
+    const PixelBox read = pixels.widened(kFilterMargin);
+    const TextureArea area{float(read.x0) / float(t.width), float(read.y0) / float(t.height),
+                           float(read.x1) / float(t.width), float(read.y1) / float(t.height)};
     auto [it, fresh] = changedTextures_.try_emplace(t.serial, area);
     if (!fresh) it->second = it->second.unite(area);
 }
 
 void Renderer::clearTarget(Color4F c) {
     flush();
-    auto to8 = [](float v) { return Uint8(v <= 0 ? 0 : v >= 1 ? 255 : int(v * 255.0f + 0.5f)); };
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, to8(c.r), to8(c.g), to8(c.b), to8(c.a));
-    SDL_RenderClear(renderer_);
+    auto to8 = [](float v) { return uint8_t(v <= 0 ? 0 : v >= 1 ? 255 : int(v * 255.0f + 0.5f)); };
+    backend_->fill(nullptr, Color4B{to8(c.r), to8(c.g), to8(c.b), to8(c.a)});
     if (targets_.empty()) return;
     const Target& t = targets_.back();
     noteChanged(t, {0, 0, t.width, t.height});
@@ -423,12 +277,9 @@ void Renderer::clearTarget(Color4F c) {
     }
 }
 
+
+
 namespace {
-// Whether drawing a transparent (all zero, premultiplied) pixel leaves the target unchanged.
-bool transparentIsNoOp(BlendFunc blend) {
-    return blend.dst == BlendFactor::One || blend.dst == BlendFactor::OneMinusSrcAlpha ||
-           blend.dst == BlendFactor::OneMinusSrcColor;
-}
 
 // Whether drawing the quad over opaque pixels leaves them opaque: written as it is from an
 // opaque picture, or blended so that alpha only adds (premultiplied over, additive).
@@ -480,30 +331,32 @@ Vec2 pointOfQuad(const Rect& texRect, const Vec2 corners[4], float x, float y) {
     return lerp(lerp(corners[2], corners[3], s), lerp(corners[0], corners[1], s), u);
 }
 }  // namespace
-
 void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color,
                         BlendFunc blend) {
     if (!texture || targets_.empty()) return;
-    // A quad tinted to nothing (a faded-out sprite, a particle at the end of its life) leaves
-    // every pixel as it was under these blends: nothing to draw.
-    if (color.r == 0 && color.g == 0 && color.b == 0 && color.a == 0 && transparentIsNoOp(blend)) return;
-    // Wholly off the target (a popup parked out of sight): no pixel to draw, and the picture
-    // need not be uploaded for it.
     const Target& target = targets_.back();
-    const float xs[4] = {corners[0].x, corners[1].x, corners[2].x, corners[3].x};
-    const float ys[4] = {corners[0].y, corners[1].y, corners[2].y, corners[3].y};
-    if (*std::max_element(xs, xs + 4) <= 0 || *std::min_element(xs, xs + 4) >= float(target.width) ||
-        *std::max_element(ys, ys + 4) <= 0 || *std::min_element(ys, ys + 4) >= float(target.height))
-        return;
-    SDL_Texture* sdlTex = texture->backendTexture();
-    if (!sdlTex) return;
-    // An opaque picture at full alpha blended normally gives exactly its own pixels; written
-    // without blending, the driver need not read what lies beneath (and can drop it).
-    style_.texture = sdlTex;
+    if (compositing_) {
+        // A quad tinted to nothing (a faded-out sprite, a particle at the end of its life) leaves
+        // every pixel as it was under these blends: nothing to draw.
+        if (color.r == 0 && color.g == 0 && color.b == 0 && color.a == 0 && transparentIsNoOp(blend)) return;
+        // Wholly off the target (a popup parked out of sight): no pixel to draw, and the picture
+        // need not be uploaded for it.
+        const float xs[4] = {corners[0].x, corners[1].x, corners[2].x, corners[3].x};
+        const float ys[4] = {corners[0].y, corners[1].y, corners[2].y, corners[3].y};
+        if (*std::max_element(xs, xs + 4) <= 0 || *std::min_element(xs, xs + 4) >= float(target.width) ||
+            *std::max_element(ys, ys + 4) <= 0 || *std::min_element(ys, ys + 4) >= float(target.height))
+            return;
+    }
+    GpuTexture* gpu = textureOf(*texture);
+    if (!gpu) return;
+    style_.texture = gpu;
     style_.textureSerial = texture->serial();
     style_.blend = blend;
-    style_.replaces = texture->isOpaque() && color.a == 255 && blend == BlendFunc{};
-    if (!plain_ && !texture->getCoverage().empty() && transparentIsNoOp(blend) && worthTiling(corners)) {
+    // An opaque picture at full alpha blended normally gives exactly its own pixels; written
+    // without blending, the driver need not read what lies beneath (and can drop it).
+    style_.replaces = compositing_ && texture->isOpaque() && color.a == 255 && blend == BlendFunc{};
+    if (compositing_ && !texture->getCoverage().empty() && transparentIsNoOp(blend) && worthTiling(corners)) {
+        ++stats_.tiledQuads;
         drawRuns(texture, texRect, corners, color, blend, texture->getCoverage());
         return;
     }
@@ -511,9 +364,10 @@ void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corn
         drawTrimmedQuad(texture, texRect, corners, color, blend);
         return;
     }
-    if (texture->isRenderTarget() && transparentIsNoOp(blend)) {
+    if (compositing_ && texture->isRenderTarget() && transparentIsNoOp(blend)) {
         SolidTiles* solid = texture->solidTiles();
-        if (!plain_ && solid && solid->anySolid() && worthTiling(corners)) {
+        if (solid && solid->anySolid() && worthTiling(corners)) {
+            ++stats_.tiledQuads;
             const Rect d = texture->getDrawnRect();
             drawRuns(texture, texRect, corners, color, blend,
                      solid->runs(int(std::floor(d.getMinX())), int(std::floor(d.getMinY())),
@@ -587,7 +441,8 @@ void Renderer::drawTrimmedQuad(Texture2D* texture, const Rect& texRect, const Ve
     if (texRect.size.width <= 0 || texRect.size.height <= 0) return;
     const Rect stored = texture->getStoredRect();
     const Rect part = clampTo(stored, texRect);
-    const bool borderToo = !transparentIsNoOp(blend);
+    // With compositing off the quad is drawn whole: its border too, transparent.
+    const bool borderToo = !compositing_ || !transparentIsNoOp(blend);
     const bool middle = part.size.width > 0 && part.size.height > 0;
     if (!middle && !borderToo) return;
 
@@ -630,7 +485,7 @@ void Renderer::pushQuad(const Vec2 corners[4], const Rect& texels, Size textureS
     const float vTop = texels.getMinY() / textureSize.height, vBottom = texels.getMaxY() / textureSize.height;
     const float uv[4][2] = {{u0, vBottom}, {u1, vBottom}, {u0, vTop}, {u1, vTop}};
     DrawnQuad& quad = style_;
-    quad.texelExact = !plain_ && texelForPixel(corners, texels);
+    quad.texelExact = compositing_ && texelForPixel(corners, texels);
     for (int i = 0; i < 4; ++i)
         quad.v[i] = {corners[i].x, float(target.height) - corners[i].y, color.r, color.g, color.b, color.a, uv[i][0],
                      uv[i][1]};
@@ -640,6 +495,11 @@ void Renderer::pushQuad(const Vec2 corners[4], const Rect& texels, Size textureS
         frameQuads_.push_back(quad);
         return;
     }
+    noteDrawnInto(target, quad);
+    batchQuad(quad);
+}
+
+void Renderer::noteDrawnInto(const Target& target, const DrawnQuad& quad) {
     noteChanged(target, quad.bounds);
     if (target.rendered && !keepsOpaque(quad)) {
         if (SolidTiles* solid = target.rendered->solidTiles())
@@ -660,66 +520,50 @@ void Renderer::pushQuad(const Vec2 corners[4], const Rect& texels, Size textureS
             target.rendered->setDrawnRect(drawn);
         }
     }
-    batchQuad(quad);
 }
 
+
 void Renderer::batchQuad(const DrawnQuad& quad) {
-    auto* texture = static_cast<SDL_Texture*>(const_cast<void*>(quad.texture));
-    if (texture != batchTexture_ || !(quad.blend == batchBlend_) || quad.replaces != batchReplaces_ ||
-        quad.texelExact != batchTexelExact_) {
+    const BatchStyle style{quad.blend, quad.replaces, quad.texelExact};
+    if (quad.texture != batchTexture_ || !(style.blend == batchStyle_.blend) || style.replaces != batchStyle_.replaces ||
+        style.nearest != batchStyle_.nearest) {
         flush();
-        batchTexture_ = texture;
-        batchBlend_ = quad.blend;
-        batchReplaces_ = quad.replaces;
-        batchTexelExact_ = quad.texelExact;
+        batchTexture_ = quad.texture;
+        batchStyle_ = style;
     }
-    const int base = int(vertices_.size());
-    for (const QuadVertex& q : quad.v) {
-        SDL_Vertex v;
-        v.position.x = q.x;
-        v.position.y = q.y;
-        v.color = SDL_Color{q.r, q.g, q.b, q.a};
-        v.tex_coord.x = q.u;
-        v.tex_coord.y = q.v;
-        vertices_.push_back(v);
-    }
-    const int corners[6] = {0, 1, 2, 2, 1, 3};
-    for (int i : corners) indices_.push_back(base + i);
+    batch_.insert(batch_.end(), quad.v, quad.v + 4);
 }
 
 void Renderer::flush() {
-    if (vertices_.empty()) return;
-    SDL_SetTextureBlendMode(batchTexture_, batchReplaces_ ? SDL_BLENDMODE_NONE : toSDLBlendMode(batchBlend_));
-    // Sampling the nearest texel costs the software driver about half what filtering does.
-    const SDL_ScaleMode sampling = batchTexelExact_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
-    SDL_ScaleMode current = SDL_ScaleModeLinear;
-    if (SDL_GetTextureScaleMode(batchTexture_, &current) != 0 || current != sampling)
-        SDL_SetTextureScaleMode(batchTexture_, sampling);
-    if (SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), int(vertices_.size()), indices_.data(),
-                           int(indices_.size())) != 0) {
-        static bool logged = false;
-        if (!logged) log("renderer: drawing failed: %s", SDL_GetError());
-        logged = true;
-    }
-    vertices_.clear();
-    indices_.clear();
+    if (batch_.empty()) return;
+    backend_->drawBatch(batchTexture_, batchStyle_, batch_.data(), batch_.size() / 4);
+    batch_.clear();
     batchTexture_ = nullptr;
 }
 
-std::vector<uint8_t> Renderer::readTexturePixels(SDL_Texture* texture, int width, int height) {
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0);
-    if (!texture) return pixels;
+void Renderer::finish() {
     flush();
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    SDL_SetRenderTarget(renderer_, texture);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) != 0)
-        log("renderer: cannot read pixels: %s", SDL_GetError());
-    SDL_SetRenderTarget(renderer_, previous);
+    backend_->finish();
+}
+
+std::vector<uint8_t> Renderer::readTargetPixels(Texture2D& target) {
+    const int w = target.getPixelsWide(), h = target.getPixelsHigh();
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4, 0);
+    GpuTexture* t = target.currentGpuTexture();
+    if (!t) return pixels;
+    flush();
+    if (!backend_->readPixels(t, w, h, pixels.data())) log("renderer: cannot read the pixels of a render texture");
+    if (!targets_.empty()) bindTarget(targets_.back());
     return pixels;
 }
 
 std::vector<uint8_t> Renderer::readFramePixels() {
-    return readTexturePixels(frame_, kFrameWidth, kFrameHeight);
+    std::vector<uint8_t> pixels(size_t(kFrameWidth) * kFrameHeight * 4, 0);
+    flush();
+    if (!backend_->readPixels(frame_, kFrameWidth, kFrameHeight, pixels.data()))
+        log("renderer: cannot read the frame's pixels");
+    if (!targets_.empty()) bindTarget(targets_.back());
+    return pixels;
 }
 
 bool Renderer::saveFramePNG(const std::string& fullPath) {

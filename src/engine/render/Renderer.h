@@ -1,26 +1,39 @@
-// The drawing seam: nodes draw through this; the SDL backend sits behind it.
-// Everything is drawn in design space (768 × 1024, origin bottom left) into the current
-// target: the frame target, or a render texture between RenderTexture::begin and end.
+// The compositor: nodes draw their quads through this, and it decides what the backend draws.
+// Everything is drawn in design space into the current target: the frame target, or a render
+// texture between pushTarget and popTarget (the drawing rules are in DrawTypes.h).
+//
+// Its shortcuts, each of which gives the pixels drawing every quad whole gives:
+// - damage: the frame is drawn again only where its quads differ from the last frame's;
+// - occlusion: in each part drawn, quads wholly under opaque ones drawn later are skipped, and
+//   big texel-exact quads are cut around the cells those hide (then the black clear beneath is
+//   skipped where the box is wholly covered);
+// - tiles: a see-through picture with coverage, or a render texture with solid tiles, is drawn
+//   tile run by tile run, empty runs not at all, solid ones without blending;
+// - trimmed pictures draw only their stored part, and render textures only the part drawn into;
+// - opaque pictures at full alpha are written without blending, and texel-exact quads sample
+//   the nearest texel;
+// - quads tinted to nothing, or wholly off their target, are not drawn (nor uploaded);
+// - the settled base (SettledBase.h): the frame's first quads, once settled, are drawn from one
+//   copy of them;
+// - an unchanged frame is not presented again.
+// With compositing off every quad is drawn whole, filtered and blended, into a frame cleared to
+// black: what the shortcuts are checked against.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
-#include "engine/Coverage.h"
 #include "engine/Math.h"
-#include "engine/Node.h"
-#include "engine/render/FrameDamage.h"
-
-struct SDL_Renderer;
-struct SDL_Window;
-struct SDL_Texture;
-struct SDL_Vertex;
+#include "engine/Texture.h"
+#include "engine/assets/Coverage.h"
+#include "engine/render/Backend.h"
+#include "engine/render/DrawTypes.h"
+#include "engine/render/SettledBase.h"
 
 namespace engine {
-
-class Texture2D;
 
 struct WindowOptions {
     std::string title = "Orvandel";
@@ -29,64 +42,85 @@ struct WindowOptions {
     bool resizable = true;
 };
 
-class Renderer {
+// What the last frame drew, by shortcut (tests and benchmarks).
+struct FrameStats {
+    size_t boxes = 0;          // boxes drawn again; 0 when nothing changed
+    bool whole = false;        // one box, the whole frame
+    size_t baseQuads = 0;      // the frame's first quads drawn from the settled base; 0: none
+    bool baseBandDrawn = false;  // a band of a base not yet drawn from was drawn
+    size_t tiledQuads = 0;     // quads drawn tile run by tile run
+    size_t hiddenQuads = 0;    // quads skipped in a box as wholly hidden there
+    size_t cutQuads = 0;       // quads cut around the cells hidden in a box
+};
+
+class Renderer final : public TextureHost {
 public:
-    // A window (desktop) or SDL's offscreen video driver (headless): the same renderer.
+    // A window (desktop) or an offscreen one (headless), over the SDL backend (sdl/).
     static std::unique_ptr<Renderer> createWindowed(const WindowOptions& options);
     static std::unique_ptr<Renderer> createHeadless();
+    // A second compositor over the same backend draws frames of its own and uploads nothing
+    // twice: tests draw a reference frame with it without touching the first one's state.
+    // Pictures it draws do not count as drawn (see Texture2D::gpuTexture).
+    static std::unique_ptr<Renderer> createBeside(Renderer& first);
+    // The renderer over `backend`, made the active one; null when its frame cannot be made.
+    static std::unique_ptr<Renderer> createOver(std::shared_ptr<RenderBackend> backend);
     ~Renderer();
 
-    SDL_Renderer* sdl() const { return renderer_; }
-    SDL_Window* window() const { return window_; }
+    RenderBackend& backend() { return *backend_; }
 
     // Targets the 768 × 1024 frame. Quads drawn into it are kept until endFrame, which draws
     // again only the parts of the frame where they differ from the last frame's (on black).
     void beginFrame();
-    // In a window: copies the frame to it (exact fit) and presents it. Headless the frame is
-    // the only picture there is (shots read it), so nothing else is drawn.
+    // In a window: shows the frame (exact fit). Headless the frame is the only picture there is
+    // (shots read it), so nothing else is drawn, and the driver is waited for.
     void endFrame();
-    // The next frame is drawn whole (tests compare it with what partial drawing gave).
+    // The next frame is drawn whole (from the settled base, if there is one).
     void redrawWholeFrame() { wholeFrame_ = true; }
-    // Plain drawing: every picture as one quad, filtered, and every quad drawn where it lies,
-    // even under opaque ones; what the renderer's shortcuts must give the same pixels as (tests).
-    void setPlainDrawing(bool plain) { plain_ = plain; }
+    // The next frame is drawn whole, and as if it were the first: nothing has settled.
+    void forgetPastFrames();
+    // Compositing off: every quad drawn whole, nothing skipped (see above).
+    void setCompositing(bool on);
+    bool isCompositing() const { return compositing_; }
     // The window shows the frame again at the next endFrame even if nothing in it changed (it
     // was exposed, resized or restored). Otherwise an unchanged frame is not presented again.
     void presentAgain() { windowStale_ = true; }
     // The parts of the frame the last endFrame drew.
     const std::vector<PixelBox>& lastDrawnBoxes() const { return drawnBoxes_; }
-    bool isHeadless() const { return headless_; }
+    const FrameStats& lastFrameStats() const { return stats_; }
+    bool isHeadless() const { return !backend_->hasWindow(); }
 
-    // Corners in design space of the current target, in order bottom-left, bottom-right,
-    // top-left, top-right. `texRect` in texture pixels (origin top left). `color` is the
-    // vertex colour, already premultiplied by opacity. Of a trimmed picture only the stored
-    // part is drawn, unless the blend function changes what a transparent pixel covers.
+    // Corners in design space of the current target, in corner order. `texRect` in texture
+    // pixels. `color` is the vertex colour, already premultiplied by opacity.
     void drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color, BlendFunc blend);
 
-    // The GL driver keeps the storage of a deleted texture until it next draws. After a scene
-    // switch has dropped many pictures this draws one pixel out of sight, so that their memory
-    // is free before the new scene's pictures are decoded and uploaded.
+    // The GL driver keeps the storage of a destroyed texture until it next draws. After a scene
+    // switch has dropped many pictures this has it draw, so that their memory is free before
+    // the new scene's pictures are decoded and uploaded.
     void releaseDeletedTextures();
-    // A scene switch leaves nothing of the settled base (below) on screen: its storage goes
-    // with the old scene's pictures, and comes back when the new scene's stack settles.
+    // A scene switch leaves nothing of the settled base on screen: its storage goes with the
+    // old scene's pictures, and comes back when the new scene's stack settles.
     void dropSettledBase();
 
-    // Pixels of the last drawn frame (RGBA8, rows top to bottom, 768 × 1024).
+    // Pixels of the last drawn frame (premultiplied RGBA8, rows top to bottom, 768 × 1024).
     std::vector<uint8_t> readFramePixels();
     bool saveFramePNG(const std::string& fullPath);
 
     // --- render targets (render textures) ---
-    // A w × h RGBA target texture, cleared to transparent; owned by the caller.
-    SDL_Texture* createTargetTexture(int width, int height);
     // Drawing goes into `target`, a render texture (design space = its pixels, origin bottom
     // left), until popTarget.
     void pushTarget(Texture2D& target);
     void popTarget();
     // Clears the current target to a premultiplied colour (0..1).
     void clearTarget(Color4F color);
-    // Sends queued quads to SDL (quads sharing a texture and blend function are batched).
+    // Sends queued quads to the backend (quads sharing a texture and style are batched).
     void flush();
-    std::vector<uint8_t> readTexturePixels(SDL_Texture* texture, int width, int height);
+    // The pixels of a render texture (premultiplied RGBA8, rows top to bottom); transparent
+    // when it has no target yet.
+    std::vector<uint8_t> readTargetPixels(Texture2D& target);
+    // The backend texture of `texture`, uploaded on first use.
+    GpuTexture* textureOf(Texture2D& texture);
+    // Waits until the driver has drawn everything sent so far (benchmarks).
+    void finish();
 
     // The renderer that textures are uploaded to (the last one created), or null.
     static Renderer* active();
@@ -100,23 +134,27 @@ public:
     uint64_t filledPixels() const { return filledPixels_; }
     // How many of the frame's first quads the last frame drew from the settled base (tests and
     // benchmarks); 0 when it drew them all itself.
-    size_t settledBaseQuads() const { return baseQuads_; }
+    size_t settledBaseQuads() const { return stats_.baseQuads; }
     // Whether the last frame drew a band of a base not yet drawn from (benchmarks).
-    bool drewSettledBaseBand() const { return baseBandDrawn_; }
+    bool drewSettledBaseBand() const { return stats_.baseBandDrawn; }
+
+    // TextureHost: pictures' backend textures.
+    GpuTexture* createFor(Texture2D& texture, Image* pixels, bool dropAsSent) override;
+    void destroyFor(Texture2D& texture, GpuTexture* gpu) override;
 
 private:
-    Renderer() = default;
-    bool init(bool headless, const WindowOptions& options);
+    Renderer(std::shared_ptr<RenderBackend> backend, bool marksDrawn);
+    bool init();
     struct Target {
-        SDL_Texture* texture;
+        GpuTexture* texture;
         int width, height;
         uint64_t serial;      // of the texture; 0 for the frame
         Texture2D* rendered;  // the render texture; null for the frame
     };
     void bindTarget(const Target& t);
-    // Queues one quad: corners as for drawQuad, texture coordinates already normalised. Into
-    // the frame it is kept for endFrame; into a render texture it joins the batch at once.
-    // `texels` is the part of the backend texture drawn, in its pixels (origin top left).
+    // Queues one quad: corners as for drawQuad; `texels` is the part of the backend texture
+    // drawn, in its pixels. Into the frame it is kept for endFrame; into a render texture it
+    // joins the batch at once.
     void pushQuad(const Vec2 corners[4], const Rect& texels, Size textureSize, Color4B color);
     // Draws `part` of texRect (picture pixels) with its corners placed inside the quad's; the
     // stored picture starts at `storedOrigin` of the picture.
@@ -124,63 +162,47 @@ private:
                   Color4B color);
     void drawRuns(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color, BlendFunc blend,
                   const std::vector<CoverageRun>& runs);
-    // Adds a quad to the pending batch, first sending the batch if its texture or blending differ.
+    // Adds a quad to the pending batch, first sending the batch if its texture or style differ.
     void batchQuad(const DrawnQuad& quad);
     // Draws those of `quads` that meet `box`, clipped to it, into the current target: on black,
     // or over what it holds.
     void redrawBox(const std::vector<DrawnQuad>& quads, const PixelBox& box, bool onBlack = true);
-    // Draws the frame's quads [from, to) into the settled base, clipped to `rows`: on black when
-    // from is 0, else over the quads before them, which it holds.
-    void drawIntoBase(size_t from, size_t to, const PixelBox& rows);
     // The quads that draw this frame's boxes (drawnBoxes_): the frame's own, or the settled base
     // and the frame's quads after those it holds. Keeps the base up to date first, also when
     // there is no box to draw.
     const std::vector<DrawnQuad>& quadsToDraw();
     void noteChanged(const Target& t, const PixelBox& pixels);
+    // Of a render texture that is being drawn into: what it holds grows by `quad`.
+    void noteDrawnInto(const Target& t, const DrawnQuad& quad);
     void drawTrimmedQuad(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color,
                          BlendFunc blend);
     // Of a render texture only the part drawn into is drawn, where the rest changes nothing.
     void drawDrawnPart(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color);
 
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* frame_ = nullptr;
-    SDL_Texture* scratch_ = nullptr;  // 1 × 1, drawn into by releaseDeletedTextures
-    // The settled base: the frame's first quads, once they have stayed as they are for a while
-    // (the background and the layers stacked on it), drawn once into a frame-sized texture of
-    // their own. A box of the frame is then drawn from it and the quads after them only, one
-    // copied pixel for however many layers lie beneath.
-    SDL_Texture* base_ = nullptr;
-    size_t baseQuads_ = 0;                   // how many of the frame's first quads it holds; 0: none
-    std::vector<uint32_t> unchangedFor_;     // of each last-frame quad: frames it and all before it have stayed
-    std::vector<DrawnQuad> baseAndRest_;     // the base's quad, then the frame's quads after those it holds
+    std::shared_ptr<RenderBackend> backend_;
+    bool marksDrawn_ = true;
+    GpuTexture* frame_ = nullptr;
+    SettledBase base_;
+    GpuTexture* baseTexture_ = nullptr;
     std::vector<DrawnQuad> baseQuadsDrawn_;  // those being drawn into it
-    // The base being drawn, a band of rows a frame: it will hold quads [0, to), and its bands
-    // not yet drawn hold [0, from). Not drawn from meanwhile; `to` is 0 when none is.
-    struct BaseBuild {
-        size_t from = 0, to = 0;
-        int bandsDrawn = 0;
-    } baseBuild_;
-    bool baseBandDrawn_ = false;
-    bool headless_ = false;
-    void (*glFinish_)() = nullptr;  // the GL driver's, when the renderer draws through GL
+    std::vector<DrawnQuad> baseAndRest_;     // the base's quad, then the frame's quads after those it holds
     std::vector<Target> targets_;
     // The quad drawQuad is making: its texture and how it blends.
     DrawnQuad style_;
-    // Pending batch: quads with the same texture and blend function.
-    std::vector<SDL_Vertex> vertices_;
-    std::vector<int> indices_;
-    SDL_Texture* batchTexture_ = nullptr;
-    BlendFunc batchBlend_;
-    bool batchReplaces_ = false;  // the batch is opaque and blended normally: written as it is
-    bool batchTexelExact_ = false;  // its quads sample the nearest texel: see DrawnQuad::texelExact
+    // Pending batch: quads with the same texture and style, four vertices each.
+    std::vector<QuadVertex> batch_;
+    GpuTexture* batchTexture_ = nullptr;
+    BatchStyle batchStyle_;
     // The frame's quads, this frame's and the last one's, and the render textures drawn into
     // since the last frame.
     std::vector<DrawnQuad> frameQuads_, lastFrameQuads_;
     std::unordered_map<uint64_t, TextureArea> changedTextures_;
     std::vector<PixelBox> drawnBoxes_;
+    // Pictures whose backend texture this renderer made.
+    std::unordered_set<Texture2D*> uploaded_;
+    FrameStats stats_;
     bool wholeFrame_ = true;
-    bool plain_ = false;
+    bool compositing_ = true;
     bool windowStale_ = true;
     uint64_t quadCount_ = 0;
     uint64_t filledPixels_ = 0;

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "app/SplashScene.h"
-#include "engine/render/Demo.h"
+#include "engine/demo/Demo.h"
 #include "screens/Redirect.h"
 #include "screens/menus/Level_screen.h"
 #include "screens/menus/Main_screen.h"

@@ -1,4 +1,4 @@
-#include "engine/Coverage.h"
+#include "engine/assets/Coverage.h"
 
 #include <algorithm>
 

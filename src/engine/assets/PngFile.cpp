@@ -1,4 +1,4 @@
-#include "engine/PngFile.h"
+#include "engine/assets/PngFile.h"
 
 #include <zlib.h>
 

@@ -8,9 +8,9 @@
 namespace engine {
 
 // Writes `width` × `height` straight-alpha RGBA8 pixels (rows top to bottom, `pitch` bytes
-// apart) to `fullPath` as an 8-bit RGBA PNG. Each row is filtered against the row above and
-// deflated at zlib's fastest level: about a third of the time of the default settings, for a
-// file about 1.5 times the size (a screen of cartoon art stays near 100 KB). The picture goes
+// apart) to `fullPath` as an 8-bit RGBA PNG. Each row is filtered against the row above, then
+// compressed by zlib looking for runs only (cartoon art is mostly runs); a picture of 64 rows or
+// more is compressed in two halves at once, joined into one zlib stream. The picture goes
 // to a temporary file beside `fullPath` first and is renamed over it once whole, so a failed
 // write leaves the earlier file as it was. False, with one log line, when it cannot be written.
 bool writePNG(const std::string& fullPath, const uint8_t* rgba, int width, int height, int pitch);

@@ -1,6 +1,6 @@
 // The desktop frame loop at 1/60 s. Input arrives as SDL events and is queued on the director
 // in window pixels; the director converts through the view, whose frame size follows the window.
-#include "engine/render/Window.h"
+#include "engine/sdl/Window.h"
 
 #include <SDL2/SDL.h>
 
@@ -8,6 +8,7 @@
 #include "engine/Events.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/render/sdl/SdlBackend.h"
 
 namespace engine {
 
@@ -140,9 +141,9 @@ int runDesktop(Application& app, const WindowOptions& options) {
         renderer = Renderer::createWindowed(options);
     }
     if (!renderer) return 1;
-    SDL_Window* window = renderer->window();
+    SDL_Window* window = SdlBackend::of(*renderer).window();
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer->sdl(), &info) == 0) log("window: renderer %s", info.name);
+    if (SDL_GetRendererInfo(SdlBackend::of(*renderer).sdl(), &info) == 0) log("window: renderer %s", info.name);
 
     Director& director = Director::getInstance();
     if (!director.getOpenGLView()) director.setOpenGLView(std::make_unique<GLView>(options.title));

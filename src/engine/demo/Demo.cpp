@@ -1,6 +1,5 @@
-#include "engine/render/Demo.h"
+#include "engine/demo/Demo.h"
 
-#include <SDL2/SDL.h>
 
 #include <cmath>
 
@@ -18,10 +17,9 @@ namespace {
 // A w × h picture filled by `pixel(x, y)` -> RGBA (straight alpha), rows top to bottom.
 template <class F>
 std::shared_ptr<Texture2D> paint(int w, int h, F pixel) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return nullptr;
+    Image picture = Image::allocate(w, h);
     for (int y = 0; y < h; ++y) {
-        auto* row = static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
+        uint8_t* row = picture.row(y);
         for (int x = 0; x < w; ++x) {
             const Color4B c = pixel(x, y);
             row[x * 4 + 0] = c.r;
@@ -30,7 +28,7 @@ std::shared_ptr<Texture2D> paint(int w, int h, F pixel) {
             row[x * 4 + 3] = c.a;
         }
     }
-    return Texture2D::createWithSurface(s, false);
+    return Texture2D::createWithPixels(std::move(picture));
 }
 
 std::shared_ptr<Texture2D> disc(int size, Color4B fill) {

@@ -1,0 +1,53 @@
+// The SDL backend of the compositor: SDL_Renderer over OpenGL (or its software renderer), a
+// window or, headless, SDL's offscreen video driver.
+#pragma once
+#include <memory>
+
+#include "engine/render/Backend.h"
+#include "engine/render/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+struct SDL_Texture;
+
+namespace engine {
+
+class SdlBackend final : public RenderBackend {
+public:
+    // Null, with one log line, when SDL cannot give a window and a renderer.
+    static std::shared_ptr<SdlBackend> create(const WindowOptions& options, bool headless);
+    ~SdlBackend() override;
+
+    SDL_Renderer* sdl() const { return renderer_; }
+    SDL_Window* window() const { return window_; }
+    // The SDL backend under `renderer` (every renderer the engine makes runs on one).
+    static SdlBackend& of(Renderer& renderer) { return static_cast<SdlBackend&>(renderer.backend()); }
+    // The SDL texture behind a backend texture (benchmarks drawing plain SDL beside the engine).
+    static SDL_Texture* sdlTextureOf(GpuTexture* texture);
+
+    GpuTexture* createTexture(int width, int height, bool target) override;
+    void uploadRows(GpuTexture* texture, int y, int rows, const uint8_t* pixels, size_t pitch) override;
+    void destroyTexture(GpuTexture* texture) override;
+    void setTarget(GpuTexture* target) override;
+    void setClip(const PixelBox* box) override;
+    void fill(const PixelBox* box, Color4B color) override;
+    void drawBatch(GpuTexture* texture, const BatchStyle& style, const QuadVertex* vertices,
+                   size_t quadCount) override;
+    bool readPixels(GpuTexture* target, int width, int height, uint8_t* out) override;
+    void present(GpuTexture* frame) override;
+    void finish() override;
+    void releaseDestroyed() override;
+    bool hasWindow() const override { return !headless_; }
+
+private:
+    SdlBackend() = default;
+    bool init(const WindowOptions& options, bool headless);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    GpuTexture* scratch_ = nullptr;  // 1 × 1, drawn into by releaseDestroyed
+    bool headless_ = false;
+    void (*glFinish_)() = nullptr;  // the GL driver's, when the renderer draws through GL
+};
+
+}  // namespace engine
