@@ -150,6 +150,9 @@ class Script:
                 if count in shots:
                     self.shot(shots[count])
                 at = point
+        beyond = sorted(n for n in [*shots, *early] if not 1 <= n <= count)
+        if beyond:
+            raise ValueError(f"{self.name}: shots after moves {beyond} of a drag of {count}")
         self.line(f"up {self.drawn(up_at or legs[-1].to)}")
         if self.frame_after_up:
             self.wait(self.frame)
@@ -644,18 +647,20 @@ def scripts():
 
 
 def first_difference(expected, found):
-    """Where `found` first differs from `expected`, as a message; None when they are equal."""
-    want, have = expected.split("\n"), found.split("\n")
+    """Where `found` first differs from `expected`, as a message; None when they are equal.
+
+    Lines are compared with their ends, so a missing last newline or a CRLF shows too.
+    """
+    want, have = expected.splitlines(keepends=True), found.splitlines(keepends=True)
     for number, (a, b) in enumerate(zip(want, have), 1):
         if a != b:
             return f"line {number}: expected {a!r}, found {b!r}"
-    if len(want) == len(have):
-        return None
-    # One is the other with lines added at the end; the last line of each is the empty tail.
-    number = min(len(want), len(have))
+    number = min(len(want), len(have)) + 1
     if len(want) > len(have):
         return f"line {number}: expected {want[number - 1]!r}, found the end of the file"
-    return f"line {number}: expected the end of the file, found {have[number - 1]!r}"
+    if len(have) > len(want):
+        return f"line {number}: expected the end of the file, found {have[number - 1]!r}"
+    return None
 
 
 def check(folder):
