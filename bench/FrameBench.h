@@ -13,6 +13,7 @@
 #include "engine/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/sdl/SdlBackend.h"
+#include "platform/MemoryPolicy.h"
 
 namespace bench {
 
@@ -65,3 +66,15 @@ inline void frameTiming(benchmark::internal::Benchmark* b) {
 }
 
 }  // namespace bench
+
+// A benchmark program's main(): the game's memory policy first, as the game's main() has it.
+#define ORVANDEL_BENCHMARK_MAIN()                        \
+    int main(int argc, char** argv) {                    \
+        platform::applyMemoryPolicy();                   \
+        benchmark::Initialize(&argc, argv);              \
+        if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1; \
+        benchmark::RunSpecifiedBenchmarks();             \
+        benchmark::Shutdown();                           \
+        return 0;                                        \
+    }                                                    \
+    int main(int, char**)

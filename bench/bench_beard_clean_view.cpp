@@ -130,4 +130,4 @@ BENCHMARK(BM_BrushStrokeFrame)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
-BENCHMARK_MAIN();
+ORVANDEL_BENCHMARK_MAIN();

@@ -64,4 +64,4 @@ void BM_IdleFrame(benchmark::State& state) {
 BENCHMARK(BM_IdleFrame)->Apply(bench::frameTiming);
 BENCHMARK(BM_ShaverStrokeFrame)->Apply(bench::frameTiming);
 
-BENCHMARK_MAIN();
+ORVANDEL_BENCHMARK_MAIN();

@@ -52,4 +52,4 @@ void BM_RazorStrokeFrame(benchmark::State& state) {
 // The GPU work runs on llvmpipe's threads: wall time is what counts.
 BENCHMARK(BM_RazorStrokeFrame)->Apply(bench::frameTiming);
 
-BENCHMARK_MAIN();
+ORVANDEL_BENCHMARK_MAIN();

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "FrameBench.h"
+#include "platform/MemoryPolicy.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
@@ -181,6 +182,7 @@ void residentSplit(double& anonMiB, double& fileMiB) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::applyMemoryPolicy();
     int frames = 300;
     bool eachOverlay = false;  // the stack built up one overlay at a time: what each one costs
     qa::HostOptions options;

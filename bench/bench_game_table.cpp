@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "FrameBench.h"
+#include "platform/MemoryPolicy.h"
 #include "engine/Director.h"
 #include "engine/render/Renderer.h"
 #include "platform/qa/Autoplay.h"
@@ -47,6 +48,7 @@ void row(const std::string& what, const char* unit, double value, const char* go
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::applyMemoryPolicy();
     const auto processStart = Clock::now();
     qa::HostOptions options;
     bool listSlow = false;

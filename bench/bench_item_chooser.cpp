@@ -82,4 +82,4 @@ BENCHMARK(BM_DressupPageSlide)->Unit(benchmark::kMillisecond)->UseRealTime()->Mi
 BENCHMARK(BM_MakeupIdleFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3);
 BENCHMARK(BM_DressupIdleFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3);
 
-BENCHMARK_MAIN();
+ORVANDEL_BENCHMARK_MAIN();

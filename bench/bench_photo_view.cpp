@@ -98,4 +98,4 @@ BENCHMARK(BM_PhotoPosingFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhotoCaptureFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhotoFiftyPhotosMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK_MAIN();
+ORVANDEL_BENCHMARK_MAIN();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "FrameBench.h"
+#include "platform/MemoryPolicy.h"
 #include "engine/Texture.h"
 #include "platform/qa/TestHost.h"
 
@@ -50,6 +51,7 @@ double decodeAll(const std::string& dir, const std::vector<std::string>& names, 
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::applyMemoryPolicy();
     std::string dir = qa::HostOptions().resourceDir;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--resources") && i + 1 < argc) {

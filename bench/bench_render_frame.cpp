@@ -115,4 +115,4 @@ void BM_PlainSDLFrame(benchmark::State& state) {
 BENCHMARK(BM_PlainSDLFrame)->Apply(bench::frameTiming);
 BENCHMARK(BM_EngineFrame)->Apply(bench::frameTiming);
 
-BENCHMARK_MAIN();
+ORVANDEL_BENCHMARK_MAIN();

@@ -71,4 +71,4 @@ void BM_SleepViewBrushingFrame(benchmark::State& state) {
 // The GPU work runs on llvmpipe's threads: wall time is what counts.
 BENCHMARK(BM_SleepViewBrushingFrame)->Apply(bench::frameTiming);
 
-BENCHMARK_MAIN();
+ORVANDEL_BENCHMARK_MAIN();

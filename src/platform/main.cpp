@@ -28,6 +28,7 @@
 #include "engine/Platform.h"
 #include "engine/Store.h"
 #include "engine/render/Renderer.h"
+#include "platform/MemoryPolicy.h"
 #include "platform/bridge/DesktopBridge.h"
 #include "platform/qa/Autoplay.h"
 #include "platform/qa/Monkey.h"
@@ -357,6 +358,7 @@ int runWindowed(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::applyMemoryPolicy();
     Options options;
     options.resources = defaultResources();
     for (int i = 1; i < argc; ++i) {

@@ -1,6 +1,6 @@
 // The tree's layers look only down: every quoted #include under src/ names a file of its own
-// layer or of one below it (the order is in README.md, "Layout"), and SDL stays in the engine
-// and the platform.
+// layer or of one below it (the order is in README.md, "Layout"), and SDL stays behind the
+// engine's backend seams (its sdl/ folders) and in the platform.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -61,9 +61,9 @@ std::vector<std::string> violations(const fs::path& root) {
             continue;
         }
         if (inc.system) {
-            const bool backend = own == 0 || own == layerOf("platform/");
+            const bool backend = (own == 0 && inc.file.find("/sdl/") != std::string::npos) || own == layerOf("platform/");
             if (!backend && inc.target.rfind("SDL", 0) == 0)
-                found.push_back(where + "<" + inc.target + "> outside the engine and the platform");
+                found.push_back(where + "<" + inc.target + "> outside the engine's sdl/ folders and the platform");
             continue;
         }
         const int target = layerOf(inc.target);
@@ -87,8 +87,9 @@ TEST(Layers, EveryIncludePointsDown) {
     EXPECT_TRUE(found.empty()) << joined(found);
 }
 
-// The checker itself, on a small tree: an upward include, a stray path and SDL in the kit are
-// named with file and line; includes within a layer and downwards pass.
+// The checker itself, on a small tree: an upward include, a stray path, SDL in the kit and SDL
+// in the compositor are named with file and line; includes within a layer and downwards, and
+// SDL in a backend, pass.
 TEST(Layers, CheckerNamesEachUpwardInclude) {
     const fs::path root = fs::temp_directory_path() / ("layers_test_" + std::to_string(::getpid()));
     fs::remove_all(root);
@@ -101,15 +102,19 @@ TEST(Layers, CheckerNamesEachUpwardInclude) {
     write("kit/Sound.cpp", "#include <SDL_mixer.h>\n");
     write("core/Keys.cpp", "#include \"Keys.h\"\n");
     write("app/Start.cpp", "#include \"platform/bridge/Desktop.h\"\n#include \"screens/Map.h\"\n");
-    write("engine/render/Window.cpp", "#include <SDL.h>\n#include \"engine/Node.h\"\n");
+    write("engine/sdl/Window.cpp", "#include <SDL.h>\n#include \"engine/Node.h\"\n");
+    write("engine/render/sdl/SdlBackend.cpp", "#include <SDL2/SDL.h>\n");
+    write("engine/render/Renderer.cpp", "#include \"engine/render/Renderer.h\"\n#include <SDL2/SDL.h>\n");
 
     auto found = violations(root);
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (std::vector<std::string>{
                          "src/app/Start.cpp:1: \"platform/bridge/Desktop.h\" points up, from app/ to platform/",
                          "src/core/Keys.cpp:1: \"Keys.h\" is not a path from src/",
+                         "src/engine/render/Renderer.cpp:2: <SDL2/SDL.h> outside the engine's sdl/ folders and the "
+                         "platform",
                          "src/kit/Panel.cpp:4: \"screens/Map.h\" points up, from kit/ to screens/",
-                         "src/kit/Sound.cpp:1: <SDL_mixer.h> outside the engine and the platform",
+                         "src/kit/Sound.cpp:1: <SDL_mixer.h> outside the engine's sdl/ folders and the platform",
                      }));
     fs::remove_all(root);
 }
