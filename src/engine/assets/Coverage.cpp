@@ -133,8 +133,10 @@ void SolidTiles::clear(bool opaque) {
 }
 
 void SolidTiles::spoil(int x0, int y0, int x1, int y1) {
-    // A tile is solid when its pixels and one pixel around are: spoil one pixel further.
-    x0 -= 1, y0 -= 1, x1 += 1, y1 += 1;
+    // A tile is solid when its pixels and the drawing's filter margin around them are (one
+    // pixel: kFilterMargin of render/DrawTypes.h): spoil that much further.
+    constexpr int kMargin = 1;
+    x0 -= kMargin, y0 -= kMargin, x1 += kMargin, y1 += kMargin;
     if (solid_ == 0 || x1 <= 0 || y1 <= 0 || x0 >= width_ || y0 >= height_ || x0 >= x1 || y0 >= y1) return;
     const int c0 = std::max(0, x0 / kCoverageTile), r0 = std::max(0, y0 / kCoverageTile);
     const int c1 = std::min(cols_ - 1, (x1 - 1) / kCoverageTile), r1 = std::min(rows_ - 1, (y1 - 1) / kCoverageTile);

@@ -17,17 +17,18 @@ inline Color4B premultipliedColor(Color3B c, uint8_t opacity, Color4B tint = {25
 inline void drawTexturedRect(Renderer& renderer, Texture2D* texture, const Rect& texRect, const Rect& rect,
                              const Affine& nodeToWorld, Color4B color, BlendFunc blend, bool flipX = false,
                              bool flipY = false) {
-    Vec2 local[4] = {{rect.getMinX(), rect.getMinY()},
-                     {rect.getMaxX(), rect.getMinY()},
-                     {rect.getMinX(), rect.getMaxY()},
-                     {rect.getMaxX(), rect.getMaxY()}};
+    Vec2 local[4];
+    local[kBottomLeft] = {rect.getMinX(), rect.getMinY()};
+    local[kBottomRight] = {rect.getMaxX(), rect.getMinY()};
+    local[kTopLeft] = {rect.getMinX(), rect.getMaxY()};
+    local[kTopRight] = {rect.getMaxX(), rect.getMaxY()};
     if (flipX) {
-        std::swap(local[0], local[1]);
-        std::swap(local[2], local[3]);
+        std::swap(local[kBottomLeft], local[kBottomRight]);
+        std::swap(local[kTopLeft], local[kTopRight]);
     }
     if (flipY) {
-        std::swap(local[0], local[2]);
-        std::swap(local[1], local[3]);
+        std::swap(local[kBottomLeft], local[kTopLeft]);
+        std::swap(local[kBottomRight], local[kTopRight]);
     }
     Vec2 corners[4];
     for (int i = 0; i < 4; ++i) corners[i] = nodeToWorld.apply(local[i]);

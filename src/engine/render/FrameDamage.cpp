@@ -24,11 +24,10 @@ uint64_t hashOf(const DrawnQuad& q) {
     return h;
 }
 
-// Where a changed part of the quad's texture lands in the frame. The corners run
-// bottom-left (u0, vBottom), bottom-right (u1, vBottom), top-left (u0, vTop), top-right
-// (u1, vTop), so the quad maps texture coordinates to the frame affinely.
+// Where a changed part of the quad's texture lands in the frame: in corner order the quad maps
+// texture coordinates to the frame affinely.
 PixelBox changedPart(const DrawnQuad& q, const TextureArea& area) {
-    const QuadVertex &bl = q.v[0], &br = q.v[1], &tl = q.v[2], &tr = q.v[3];
+    const QuadVertex &bl = q.v[kBottomLeft], &br = q.v[kBottomRight], &tl = q.v[kTopLeft], &tr = q.v[kTopRight];
     const float du = br.u - bl.u, dv = bl.v - tl.v;
     if (std::fabs(du) < 1e-9f || std::fabs(dv) < 1e-9f) return q.bounds;  // one texel stretched: all of it
     const float uLo = std::min(bl.u, br.u), uHi = std::max(bl.u, br.u);

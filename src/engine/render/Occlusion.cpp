@@ -230,9 +230,9 @@ std::vector<ShownQuad> quadsShownIn(const std::vector<DrawnQuad>& quads, const P
 }
 
 DrawnQuad partOfQuad(const DrawnQuad& quad, const PixelBox& part) {
-    // Corners bottom-left, bottom-right, top-left, top-right: x runs from v[2] to v[3], y from
-    // v[2] to v[0], and so do the texture coordinates.
-    const QuadVertex &tl = quad.v[2], &tr = quad.v[3], &bl = quad.v[0];
+    // x runs from the top-left corner to the top-right one, y from the top-left to the
+    // bottom-left, and so do the texture coordinates.
+    const QuadVertex &tl = quad.v[kTopLeft], &tr = quad.v[kTopRight], &bl = quad.v[kBottomLeft];
     auto u = [&](float x) { return tl.u + (x - tl.x) / (tr.x - tl.x) * (tr.u - tl.u); };
     auto v = [&](float y) { return tl.v + (y - tl.y) / (bl.y - tl.y) * (bl.v - tl.v); };
     DrawnQuad cut = quad;

@@ -323,12 +323,13 @@ bool worthTiling(const Vec2 corners[4]) {
     return axisAligned(corners) && quadArea(corners) >= kMinTiledQuadArea;
 }
 
-// A point of the quad given by its texture pixel: corners 0 bottom-left, 1 bottom-right, 2
-// top-left, 3 top-right of texRect. Exact at both ends, and exact along an axis-aligned edge.
+// A point of the quad given by its texture pixel of texRect. Exact at both ends, and exact along
+// an axis-aligned edge.
 Vec2 pointOfQuad(const Rect& texRect, const Vec2 corners[4], float x, float y) {
     auto lerp = [](Vec2 p, Vec2 q, float f) { return f >= 1 ? q : p + (q - p) * f; };
     const float s = (x - texRect.getMinX()) / texRect.size.width, u = (y - texRect.getMinY()) / texRect.size.height;
-    return lerp(lerp(corners[2], corners[3], s), lerp(corners[0], corners[1], s), u);
+    return lerp(lerp(corners[kTopLeft], corners[kTopRight], s), lerp(corners[kBottomLeft], corners[kBottomRight], s),
+                u);
 }
 }  // namespace
 void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color,
@@ -396,7 +397,8 @@ Rect clampTo(const Rect& part, const Rect& texRect) {
 void cornersOfPart(const Rect& part, const Rect& texRect, const Vec2 corners[4], Vec2 out[4]) {
     auto at = [&](float x, float y) { return pointOfQuad(texRect, corners, x, y); };
     const float x0 = part.getMinX(), x1 = part.getMaxX(), y0 = part.getMinY(), y1 = part.getMaxY();
-    out[0] = at(x0, y1), out[1] = at(x1, y1), out[2] = at(x0, y0), out[3] = at(x1, y0);
+    out[kBottomLeft] = at(x0, y1), out[kBottomRight] = at(x1, y1), out[kTopLeft] = at(x0, y0),
+    out[kTopRight] = at(x1, y0);
 }
 }  // namespace
 
@@ -431,9 +433,9 @@ void Renderer::drawRuns(Texture2D* texture, const Rect& texRect, const Vec2 corn
 }
 
 // Of a trimmed picture only the stored part is drawn: the part of texRect inside it, its corners
-// placed by interpolating the quad's. The picture keeps a transparent pixel around its stored
-// part (the asset build trims that way), so filtered drawing at the cut reads exactly what the
-// whole picture held there. The rest of the quad is transparent; it is drawn only when that
+// placed by interpolating the quad's. The asset build keeps the filter margin of transparent
+// pixels around the stored part, so filtered drawing at the cut reads exactly what the whole
+// picture held there. The rest of the quad is transparent; it is drawn only when that
 // changes the target, as four quads between the outer corners and the stored part's, sampling
 // the middle of a transparent margin texel.
 void Renderer::drawTrimmedQuad(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color,
@@ -465,10 +467,10 @@ void Renderer::drawTrimmedQuad(Texture2D* texture, const Rect& texRect, const Ve
     if (!borderToo) return;
     Vec2 m[4];
     cornersOfPart(part, texRect, corners, m);
-    const Vec2 top[4] = {m[2], m[3], corners[2], corners[3]};
-    const Vec2 right[4] = {m[1], corners[1], m[3], corners[3]};
-    const Vec2 bottom[4] = {corners[0], corners[1], m[0], m[1]};
-    const Vec2 left[4] = {corners[0], m[0], corners[2], m[2]};
+    const Vec2 top[4] = {m[kTopLeft], m[kTopRight], corners[kTopLeft], corners[kTopRight]};
+    const Vec2 right[4] = {m[kBottomRight], corners[kBottomRight], m[kTopRight], corners[kTopRight]};
+    const Vec2 bottom[4] = {corners[kBottomLeft], corners[kBottomRight], m[kBottomLeft], m[kBottomRight]};
+    const Vec2 left[4] = {corners[kBottomLeft], m[kBottomLeft], corners[kTopLeft], m[kTopLeft]};
     for (const Vec2* band : {top, right, bottom, left}) pushQuad(band, margin, stored.size, color);
 }
 
@@ -483,7 +485,11 @@ void Renderer::pushQuad(const Vec2 corners[4], const Rect& texels, Size textureS
     const Target& target = targets_.back();
     const float u0 = texels.getMinX() / textureSize.width, u1 = texels.getMaxX() / textureSize.width;
     const float vTop = texels.getMinY() / textureSize.height, vBottom = texels.getMaxY() / textureSize.height;
-    const float uv[4][2] = {{u0, vBottom}, {u1, vBottom}, {u0, vTop}, {u1, vTop}};
+    float uv[4][2];
+    uv[kBottomLeft][0] = uv[kTopLeft][0] = u0;
+    uv[kBottomRight][0] = uv[kTopRight][0] = u1;
+    uv[kBottomLeft][1] = uv[kBottomRight][1] = vBottom;
+    uv[kTopLeft][1] = uv[kTopRight][1] = vTop;
     DrawnQuad& quad = style_;
     quad.texelExact = compositing_ && texelForPixel(corners, texels);
     for (int i = 0; i < 4; ++i)

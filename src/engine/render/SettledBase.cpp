@@ -94,10 +94,10 @@ DrawnQuad SettledBase::quadOver(GpuTexture* texture) const {
     base.replaces = true;
     base.texelExact = true;
     const float w = float(width_), h = float(height_);
-    // Target pixels in corner order, with their texture coordinates.
-    const float corners[4][4] = {{0, h, 0, 1}, {w, h, 1, 1}, {0, 0, 0, 0}, {w, 0, 1, 0}};
-    for (int i = 0; i < 4; ++i)
-        base.v[i] = {corners[i][0], corners[i][1], 255, 255, 255, 255, corners[i][2], corners[i][3]};
+    base.v[kBottomLeft] = {0, h, 255, 255, 255, 255, 0, 1};
+    base.v[kBottomRight] = {w, h, 255, 255, 255, 255, 1, 1};
+    base.v[kTopLeft] = {0, 0, 255, 255, 255, 255, 0, 0};
+    base.v[kTopRight] = {w, 0, 255, 255, 255, 255, 1, 0};
     base.computeBounds();
     return base;
 }
