@@ -1,6 +1,6 @@
 // Big see-through pictures are drawn tile by tile: what no tile holds is not drawn, solid tiles
 // are written without blending, and quads wholly under solid ones are skipped when a part of
-// the frame is drawn again. Each shortcut must leave the pixels plain drawing leaves.
+// the frame is drawn again. Each shortcut must leave the pixels drawing with compositing off leaves.
 #include <algorithm>
 #include <cmath>
 

@@ -32,7 +32,7 @@ protected:
         }
         return layers;
     }
-    // The frame drawn whole by every quad, without a base: plain drawing first gives the base up.
+    // The frame drawn whole by every quad, without a base: compositing off first gives the base up.
     std::vector<uint8_t> withoutBase(Node& root) {
         renderer().setCompositing(false);
         drawFrame(root);
