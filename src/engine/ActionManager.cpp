@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/Action.h"
-#include "engine/Director.h"
+#include "engine/FrameClock.h"
 #include "engine/Node.h"
 
 namespace engine {
@@ -17,7 +17,7 @@ ActionManager& ActionManager::getInstance() {
 Action* ActionManager::add(Node* target, std::unique_ptr<Action> action) {
     if (!target || !action) return nullptr;
     Action* raw = action.get();
-    entries_.push_back(Entry{target, std::move(action), Director::getInstance().getTotalFrames()});
+    entries_.push_back(Entry{target, std::move(action), FrameClock::getInstance().frames()});
     ++target->actionEntries_;
     raw->startWithTarget(target);
     return raw;
@@ -91,7 +91,7 @@ void ActionManager::update(float dt) {
     stepping_ = true;
     // Whatever was started in this frame (by input, an action or a timer) counts from the next
     // one, so a one-second delay started by a tap ends sixty frames after the tap's frame.
-    const uint64_t frame = Director::getInstance().getTotalFrames();
+    const uint64_t frame = FrameClock::getInstance().frames();
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
         // Index access throughout: callbacks may append entries and move the vector.

@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Node.h"
+#include "engine/View.h"
 
 namespace engine {
 
@@ -94,7 +95,7 @@ void EventDispatcher::dispatchTouchBegan(Vec2 view) {
     touchDown_ = true;
     claimants_.clear();
     if (!enabled_) return;
-    const Vec2 loc = Director::getInstance().convertToGL(view);
+    const Vec2 loc = shownViewToDesign(view);
     touch_.viewLocation_ = view;
     touch_.location_ = loc;
     touch_.previous_ = loc;
@@ -129,7 +130,7 @@ void EventDispatcher::dispatchTouchMoved(Vec2 view) {
     if (!touchDown_ || !enabled_) return;
     touch_.previous_ = touch_.location_;
     touch_.viewLocation_ = view;
-    touch_.location_ = Director::getInstance().convertToGL(view);
+    touch_.location_ = shownViewToDesign(view);
     deliver(claimants_, &touch_, Phase::Moved);
 }
 
@@ -150,7 +151,7 @@ void EventDispatcher::finishTouch(Vec2 view, bool cancelled) {
     if (!enabled_) return;
     touch_.previous_ = touch_.location_;
     touch_.viewLocation_ = view;
-    touch_.location_ = Director::getInstance().convertToGL(view);
+    touch_.location_ = shownViewToDesign(view);
     deliver(std::move(claimants), &touch_, cancelled ? Phase::Cancelled : Phase::Ended);
 }
 

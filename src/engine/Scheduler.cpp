@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/Director.h"
+#include "engine/FrameClock.h"
 
 namespace engine {
 
@@ -28,7 +28,7 @@ void Scheduler::schedule(Node* target, const std::string& key, Node::TimerCallba
     t->interval = std::max(0.0f, interval);
     t->delay = std::max(0.0f, delay);
     t->repeat = repeat;
-    t->startFrame = Director::getInstance().getTotalFrames();
+    t->startFrame = FrameClock::getInstance().frames();
     timers_.push_back(std::move(t));
     ++target->timerEntries_;
 }
@@ -79,7 +79,7 @@ void Scheduler::update(float dt) {
     if (ticking_) return;
     ticking_ = true;
     // Like actions, a timer scheduled in this frame starts counting on the next one.
-    const uint64_t frame = Director::getInstance().getTotalFrames();
+    const uint64_t frame = FrameClock::getInstance().frames();
     const size_t count = timers_.size();
     for (size_t i = 0; i < count; ++i) {
         Timer* t = timers_[i].get();
