@@ -50,7 +50,7 @@ void Director::runWithScene(std::unique_ptr<Scene> scene) {
 void Director::replaceScene(std::unique_ptr<Scene> scene) {
     if (!scene) return;
     // A second request in the same frame wins; the loser never ran.
-    if (next_) releaseLater(std::move(next_));
+    if (next_) Node::releaseLater(std::move(next_));
     next_ = std::move(scene);
 }
 
@@ -87,7 +87,7 @@ void Director::mainLoop(float dt) {
     for (const PendingInput& in : input) {
         switch (in.kind) {
             case PendingInput::Began:
-                events.dispatchTouchBegan(in.view);
+                events.dispatchTouchBegan(in.view, running_.get());
                 break;
             case PendingInput::Moved:
                 events.dispatchTouchMoved(in.view);
@@ -99,7 +99,7 @@ void Director::mainLoop(float dt) {
                 events.dispatchTouchCancelled(in.view);
                 break;
             case PendingInput::KeyReleased:
-                events.dispatchKeyReleased(in.key);
+                events.dispatchKeyReleased(in.key, running_.get());
                 break;
         }
     }
@@ -114,12 +114,12 @@ void Director::mainLoop(float dt) {
         if (old) {
             if (old->isRunning()) old->onExit();
             old->cleanupRecursive();
-            releaseLater(std::move(old));
+            Node::releaseLater(std::move(old));
         }
         running_->onEnter();
     }
 
-    releaseDetached();
+    Node::releaseDetached();
     // Pictures nothing shows any more (the old scene's, a backdrop swapped for another) would
     // otherwise stay in memory for the whole run. They go before the pictures asked for in this
     // frame are decoded, so that the two are not in memory at once: the old scene's at once,
@@ -139,15 +139,6 @@ double Director::getTotalTime() const {
 
 uint64_t Director::getTotalFrames() const {
     return FrameClock::getInstance().frames();
-}
-
-void Director::releaseDetached() {
-    // Destroying nodes can release more (a node's destructor dropping owned nodes).
-    while (!released_.empty()) {
-        std::vector<std::unique_ptr<Node>> batch;
-        batch.swap(released_);
-        batch.clear();
-    }
 }
 
 Director::Owner::Owner(const Node* node) : owned(node != nullptr) {
@@ -202,17 +193,13 @@ void Director::drawFrame() {
     }
 }
 
-void Director::releaseLater(std::unique_ptr<Node> node) {
-    if (node) released_.push_back(std::move(node));
-}
-
 void Director::reset() {
     std::unique_ptr<Scene> running = std::move(running_);
     std::unique_ptr<Scene> next = std::move(next_);
     if (running && running->isRunning()) running->onExit();
     running.reset();
     next.reset();
-    releaseDetached();
+    Node::releaseDetached();
     setShownView(nullptr);
     view_.reset();
     input_.clear();

@@ -78,9 +78,6 @@ public:
     // `done(ok, fullPath)` runs as a completion of `owner` right after that frame.
     void captureScreen(const std::string& fileName, Node* owner, SaveCallback done);
 
-    // Node destruction is deferred to the end of the frame (see Node::removeChild).
-    void releaseLater(std::unique_ptr<Node> node);
-
     // Puts the director back as it was at start-up (between tests): drops the scenes (running,
     // pending and released), the view, queued input, captures and completions, every action,
     // timer and listener, the touch that is down, and the clock and flags. The renderer stays:
@@ -107,13 +104,11 @@ private:
     };
     void drawFrame();
     void runCompletions();
-    void releaseDetached();
 
     std::unique_ptr<GLView> view_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Scene> running_;
     std::unique_ptr<Scene> next_;
-    std::vector<std::unique_ptr<Node>> released_;
     std::deque<PendingInput> input_;
     struct Capture {
         std::string fileName;
