@@ -11,30 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/ActionManager.h"
 #include "engine/Math.h"
 
 namespace engine {
 
 class Node;
 class Texture2D;
-
-class Action {
-public:
-    virtual ~Action() = default;
-    virtual void startWithTarget(Node* target) { target_ = target; }
-    virtual void stop() { target_ = nullptr; }
-    virtual bool isDone() const = 0;
-    virtual void step(float dt) = 0;
-    // t in 0..1 for finite actions
-    virtual void update(float) {}
-    Node* getTarget() const { return target_; }
-    void setTag(int t) { tag_ = t; }
-    int getTag() const { return tag_; }
-
-protected:
-    Node* target_ = nullptr;
-    int tag_ = -1;
-};
 
 class FiniteTimeAction : public Action {
 public:

@@ -3,9 +3,8 @@
 
 #include <algorithm>
 
-#include "engine/Action.h"
-#include "engine/Director.h"
-#include "engine/Node.h"
+#include "engine/FrameClock.h"
+#include "engine/NodeQueries.h"
 
 namespace engine {
 
@@ -17,8 +16,8 @@ ActionManager& ActionManager::getInstance() {
 Action* ActionManager::add(Node* target, std::unique_ptr<Action> action) {
     if (!target || !action) return nullptr;
     Action* raw = action.get();
-    entries_.push_back(Entry{target, std::move(action), Director::getInstance().getTotalFrames()});
-    ++target->actionEntries_;
+    entries_.push_back(Entry{target, std::move(action), FrameClock::getInstance().frames()});
+    ++liveEntriesOf_[target];
     raw->startWithTarget(target);
     return raw;
 }
@@ -28,7 +27,8 @@ void ActionManager::kill(size_t i) {
     if (e.dead) return;
     e.dead = true;
     hasDead_ = true;
-    --e.target->actionEntries_;
+    auto live = liveEntriesOf_.find(e.target);
+    if (--live->second == 0) liveEntriesOf_.erase(live);
     e.action->stop();
 }
 
@@ -42,7 +42,7 @@ void ActionManager::compact() {
     entries_.erase(keep, entries_.end());
 }
 
-void ActionManager::remove(Node* target, Action* action) {
+void ActionManager::remove(const Node* target, Action* action) {
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (!entries_[i].dead && entries_[i].target == target && entries_[i].action.get() == action) {
             kill(i);
@@ -52,15 +52,18 @@ void ActionManager::remove(Node* target, Action* action) {
     compact();
 }
 
-void ActionManager::removeAllFor(Node* target) {
-    if (!target || target->actionEntries_ == 0) return;
-    for (size_t i = 0; i < entries_.size() && target->actionEntries_ > 0; ++i) {
-        if (!entries_[i].dead && entries_[i].target == target) kill(i);
+void ActionManager::removeAllFor(const Node* target) {
+    if (!target || !liveEntriesOf_.contains(target)) return;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].dead || entries_[i].target != target) continue;
+        kill(i);
+        // Read again after each kill: stopping an action may start or stop others of the node.
+        if (!liveEntriesOf_.contains(target)) break;
     }
     compact();
 }
 
-void ActionManager::removeByTag(Node* target, int tag) {
+void ActionManager::removeByTag(const Node* target, int tag) {
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (!entries_[i].dead && entries_[i].target == target && entries_[i].action->getTag() == tag) {
             kill(i);
@@ -78,7 +81,7 @@ Action* ActionManager::getByTag(const Node* target, int tag) const {
 }
 
 int ActionManager::countRunning(const Node* target) const {
-    if (!target || target->actionEntries_ == 0) return 0;
+    if (!target || !liveEntriesOf_.contains(target)) return 0;
     int n = 0;
     for (const Entry& e : entries_) {
         if (!e.dead && e.target == target && !e.action->isDone()) ++n;
@@ -91,11 +94,12 @@ void ActionManager::update(float dt) {
     stepping_ = true;
     // Whatever was started in this frame (by input, an action or a timer) counts from the next
     // one, so a one-second delay started by a tap ends sixty frames after the tap's frame.
-    const uint64_t frame = Director::getInstance().getTotalFrames();
+    const uint64_t frame = FrameClock::getInstance().frames();
+    const auto isRunning = nodeQueries().isRunning;
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
         // Index access throughout: callbacks may append entries and move the vector.
-        if (entries_[i].dead || !entries_[i].target->isRunning() || entries_[i].startFrame == frame) continue;
+        if (entries_[i].dead || !isRunning(entries_[i].target) || entries_[i].startFrame == frame) continue;
         Action* action = entries_[i].action.get();
         action->step(dt);
         if (!entries_[i].dead && action->isDone()) kill(i);
@@ -105,9 +109,7 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::clear() {
-    for (Entry& e : entries_) {
-        if (!e.dead) --e.target->actionEntries_;
-    }
+    liveEntriesOf_.clear();
     std::vector<Entry> old;
     old.swap(entries_);
     hasDead_ = false;

@@ -1,5 +1,5 @@
-// Background music and sound effects (SDL2_mixer). Without an audio device (headless runs)
-// nothing is heard but every call is still recorded in the journal.
+// Background music and sound effects, played through SDL2_mixer by sdl/Audio.cpp. Without an
+// audio device (headless runs) nothing is heard but every call is still recorded in the journal.
 #pragma once
 #include <string>
 #include <vector>

@@ -3,6 +3,7 @@
 
 #include "engine/ActionManager.h"
 #include "engine/Files.h"
+#include "engine/FrameClock.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/assets/PngFile.h"
@@ -12,22 +13,6 @@
 
 namespace engine {
 
-namespace {
-constexpr float kDesignWidth = 768, kDesignHeight = 1024;
-}  // namespace
-
-Vec2 GLView::viewToDesign(Vec2 view) const {
-    const float sx = frame_.width > 0 ? design_.width / frame_.width : 1;
-    const float sy = frame_.height > 0 ? design_.height / frame_.height : 1;
-    return {view.x * sx, (frame_.height - view.y) * sy};
-}
-
-Vec2 GLView::designToView(Vec2 design) const {
-    const float sx = design_.width > 0 ? frame_.width / design_.width : 1;
-    const float sy = design_.height > 0 ? frame_.height / design_.height : 1;
-    return {design.x * sx, frame_.height - design.y * sy};
-}
-
 Director& Director::getInstance() {
     // Never destroyed: at exit its scene would otherwise be torn down after the caches and
     // managers its nodes and textures talk to. The host resets it before leaving if it cares.
@@ -35,22 +20,21 @@ Director& Director::getInstance() {
     return *instance;
 }
 
+void Director::setOpenGLView(std::unique_ptr<GLView> view) {
+    setShownView(view.get());
+    view_ = std::move(view);
+}
+
 Size Director::getWinSize() const {
-    if (view_) {
-        const Size d = view_->getDesignResolutionSize();
-        if (d.width > 0 && d.height > 0) return d;
-    }
-    return Size(kDesignWidth, kDesignHeight);
+    return shownDesignSize();
 }
 
 Vec2 Director::convertToGL(Vec2 viewPoint) const {
-    if (view_) return view_->viewToDesign(viewPoint);
-    return {viewPoint.x, kDesignHeight - viewPoint.y};
+    return shownViewToDesign(viewPoint);
 }
 
 Vec2 Director::convertToUI(Vec2 glPoint) const {
-    if (view_) return view_->designToView(glPoint);
-    return {glPoint.x, kDesignHeight - glPoint.y};
+    return shownDesignToView(glPoint);
 }
 
 void Director::runWithScene(std::unique_ptr<Scene> scene) {
@@ -66,7 +50,7 @@ void Director::runWithScene(std::unique_ptr<Scene> scene) {
 void Director::replaceScene(std::unique_ptr<Scene> scene) {
     if (!scene) return;
     // A second request in the same frame wins; the loser never ran.
-    if (next_) releaseLater(std::move(next_));
+    if (next_) Node::releaseLater(std::move(next_));
     next_ = std::move(scene);
 }
 
@@ -95,8 +79,7 @@ void Director::mainLoop(float dt) {
         input_.clear();
         return;
     }
-    ++frames_;
-    totalTime_ += dt;
+    FrameClock::getInstance().advance(dt);
 
     // Input queued by handlers of this phase waits for the next frame.
     std::deque<PendingInput> input;
@@ -104,7 +87,7 @@ void Director::mainLoop(float dt) {
     for (const PendingInput& in : input) {
         switch (in.kind) {
             case PendingInput::Began:
-                events.dispatchTouchBegan(in.view);
+                events.dispatchTouchBegan(in.view, running_.get());
                 break;
             case PendingInput::Moved:
                 events.dispatchTouchMoved(in.view);
@@ -116,7 +99,7 @@ void Director::mainLoop(float dt) {
                 events.dispatchTouchCancelled(in.view);
                 break;
             case PendingInput::KeyReleased:
-                events.dispatchKeyReleased(in.key);
+                events.dispatchKeyReleased(in.key, running_.get());
                 break;
         }
     }
@@ -131,12 +114,12 @@ void Director::mainLoop(float dt) {
         if (old) {
             if (old->isRunning()) old->onExit();
             old->cleanupRecursive();
-            releaseLater(std::move(old));
+            Node::releaseLater(std::move(old));
         }
         running_->onEnter();
     }
 
-    releaseDetached();
+    Node::releaseDetached();
     // Pictures nothing shows any more (the old scene's, a backdrop swapped for another) would
     // otherwise stay in memory for the whole run. They go before the pictures asked for in this
     // frame are decoded, so that the two are not in memory at once: the old scene's at once,
@@ -150,13 +133,12 @@ void Director::mainLoop(float dt) {
     runCompletions();
 }
 
-void Director::releaseDetached() {
-    // Destroying nodes can release more (a node's destructor dropping owned nodes).
-    while (!released_.empty()) {
-        std::vector<std::unique_ptr<Node>> batch;
-        batch.swap(released_);
-        batch.clear();
-    }
+double Director::getTotalTime() const {
+    return FrameClock::getInstance().seconds();
+}
+
+uint64_t Director::getTotalFrames() const {
+    return FrameClock::getInstance().frames();
 }
 
 Director::Owner::Owner(const Node* node) : owned(node != nullptr) {
@@ -211,17 +193,14 @@ void Director::drawFrame() {
     }
 }
 
-void Director::releaseLater(std::unique_ptr<Node> node) {
-    if (node) released_.push_back(std::move(node));
-}
-
 void Director::reset() {
     std::unique_ptr<Scene> running = std::move(running_);
     std::unique_ptr<Scene> next = std::move(next_);
     if (running && running->isRunning()) running->onExit();
     running.reset();
     next.reset();
-    releaseDetached();
+    Node::releaseDetached();
+    setShownView(nullptr);
     view_.reset();
     input_.clear();
     captures_.clear();
@@ -233,8 +212,7 @@ void Director::reset() {
     animating_ = true;
     ended_ = false;
     interval_ = 1.0 / 60.0;
-    totalTime_ = 0;
-    frames_ = 0;
+    FrameClock::getInstance().reset();
 }
 
 }  // namespace engine

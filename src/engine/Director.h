@@ -11,6 +11,7 @@
 
 #include "engine/Events.h"
 #include "engine/Math.h"
+#include "engine/View.h"
 
 namespace engine {
 
@@ -20,37 +21,11 @@ class Renderer;
 class ActionManager;
 class Scheduler;
 
-// How the design area is fitted to the window. Exact fit stretches x and y independently.
-enum class ResolutionPolicy { ExactFit };
-
-// The view: window size in pixels and the design resolution fitted into it.
-class GLView {
-public:
-    explicit GLView(std::string name) : name_(std::move(name)) {}
-    const std::string& getViewName() const { return name_; }
-    void setFrameSize(float w, float h) { frame_ = Size(w, h); }
-    Size getFrameSize() const { return frame_; }
-    void setDesignResolutionSize(float w, float h, ResolutionPolicy p) {
-        design_ = Size(w, h);
-        policy_ = p;
-    }
-    Size getDesignResolutionSize() const { return design_; }
-    // Window pixels (origin top left) <-> design points (origin bottom left).
-    Vec2 viewToDesign(Vec2 view) const;
-    Vec2 designToView(Vec2 design) const;
-
-private:
-    std::string name_;
-    Size frame_{768, 1024};
-    Size design_{768, 1024};
-    ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
-};
-
 class Director {
 public:
     static Director& getInstance();
 
-    void setOpenGLView(std::unique_ptr<GLView> view) { view_ = std::move(view); }
+    void setOpenGLView(std::unique_ptr<GLView> view);
     GLView* getOpenGLView() const { return view_.get(); }
     void setDisplayStats(bool on) { displayStats_ = on; }
     bool isDisplayStats() const { return displayStats_; }
@@ -76,8 +51,9 @@ public:
     // Runs one frame of `dt` seconds (the host calls it; a stopped loop skips the frame
     // except for input, which is dropped).
     void mainLoop(float dt);
-    double getTotalTime() const { return totalTime_; }
-    uint64_t getTotalFrames() const { return frames_; }
+    // The frame clock this loop advances (see FrameClock).
+    double getTotalTime() const;
+    uint64_t getTotalFrames() const;
 
     // Input from the host, queued and dispatched at the start of the next frame.
     void queueTouchBegan(Vec2 view);
@@ -101,9 +77,6 @@ public:
     // Screen capture of the next drawn frame into `fileName` in the writable directory;
     // `done(ok, fullPath)` runs as a completion of `owner` right after that frame.
     void captureScreen(const std::string& fileName, Node* owner, SaveCallback done);
-
-    // Node destruction is deferred to the end of the frame (see Node::removeChild).
-    void releaseLater(std::unique_ptr<Node> node);
 
     // Puts the director back as it was at start-up (between tests): drops the scenes (running,
     // pending and released), the view, queued input, captures and completions, every action,
@@ -131,13 +104,11 @@ private:
     };
     void drawFrame();
     void runCompletions();
-    void releaseDetached();
 
     std::unique_ptr<GLView> view_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Scene> running_;
     std::unique_ptr<Scene> next_;
-    std::vector<std::unique_ptr<Node>> released_;
     std::deque<PendingInput> input_;
     struct Capture {
         std::string fileName;
@@ -148,8 +119,6 @@ private:
     std::vector<Completion> completions_;
     bool displayStats_ = false, animating_ = true, ended_ = false;
     double interval_ = 1.0 / 60.0;
-    double totalTime_ = 0;
-    uint64_t frames_ = 0;
 };
 
 }  // namespace engine

@@ -4,42 +4,30 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/Director.h"
-#include "engine/Layer.h"
-#include "engine/Node.h"
+#include "engine/NodeQueries.h"
+#include "engine/View.h"
 
 namespace engine {
 
 struct EventDispatcher::Entry {
-    Node* owner = nullptr;
+    const Node* owner = nullptr;
     TouchListener touch;
     KeyListener key;
     bool dead = false;
 };
 
 namespace {
-// Drawing order of every node in the running scene: negative-z children, the node, the rest.
-void numberInDrawOrder(const Node* node, std::unordered_map<const Node*, int>& order, int& next) {
-    const auto& children = node->getChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(children[i], order, next);
-    order[node] = next++;
-    for (; i < children.size(); ++i) numberInDrawOrder(children[i], order, next);
-}
-
 bool alive(const EventDispatcher::Entry* e) {
-    return !e->dead && e->owner->isRunning();
+    return !e->dead && nodeQueries().isRunning(e->owner);
 }
 
-// Listeners of running owners, top-most owner first; one owner's in order of registration.
+// Listeners of running owners in `scene`, top-most owner first; one owner's in order of registration.
 template <class E>
-std::vector<std::shared_ptr<E>> inDispatchOrder(const std::vector<std::shared_ptr<E>>& listeners) {
+std::vector<std::shared_ptr<E>> inDispatchOrder(const std::vector<std::shared_ptr<E>>& listeners, const Node* scene) {
     std::vector<std::shared_ptr<E>> result;
-    Scene* scene = Director::getInstance().getRunningScene();
     if (!scene) return result;
-    std::unordered_map<const Node*, int> order;
-    int next = 0;
-    numberInDrawOrder(scene, order, next);
+    DrawOrder order;
+    nodeQueries().numberInDrawOrder(scene, order);
     std::vector<std::pair<int, std::shared_ptr<E>>> ranked;
     for (const auto& e : listeners) {
         if (!alive(e.get())) continue;
@@ -59,7 +47,7 @@ EventDispatcher& EventDispatcher::getInstance() {
     return instance;
 }
 
-void EventDispatcher::addTouchListener(Node* owner, TouchListener listener) {
+void EventDispatcher::addTouchListener(const Node* owner, TouchListener listener) {
     if (!owner) return;
     auto e = std::make_shared<Entry>();
     e->owner = owner;
@@ -67,7 +55,7 @@ void EventDispatcher::addTouchListener(Node* owner, TouchListener listener) {
     touchListeners_.push_back(std::move(e));
 }
 
-void EventDispatcher::addKeyListener(Node* owner, KeyListener listener) {
+void EventDispatcher::addKeyListener(const Node* owner, KeyListener listener) {
     if (!owner) return;
     auto e = std::make_shared<Entry>();
     e->owner = owner;
@@ -75,7 +63,7 @@ void EventDispatcher::addKeyListener(Node* owner, KeyListener listener) {
     keyListeners_.push_back(std::move(e));
 }
 
-void EventDispatcher::removeListenersFor(Node* owner) {
+void EventDispatcher::removeListenersFor(const Node* owner) {
     // Marked dead as well as dropped: a dispatch in progress holds its own copies.
     auto drop = [owner](std::vector<std::shared_ptr<Entry>>& list) {
         std::erase_if(list, [owner](const std::shared_ptr<Entry>& e) {
@@ -89,12 +77,12 @@ void EventDispatcher::removeListenersFor(Node* owner) {
     std::erase_if(claimants_, [](const std::shared_ptr<Entry>& e) { return e->dead; });
 }
 
-void EventDispatcher::dispatchTouchBegan(Vec2 view) {
+void EventDispatcher::dispatchTouchBegan(Vec2 view, const Node* scene) {
     if (touchDown_) return;  // a second finger
     touchDown_ = true;
     claimants_.clear();
     if (!enabled_) return;
-    const Vec2 loc = Director::getInstance().convertToGL(view);
+    const Vec2 loc = shownViewToDesign(view);
     touch_.viewLocation_ = view;
     touch_.location_ = loc;
     touch_.previous_ = loc;
@@ -104,7 +92,7 @@ void EventDispatcher::dispatchTouchBegan(Vec2 view) {
     // a listener asked later would see a began whose end never comes, and its claim would
     // count for a touch that is gone.
     auto current = [&] { return touchDown_ && touchSerial_ == serial; };
-    for (const auto& e : inDispatchOrder(touchListeners_)) {
+    for (const auto& e : inDispatchOrder(touchListeners_, scene)) {
         if (!current()) break;
         if (!alive(e.get()) || !e->touch.onTouchBegan) continue;
         if (e->touch.onTouchBegan(&touch_) && current() && alive(e.get())) claimants_.push_back(e);
@@ -129,7 +117,7 @@ void EventDispatcher::dispatchTouchMoved(Vec2 view) {
     if (!touchDown_ || !enabled_) return;
     touch_.previous_ = touch_.location_;
     touch_.viewLocation_ = view;
-    touch_.location_ = Director::getInstance().convertToGL(view);
+    touch_.location_ = shownViewToDesign(view);
     deliver(claimants_, &touch_, Phase::Moved);
 }
 
@@ -150,21 +138,21 @@ void EventDispatcher::finishTouch(Vec2 view, bool cancelled) {
     if (!enabled_) return;
     touch_.previous_ = touch_.location_;
     touch_.viewLocation_ = view;
-    touch_.location_ = Director::getInstance().convertToGL(view);
+    touch_.location_ = shownViewToDesign(view);
     deliver(std::move(claimants), &touch_, cancelled ? Phase::Cancelled : Phase::Ended);
 }
 
-void EventDispatcher::dispatchKeyPressed(KeyCode key) {
+void EventDispatcher::dispatchKeyPressed(KeyCode key, const Node* scene) {
     if (!enabled_) return;
-    for (const auto& e : inDispatchOrder(keyListeners_)) {
+    for (const auto& e : inDispatchOrder(keyListeners_, scene)) {
         if (alive(e.get()) && e->key.onKeyPressed) e->key.onKeyPressed(key);
     }
 }
 
-void EventDispatcher::dispatchKeyReleased(KeyCode key) {
+void EventDispatcher::dispatchKeyReleased(KeyCode key, const Node* scene) {
     if (!enabled_) return;
     if (key == KeyCode::Escape || key == KeyCode::Backspace) key = KeyCode::Back;
-    for (const auto& e : inDispatchOrder(keyListeners_)) {
+    for (const auto& e : inDispatchOrder(keyListeners_, scene)) {
         if (alive(e.get()) && e->key.onKeyReleased) e->key.onKeyReleased(key);
     }
 }

@@ -46,22 +46,24 @@ public:
     // Listeners belong to `owner` and go when it is destroyed. A listener is asked only while
     // its owner runs (is in the running scene). Listeners are asked in reverse drawing order
     // of their owners (top-most first); within one owner, in order of registration.
-    void addTouchListener(Node* owner, TouchListener listener);
-    void addKeyListener(Node* owner, KeyListener listener);
-    void removeListenersFor(Node* owner);
+    void addTouchListener(const Node* owner, TouchListener listener);
+    void addKeyListener(const Node* owner, KeyListener listener);
+    void removeListenersFor(const Node* owner);
 
     // The global switch: while off, every event is dropped.
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
 
     // Called by the director when it dispatches the frame's input. Only one touch at a time:
-    // a began while another touch is down is ignored.
-    void dispatchTouchBegan(Vec2 viewLocation);
+    // a began while another touch is down is ignored. A began and a key go to the listeners
+    // of `scene` (the running one), in its drawing order; the rest of a touch goes to those
+    // that claimed its began.
+    void dispatchTouchBegan(Vec2 viewLocation, const Node* scene);
     void dispatchTouchMoved(Vec2 viewLocation);
     void dispatchTouchEnded(Vec2 viewLocation);
     void dispatchTouchCancelled(Vec2 viewLocation);
-    void dispatchKeyPressed(KeyCode key);
-    void dispatchKeyReleased(KeyCode key);
+    void dispatchKeyPressed(KeyCode key, const Node* scene);
+    void dispatchKeyReleased(KeyCode key, const Node* scene);
 
     // Forgets the touch that is down without telling anyone (its events were dropped while
     // the frame loop was stopped), so the next touch is not taken for a second finger.

@@ -1,13 +1,13 @@
 // Layers and scenes cover the design area and are placed by their bottom-left corner.
 #include "engine/Layer.h"
 
-#include "engine/Director.h"
+#include "engine/View.h"
 
 namespace engine {
 
 namespace {
 void coverWindow(Node& n) {
-    n.setContentSize(Director::getInstance().getWinSize());
+    n.setContentSize(shownDesignSize());
     n.setAnchorPoint(Vec2(0.5f, 0.5f));
     n.setIgnoreAnchorPointForPosition(true);
 }

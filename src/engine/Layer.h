@@ -28,6 +28,7 @@ class Scene : public Node {
 public:
     static std::unique_ptr<Scene> create();
     Scene();  // content size = design size, anchor (0.5, 0.5), ignores anchor for position
+    Scene* asScene() override { return this; }
 };
 
 }  // namespace engine

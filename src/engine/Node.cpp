@@ -4,11 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Action.h"
 #include "engine/ActionManager.h"
-#include "engine/Director.h"
 #include "engine/Events.h"
-#include "engine/Layer.h"
+#include "engine/NodeQueries.h"
 #include "engine/Scheduler.h"
 
 namespace engine {
@@ -21,13 +19,41 @@ unsigned nextArrival() {
 }
 
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+
+// Nodes detached in this frame, destroyed at its release point. Never destroyed itself, like
+// the director: at exit its nodes would be torn down after the managers they talk to.
+std::vector<std::unique_ptr<Node>>& released() {
+    static auto* nodes = new std::vector<std::unique_ptr<Node>>();
+    return *nodes;
+}
+
+bool nodeIsRunning(const Node* node) {
+    return node->isRunning();
+}
+
+void numberInDrawOrder(const Node* node, DrawOrder& order, int& next) {
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(children[i], order, next);
+    order[node] = next++;
+    for (; i < children.size(); ++i) numberInDrawOrder(children[i], order, next);
+}
+
+void numberTreeInDrawOrder(const Node* root, DrawOrder& order) {
+    int next = 0;
+    numberInDrawOrder(root, order, next);
+}
 }  // namespace
 
 std::unique_ptr<Node> Node::create() {
     return std::make_unique<Node>();
 }
 
-Node::Node() = default;
+Node::Node() {
+    // The timers, actions and listeners of any node are asked about through this table.
+    static const bool queriesFilled = (setNodeQueries({&nodeIsRunning, &numberTreeInDrawOrder}), true);
+    (void)queriesFilled;
+}
 
 Node::~Node() {
     // Children are destroyed after this body (members), each clearing its own registrations.
@@ -144,7 +170,7 @@ void Node::detachChild(size_t index) {
     if (child->running_) child->onExit();
     child->cleanupRecursive();
     child->parent_ = nullptr;
-    Director::getInstance().releaseLater(std::move(child));
+    releaseLater(std::move(child));
 }
 
 void Node::removeChild(Node* child) {
@@ -201,7 +227,7 @@ void Node::setLocalZOrder(int z) {
 Scene* Node::getScene() const {
     const Node* root = this;
     while (root->parent_) root = root->parent_;
-    return dynamic_cast<Scene*>(const_cast<Node*>(root));
+    return const_cast<Node*>(root)->asScene();
 }
 
 void Node::setRunningRecursive(bool running) {
@@ -282,5 +308,20 @@ void Node::visit(Renderer& renderer, const Affine& parentToWorld) {
 }
 
 void Node::draw(Renderer&, const Affine&) {}
+
+// --- deferred destruction ---
+
+void Node::releaseLater(std::unique_ptr<Node> node) {
+    if (node) released().push_back(std::move(node));
+}
+
+void Node::releaseDetached() {
+    // Destroying nodes can release more (a node's destructor dropping owned nodes).
+    while (!released().empty()) {
+        std::vector<std::unique_ptr<Node>> batch;
+        batch.swap(released());
+        batch.clear();
+    }
+}
 
 }  // namespace engine

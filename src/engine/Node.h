@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Scheduler.h"
 #include "engine/render/DrawTypes.h"
 
 namespace engine {
@@ -101,6 +102,8 @@ public:
     void setName(const std::string& n) { name_ = n; }
     const std::string& getName() const { return name_; }
     Scene* getScene() const;  // the scene this node is in, or null
+    // This node as a scene, or null: a scene answers itself.
+    virtual Scene* asScene() { return nullptr; }
     // A handle that expires when this node is destroyed, so a late callback (a finished save,
     // a screen capture) can tell that its screen is gone instead of calling into it.
     std::weak_ptr<const void> getLifetime() const;
@@ -120,10 +123,10 @@ public:
     int getNumberOfRunningActions() const;
 
     // --- timers, keyed by a routine name (one timer per key and node) ---
-    using TimerCallback = std::function<void(float)>;
+    using TimerCallback = engine::TimerCallback;
     // Every `interval` seconds (0: every frame), repeating `repeat` extra times after the first
     // (REPEAT_FOREVER), first call after `delay`. Scheduling a key that is pending updates nothing.
-    static constexpr unsigned REPEAT_FOREVER = 0xffffffffu;
+    static constexpr unsigned REPEAT_FOREVER = Scheduler::REPEAT_FOREVER;
     void schedule(const std::string& key, TimerCallback cb, float interval, unsigned repeat = REPEAT_FOREVER,
                   float delay = 0);
     // Once after `delay` seconds (0: on the next frame). A pending key stays single and keeps its due time.
@@ -136,6 +139,12 @@ public:
     // Draws this node and its children in order (z-order, arrival); negative z before own content.
     virtual void visit(Renderer& renderer, const Affine& parentToWorld);
     virtual void draw(Renderer& renderer, const Affine& nodeToWorld);
+
+    // --- deferred destruction ---
+    // A detached node waits here until the frame's release point (see removeChild).
+    static void releaseLater(std::unique_ptr<Node> node);
+    // Destroys every node released so far; the director calls it once a frame and on reset.
+    static void releaseDetached();
 
 protected:
     virtual void onContentSizeChanged() {}
@@ -167,14 +176,9 @@ private:
     std::vector<std::unique_ptr<Node>> children_;
     mutable std::vector<Node*> ordered_;
     mutable bool orderDirty_ = false;
-    // Entries this node holds in the action manager and scheduler (lets cleanup skip the scan).
-    unsigned actionEntries_ = 0;
-    unsigned timerEntries_ = 0;
     mutable std::shared_ptr<const char> lifetime_;  // made on first request
 
     friend class Director;
-    friend class ActionManager;
-    friend class Scheduler;
 };
 
 }  // namespace engine

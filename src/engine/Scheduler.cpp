@@ -3,7 +3,8 @@
 
 #include <algorithm>
 
-#include "engine/Director.h"
+#include "engine/FrameClock.h"
+#include "engine/NodeQueries.h"
 
 namespace engine {
 
@@ -17,7 +18,7 @@ Scheduler& Scheduler::getInstance() {
     return instance;
 }
 
-void Scheduler::schedule(Node* target, const std::string& key, Node::TimerCallback cb, float interval, unsigned repeat,
+void Scheduler::schedule(const Node* target, const std::string& key, TimerCallback cb, float interval, unsigned repeat,
                          float delay) {
     if (!target || !cb) return;
     if (isScheduled(target, key)) return;
@@ -28,16 +29,17 @@ void Scheduler::schedule(Node* target, const std::string& key, Node::TimerCallba
     t->interval = std::max(0.0f, interval);
     t->delay = std::max(0.0f, delay);
     t->repeat = repeat;
-    t->startFrame = Director::getInstance().getTotalFrames();
+    t->startFrame = FrameClock::getInstance().frames();
     timers_.push_back(std::move(t));
-    ++target->timerEntries_;
+    ++liveTimersOf_[target];
 }
 
 void Scheduler::kill(Timer& t) {
     if (t.dead) return;
     t.dead = true;
     hasDead_ = true;
-    --t.target->timerEntries_;
+    auto live = liveTimersOf_.find(t.target);
+    if (--live->second == 0) liveTimersOf_.erase(live);
 }
 
 void Scheduler::compact() {
@@ -49,7 +51,7 @@ void Scheduler::compact() {
     timers_.erase(keep, timers_.end());
 }
 
-void Scheduler::unschedule(Node* target, const std::string& key) {
+void Scheduler::unschedule(const Node* target, const std::string& key) {
     for (auto& t : timers_) {
         if (!t->dead && t->target == target && t->key == key) {
             kill(*t);
@@ -59,8 +61,8 @@ void Scheduler::unschedule(Node* target, const std::string& key) {
     compact();
 }
 
-void Scheduler::unscheduleAllFor(Node* target) {
-    if (!target || target->timerEntries_ == 0) return;
+void Scheduler::unscheduleAllFor(const Node* target) {
+    if (!target || !liveTimersOf_.contains(target)) return;
     for (auto& t : timers_) {
         if (!t->dead && t->target == target) kill(*t);
     }
@@ -68,7 +70,7 @@ void Scheduler::unscheduleAllFor(Node* target) {
 }
 
 bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
-    if (!target || target->timerEntries_ == 0) return false;
+    if (!target || !liveTimersOf_.contains(target)) return false;
     for (const auto& t : timers_) {
         if (!t->dead && t->target == target && t->key == key) return true;
     }
@@ -79,18 +81,19 @@ void Scheduler::update(float dt) {
     if (ticking_) return;
     ticking_ = true;
     // Like actions, a timer scheduled in this frame starts counting on the next one.
-    const uint64_t frame = Director::getInstance().getTotalFrames();
+    const uint64_t frame = FrameClock::getInstance().frames();
+    const auto isRunning = nodeQueries().isRunning;
     const size_t count = timers_.size();
     for (size_t i = 0; i < count; ++i) {
         Timer* t = timers_[i].get();
-        if (t->dead || !t->target->isRunning() || t->startFrame == frame) continue;
+        if (t->dead || !isRunning(t->target) || t->startFrame == frame) continue;
         t->elapsed += dt;
         const double due = (t->fired == 0 && t->delay > 0) ? t->delay : t->interval;
         if (t->elapsed < due - kTimeTolerance) continue;
         t->elapsed = std::max(0.0, t->elapsed - due);
         ++t->fired;
         // Marked done before the call, so the callback can schedule the same key again.
-        if (t->repeat != Node::REPEAT_FOREVER && t->fired > t->repeat) kill(*t);
+        if (t->repeat != REPEAT_FOREVER && t->fired > t->repeat) kill(*t);
         t->callback(dt);
     }
     ticking_ = false;
@@ -98,9 +101,7 @@ void Scheduler::update(float dt) {
 }
 
 void Scheduler::clear() {
-    for (auto& t : timers_) {
-        if (!t->dead) --t->target->timerEntries_;
-    }
+    liveTimersOf_.clear();
     std::vector<std::unique_ptr<Timer>> old;
     old.swap(timers_);
     hasDead_ = false;

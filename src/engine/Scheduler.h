@@ -2,23 +2,32 @@
 // Internal to the engine: nodes go through Node's API.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
-
-#include "engine/Node.h"
 
 namespace engine {
 
+class Node;
+
+// A timer's routine; it is given the frame's dt.
+using TimerCallback = std::function<void(float)>;
+
+// Timers are keyed by their node's address alone: the scheduler sits below Node.
 class Scheduler {
 public:
+    // A repeat count with no end: the timer fires until it is unscheduled.
+    static constexpr unsigned REPEAT_FOREVER = 0xffffffffu;
+
     static Scheduler& getInstance();
 
     // A pending key is left alone (it keeps its due time and callback).
-    void schedule(Node* target, const std::string& key, Node::TimerCallback cb, float interval, unsigned repeat,
+    void schedule(const Node* target, const std::string& key, TimerCallback cb, float interval, unsigned repeat,
                   float delay);
-    void unschedule(Node* target, const std::string& key);
-    void unscheduleAllFor(Node* target);
+    void unschedule(const Node* target, const std::string& key);
+    void unscheduleAllFor(const Node* target);
     bool isScheduled(const Node* target, const std::string& key) const;
 
     void update(float dt);
@@ -27,9 +36,9 @@ public:
 
 private:
     struct Timer {
-        Node* target;
+        const Node* target;
         std::string key;
-        Node::TimerCallback callback;
+        TimerCallback callback;
         double interval, delay;
         unsigned repeat;
         double elapsed = 0;
@@ -42,6 +51,8 @@ private:
 
     // unique_ptr keeps a timer in place while its callback runs and schedules others.
     std::vector<std::unique_ptr<Timer>> timers_;
+    // Live timers of each node that has any: lets a node's cleanup skip the scan.
+    std::unordered_map<const Node*, unsigned> liveTimersOf_;
     bool ticking_ = false;
     bool hasDead_ = false;
 };

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/Director.h"
+#include "engine/FrameClock.h"
 #include "engine/Log.h"
 #include "engine/render/sdl/SdlBackend.h"
 
@@ -20,7 +21,7 @@ PlatformJournal& PlatformJournal::getInstance() {
 }
 
 void PlatformJournal::record(const std::string& call, std::vector<std::string> args) {
-    calls_.push_back(PlatformCall{call, std::move(args), Director::getInstance().getTotalTime()});
+    calls_.push_back(PlatformCall{call, std::move(args), FrameClock::getInstance().seconds()});
 }
 
 void Platform::setInteractive(bool interactive) {

@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "engine/Director.h"
 #include "engine/Files.h"
+#include "engine/FrameClock.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -152,7 +152,7 @@ void Audio::setBackgroundMusicVolume(float volume) {
 
 unsigned Audio::playEffect(const std::string& file, bool loop, float /*pitch*/, float pan, float gain) {
     const unsigned id = nextId_++;
-    journal_.push_back(SoundEffectRecord{file, loop, id, Director::getInstance().getTotalTime()});
+    journal_.push_back(SoundEffectRecord{file, loop, id, FrameClock::getInstance().seconds()});
     const std::string path = resolve(file, impl_ ? &impl_->missing : nullptr);
     if (path.empty() || !impl_) return id;
     if (!impl_->device) {
