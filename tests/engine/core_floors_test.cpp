@@ -1,6 +1,7 @@
-// The scene graph's files stand in floors: a file (a .cpp with its .h) or a folder includes only
-// what stands below it, so the services a node uses never include Node back and the director
-// stands above what it drives. A loop of includes among them fails here, named arrow by arrow.
+// The engine's files stand in floors: in each folder, a file (a .cpp with its .h) or a subfolder
+// includes only what stands below it, so the services a node uses never include Node back, the
+// director stands above what it drives and the compositor above the pictures it draws. A loop
+// of includes among them fails here, named arrow by arrow.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,39 +19,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The scene graph, the services under it and the engine's plumbing. Math is left out: Math.cpp
-// still defines the constants of BlendFunc, which Node.h declares.
-const std::set<std::string> SCENE_GRAPH_ROOMS = {
-    "Action",     "ActionManager", "Application", "Audio", "Director",    "Events",   "Files",
-    "FrameClock", "Layer",         "Log",         "Node",  "NodeQueries", "Platform", "RenderTexture",
-    "Scheduler",  "Sprite",        "Store",       "View",  "sdl/",
-};
-
-// "Node" for Node.h and Node.cpp; "sdl/" for anything in that folder.
-std::string roomOf(const std::string& pathInEngine) {
-    const auto slash = pathInEngine.find('/');
-    if (slash != std::string::npos) return pathInEngine.substr(0, slash + 1);
-    return fs::path(pathInEngine).stem().string();
+// Within `folder` (a path inside the engine, "" or ending in '/'): "Node" for Node.h and
+// Node.cpp, "sdl/" for anything in its subfolder sdl/; "" for what lies outside the folder.
+std::string roomOf(const std::string& pathInEngine, const std::string& folder) {
+    if (!pathInEngine.starts_with(folder)) return "";
+    const std::string inside = pathInEngine.substr(folder.size());
+    const auto slash = inside.find('/');
+    if (slash != std::string::npos) return inside.substr(0, slash + 1);
+    return fs::path(inside).stem().string();
 }
 
-// Room -> the rooms it includes, each with the first include that makes the arrow.
-std::map<std::string, std::map<std::string, std::string>> arrowsAmong(const fs::path& engineDir,
-                                                                      const std::set<std::string>& rooms) {
+// The rooms of `folder`, as arrows among them: room -> the rooms it includes, each with the
+// first include that makes the arrow.
+std::map<std::string, std::map<std::string, std::string>> arrowsIn(const fs::path& engineDir,
+                                                                   const std::string& folder) {
     static const std::regex directive(R"(^\s*#\s*include\s*"engine/([^"]+)\")");
     std::map<std::string, std::map<std::string, std::string>> arrows;
     for (const auto& entry : fs::recursive_directory_iterator(engineDir)) {
         const auto ext = entry.path().extension();
         if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
         const std::string file = fs::relative(entry.path(), engineDir).generic_string();
-        const std::string from = roomOf(file);
-        if (!rooms.count(from)) continue;
+        const std::string from = roomOf(file, folder);
+        if (from.empty()) continue;
         std::ifstream in(entry.path());
         std::string text;
         for (int line = 1; std::getline(in, text); ++line) {
             std::smatch m;
             if (!std::regex_search(text, m, directive)) continue;
-            const std::string to = roomOf(m[1]);
-            if (to != from && rooms.count(to)) arrows[from].emplace(to, file + ":" + std::to_string(line));
+            const std::string to = roomOf(m[1], folder);
+            if (!to.empty() && to != from) arrows[from].emplace(to, file + ":" + std::to_string(line));
         }
     }
     return arrows;
@@ -93,9 +90,15 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-TEST(Floors, SceneGraphRoomsIncludeNoLoop) {
-    const auto loop = findLoop(arrowsAmong(fs::path(ORVANDEL_SOURCE_DIR) / "src" / "engine", SCENE_GRAPH_ROOMS));
-    EXPECT_TRUE(loop.empty()) << joined(loop);
+TEST(Floors, NoFolderOfTheEngineHasALoopOfIncludes) {
+    const fs::path engine = fs::path(ORVANDEL_SOURCE_DIR) / "src" / "engine";
+    std::vector<std::string> folders = {""};
+    for (const auto& entry : fs::recursive_directory_iterator(engine))
+        if (entry.is_directory()) folders.push_back(fs::relative(entry.path(), engine).generic_string() + "/");
+    for (const std::string& folder : folders) {
+        const auto loop = findLoop(arrowsIn(engine, folder));
+        EXPECT_TRUE(loop.empty()) << "in src/engine/" << folder << ":\n" << joined(loop);
+    }
 }
 
 // The checker on a small tree: a header and its .cpp are one room, a folder is one room, and a
@@ -113,16 +116,23 @@ TEST(Floors, CheckerNamesEachArrowOfALoop) {
     write("Director.h", "#pragma once\n#include \"engine/Layer.h\"\n");
     write("sdl/Audio.cpp", "#include \"engine/Director.h\"\n");
     write("Node.cpp", "#include \"engine/Node.h\"\n\n#include \"engine/Director.h\"\n");
-    const std::set<std::string> rooms = {"Node", "Layer", "Director", "sdl/"};
+    // Inside a folder: its files, and nothing outside it.
+    write("render/Renderer.cpp", "#include \"engine/render/Renderer.h\"\n#include \"engine/Node.h\"\n");
+    write("render/Renderer.h", "#include \"engine/render/Damage.h\"\n");
+    write("render/Damage.h", "#include \"engine/render/Renderer.h\"\n");
 
-    EXPECT_EQ(findLoop(arrowsAmong(root, rooms)), (std::vector<std::string>{
+    EXPECT_EQ(findLoop(arrowsIn(root, "render/")), (std::vector<std::string>{
+                                                      "Damage -> Renderer (render/Damage.h:1)",
+                                                      "Renderer -> Damage (render/Renderer.h:1)",
+                                                  }));
+    EXPECT_EQ(findLoop(arrowsIn(root, "")), (std::vector<std::string>{
                                                       "Director -> Layer (Director.h:2)",
                                                       "Layer -> Node (Layer.h:2)",
                                                       "Node -> Director (Node.cpp:3)",
                                                   }));
 
     write("Node.cpp", "#include \"engine/Node.h\"\n");
-    EXPECT_TRUE(findLoop(arrowsAmong(root, rooms)).empty());
+    EXPECT_TRUE(findLoop(arrowsIn(root, "")).empty());
     fs::remove_all(root);
 }
 
