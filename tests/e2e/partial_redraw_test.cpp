@@ -99,7 +99,7 @@ TEST(PartialRedraw, EveryComparedFrameOfThePlaythroughEqualsItsReferenceFrames) 
         scene = host.sceneName();
         if (++frame % 8 != 0 && sinceSwitch > 20) return;
         ++compared;
-        kinds.fromBase += stats.baseQuads > 0;
+        kinds.fromBase += stats.baseQuads > 0 && stats.boxes > 0;
         kinds.withBand += stats.baseBandDrawn;
         kinds.withTiles += stats.tiledQuads > 0;
         kinds.withHidden += stats.hiddenQuads + stats.cutQuads > 0;

@@ -121,6 +121,7 @@ void Renderer::beginFrame() {
     targets_.push_back({frame_, kFrameWidth, kFrameHeight, 0, nullptr});
     bindTarget(targets_.back());
     frameQuads_.clear();
+    stats_ = {};
 }
 
 void Renderer::forgetPastFrames() {
@@ -357,7 +358,7 @@ void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corn
     // without blending, the driver need not read what lies beneath (and can drop it).
     style_.replaces = compositing_ && texture->isOpaque() && color.a == 255 && blend == BlendFunc{};
     if (compositing_ && !texture->getCoverage().empty() && transparentIsNoOp(blend) && worthTiling(corners)) {
-        ++stats_.tiledQuads;
+        if (target.texture == frame_) ++stats_.tiledQuads;
         drawRuns(texture, texRect, corners, color, blend, texture->getCoverage());
         return;
     }
@@ -368,7 +369,7 @@ void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corn
     if (compositing_ && texture->isRenderTarget() && transparentIsNoOp(blend)) {
         SolidTiles* solid = texture->solidTiles();
         if (solid && solid->anySolid() && worthTiling(corners)) {
-            ++stats_.tiledQuads;
+            if (target.texture == frame_) ++stats_.tiledQuads;
             const Rect d = texture->getDrawnRect();
             drawRuns(texture, texRect, corners, color, blend,
                      solid->runs(int(std::floor(d.getMinX())), int(std::floor(d.getMinY())),
