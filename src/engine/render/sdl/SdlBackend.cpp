@@ -233,6 +233,10 @@ void SdlBackend::drawBatch(GpuTexture* texture, const BatchStyle& style, const Q
 }
 
 bool SdlBackend::readPixels(GpuTexture* target, int width, int height, uint8_t* out) {
+    if (width != target->width || height != target->height) {
+        log("renderer: cannot read %d x %d pixels of a %d x %d target", width, height, target->width, target->height);
+        return false;
+    }
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, target->sdl);
     const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out, width * 4) == 0;
