@@ -60,6 +60,11 @@ void scaleInOutEffect(engine::Node* node, float delay, int times) {
     node->runAction(Sequence::make(DelayTime::create(delay), Repeat::create(std::move(pulse), unsigned(times))));
 }
 
+void pressEffect(engine::Node* node, float to) {
+    using namespace engine;
+    node->runAction(Sequence::make(ScaleTo::create(0.3f, to), ScaleTo::create(0.3f, 1.0f)));
+}
+
 void replace(std::unique_ptr<engine::Scene> scene) {
     const float ratio = engine::Store::getInstance().getFloatForKey(core::keys::AD_SCALE_RATIO);
     scene->setScaleY(ratio);

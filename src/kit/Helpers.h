@@ -1,5 +1,5 @@
 // Small routines every screen shares: sprites and particles in one call, the tap sound, the
-// pick pulse, the scene change that honours the banner's scale ratio, and level unlocking.
+// pick pulse, the press, the scene change that honours the banner's scale ratio, and level unlocking.
 #pragma once
 #include <memory>
 #include <string>
@@ -45,6 +45,9 @@ unsigned TapSound();
 // read when it is called.
 void scaleInOutEffect(engine::Node* node, float delay, int times);
 
+// A press: the node shrinks to scale `to` over 0.3 s and grows back to 1 over 0.3 s.
+void pressEffect(engine::Node* node, float to);
+
 // Replaces the running scene with `scene`, squeezed vertically by the stored "adScaleRatio".
 void replace(std::unique_ptr<engine::Scene> scene);
 
@@ -52,10 +55,3 @@ void replace(std::unique_ptr<engine::Scene> scene);
 void unlockLevel(int n);
 
 }  // namespace kit
-
-using kit::addParticle;
-using kit::createSprite;
-using kit::replace;
-using kit::scaleInOutEffect;
-using kit::TapSound;
-using kit::unlockLevel;

@@ -72,17 +72,17 @@ bool SettingPanel::onTouchBegan(Touch* touch) {
             core::bridge().hideBoxAd();
             core::bridge().showBanner(1);
             core::bridge().showBanner(0);
-            TapSound();
-            pauseButton->runAction(Sequence::make(ScaleTo::create(0.3f, 0.7f), ScaleTo::create(0.3f, 1.0f)));
+            kit::TapSound();
+            kit::pressEffect(pauseButton, 0.7f);
             // Straight to the map, without the banner's scale ratio.
             Director::getInstance().replaceScene(core::makeRouteScene(core::Route::LevelMap));
         } else if (noButton->getBoundingBox().containsPoint(touchPoint)) {
             core::bridge().hideBoxAd();
             core::bridge().showBanner(1);
-            TapSound();
+            kit::TapSound();
             closePopup();
         } else if (popupMoreGamesButton->getBoundingBox().containsPoint(touchPoint)) {
-            TapSound();
+            kit::TapSound();
             Platform::openURL(core::webPages().developerPage);
             core::bridge().hideBoxAd();
             core::bridge().showBanner(1);

@@ -174,7 +174,7 @@ bool BeardCleanView::onTouchBegan(Touch* touch) {
 
     if (doneButton->getBoundingBox().containsPoint(touchPoint) && opaque(doneButton)) {
         doneButton->setOpacity(0);
-        TapSound();
+        kit::TapSound();
         // An open pause popup is closed with its own ad calls on the way out.
         kit::leaveForMap(this, settingPanel, 0.5f);
     }
@@ -183,7 +183,7 @@ bool BeardCleanView::onTouchBegan(Touch* touch) {
 
     for (Sprite* leaf : leafSprites) {
         if (!leaf->getBoundingBox().containsPoint(touchPoint) || !opaque(leaf)) continue;
-        TapSound();
+        kit::TapSound();
         leaf->setOpacity(254);
         leaf->runAction(MoveBy::create(0.6f, {0, -1500}));
         const bool allGone =
@@ -203,7 +203,7 @@ bool BeardCleanView::onTouchBegan(Touch* touch) {
 
 void BeardCleanView::pickTool(int k) {
     Sprite* tool = toolSprites[size_t(k)];
-    TapSound();
+    kit::TapSound();
     // A tool still gliding back to the tray would otherwise be pulled out from under the finger.
     tool->stopActionByTag(RETURN_MOVE_TAG);
     if (k == 2) tool->setTexture("BeardView_UseTool_3.png");
@@ -345,5 +345,5 @@ void BeardCleanView::onTouchEnded(Touch* touch) {
 
 void BeardCleanView::PhaseComplete() {
     kit::celebrateCompletion(this, doneButton, 100, 100);
-    unlockLevel(2);
+    kit::unlockLevel(2);
 }

@@ -163,14 +163,14 @@ bool BeardSaving::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
     if (doneButton->getBoundingBox().containsPoint(touchPoint) && doneButton->getOpacity() == 255) {
         doneButton->setOpacity(0);
-        TapSound();
+        kit::TapSound();
         // Also closes a pause popup left open, with the popup's own ad calls.
         kit::leaveForMap(this, settingPanel, 0.5f);
     }
     for (int k = 1; k <= TOOL_COUNT; ++k) {
         Sprite* tool = toolSprites[size_t(k - 1)];
         if (!tool->getBoundingBox().containsPoint(touchPoint) || tool->getOpacity() != 255) continue;
-        TapSound();
+        kit::TapSound();
         toolState = k;
         if (k == 1) creamParticle->resetSystem();
         if (k == 2) sisor_animation();
@@ -351,7 +351,7 @@ void BeardSaving::pluckerDone() {
 void BeardSaving::PhaseComplete() {
     // Above the pause panel (z 1000), and the done button (z 100000) above them all.
     kit::celebrateCompletion(this, doneButton, 10000, 10000);
-    unlockLevel(3);
+    kit::unlockLevel(3);
 }
 
 std::vector<Sprite*> BeardSaving::shaveTargetList() const {

@@ -243,7 +243,7 @@ Sprite* BodyWaxing::traySpriteOf(int step) const {
 }
 
 void BodyWaxing::pageTo(int newPage) {
-    TapSound();
+    kit::TapSound();
     page = newPage;
     bgSprite->runAction(DelayTime::create(0.2f));
     if (page == 1) {
@@ -266,7 +266,7 @@ bool BodyWaxing::onTouchBegan(Touch* touch) {
 
     if (active(doneButton)) {
         doneButton->setOpacity(0);
-        TapSound();
+        kit::TapSound();
         kit::leaveForMap(this, pausePanel, 0.5f);
     }
 
@@ -274,16 +274,16 @@ bool BodyWaxing::onTouchBegan(Touch* touch) {
     if (active(prevButton) && !busy()) pageTo(page - 1);
 
     if (active(toolSprites[0])) {
-        TapSound();
+        kit::TapSound();
         toolState = 1;
     }
     if (active(toolSprites[1])) {
-        TapSound();
+        kit::TapSound();
         toolState = 2;
         loopEffectId.start("spa_shower.mp3");
     }
     if (active(toolSprites[2])) {
-        TapSound();
+        kit::TapSound();
         toolState = 3;
         if (!creamBaked) {
             creamBaked = true;
@@ -302,7 +302,7 @@ bool BodyWaxing::onTouchBegan(Touch* touch) {
             ripStrip(k);
     }
     if (active(toolSprites[5])) {
-        TapSound();
+        kit::TapSound();
         toolState = 5;
         if (!razorBaked) {
             razorBaked = true;
@@ -310,7 +310,7 @@ bool BodyWaxing::onTouchBegan(Touch* touch) {
         }
     }
     if (active(toolSprites[6])) {
-        TapSound();
+        kit::TapSound();
         toolState = 6;
         loopEffectId.start("particle sound.wav");
     }
@@ -501,7 +501,7 @@ void BodyWaxing::ripStrip(int index) {
     hint->HideHand(0, 0);
     ++stripsRipped;
     putty_animation(index);
-    TapSound();
+    kit::TapSound();
     kit::stepSuccess(successParticle, strip->getPosition());
     bgSprite->runAction(DelayTime::create(1.0f));
     strip->runAction(Sequence::make(DelayTime::create(0.8f), MoveBy::create(1.0f, {0, 1500})));
@@ -540,5 +540,5 @@ void BodyWaxing::PhaseComplete() {
     const kit::CompletionBursts bursts = kit::celebrateCompletion(this, doneButton, 10000, 10000);
     completeParticle1 = bursts.first;
     completeParticle2 = bursts.second;
-    unlockLevel(4);
+    kit::unlockLevel(4);
 }

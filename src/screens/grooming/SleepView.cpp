@@ -149,7 +149,7 @@ bool SleepView::onTouchBegan(Touch* touch) {
 
     if (doneButton->getBoundingBox().containsPoint(touchPoint) && doneButton->getOpacity() == USABLE) {
         doneButton->setOpacity(0);
-        TapSound();
+        kit::TapSound();
         kit::leaveForMap(this, pausePanel, 0.5f);
     }
 
@@ -159,7 +159,7 @@ bool SleepView::onTouchBegan(Touch* touch) {
         case 1: {
             Sprite* button = zoomRemote[2];
             if (button->getBoundingBox().containsPoint(touchPoint) && button->getOpacity() == USABLE) {
-                TapSound();
+                kit::TapSound();
                 hintOverlay->HideHand(0, HINT_SLOT);
                 button->setOpacity(PICKED);
                 successBurst(button->getPosition());
@@ -174,7 +174,7 @@ bool SleepView::onTouchBegan(Touch* touch) {
             }
             Sprite* remote = panelTools[0];
             if (remote->getBoundingBox().containsPoint(touchPoint) && remote->getOpacity() == USABLE) {
-                TapSound();
+                kit::TapSound();
                 hintOverlay->HideHand(0, HINT_SLOT);
                 remote->setOpacity(PICKED);
                 remote->runAction(
@@ -189,7 +189,7 @@ bool SleepView::onTouchBegan(Touch* touch) {
         }
         case 2:
             if (panelTools[1]->getBoundingBox().containsPoint(touchPoint) && panelTools[1]->getOpacity() == USABLE) {
-                TapSound();
+                kit::TapSound();
                 hintOverlay->HideHand(0, HINT_SLOT);
                 panelTools[1]->setOpacity(PICKED);
                 phase = 3;
@@ -198,7 +198,7 @@ bool SleepView::onTouchBegan(Touch* touch) {
             break;
         case 3:
             if (pasteSprite->getBoundingBox().containsPoint(touchPoint) && pasteSprite->getOpacity() == USABLE) {
-                TapSound();
+                kit::TapSound();
                 hintOverlay->HideHand(0, HINT_SLOT);
                 pasteSprite->setOpacity(PICKED);
             }
@@ -207,14 +207,14 @@ bool SleepView::onTouchBegan(Touch* touch) {
             if (brushSprite->getBoundingBox().containsPoint(touchPoint) && brushSprite->getOpacity() == USABLE) {
                 brushSprite->setTexture("SV_Brush1.png");
                 pasteOnBrushSprite->setOpacity(0);
-                TapSound();
+                kit::TapSound();
                 hintOverlay->HideHand(0, HINT_SLOT);
                 brushSprite->setOpacity(PICKED);
             }
             break;
         case 5:
             if (panelTools[2]->getBoundingBox().containsPoint(touchPoint) && panelTools[2]->getOpacity() == USABLE) {
-                TapSound();
+                kit::TapSound();
                 hintOverlay->HideHand(0, HINT_SLOT);
                 panelTools[2]->setOpacity(PICKED);
             }
@@ -234,7 +234,7 @@ void SleepView::wakeUp() {
     hintOverlay->HideHand(0, HINT_SLOT);
     shadeSprite->setOpacity(0);
     zzzEffect->stopSystem();
-    TapSound();
+    kit::TapSound();
     successBurst(p + Vec2(0, 50));
     eyeCloseSprite->setPosition(kit::PARKED);
     bad1Sprite->setOpacity(PLACED);

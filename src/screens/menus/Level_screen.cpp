@@ -50,11 +50,6 @@ constexpr std::array<Vec2, Level_screen::LEVEL_COUNT> NUMBER_POSITIONS{{
     {267, 830},
 }};
 
-// A press: shrink to `to` over 0.3 s and grow back over 0.3 s.
-void press(Node* node, float to) {
-    node->runAction(Sequence::make(ScaleTo::create(0.3f, to), ScaleTo::create(0.3f, 1.0f)));
-}
-
 }  // namespace
 
 Level_screen::Level_screen()
@@ -159,8 +154,8 @@ bool Level_screen::onTouchBegan(Touch* touch) {
     if (is_loading) return true;
 
     if (homeButton->getBoundingBox().containsPoint(touchPoint)) {
-        Audio::getInstance().playEffect("click_btn.mp3", false, 1.0f, 0.0f, 1.0f);
-        press(homeButton, 0.7f);
+        kit::TapSound();
+        kit::pressEffect(homeButton, 0.7f);
         // Straight to the title, without the banner's scale ratio.
         Director::getInstance().replaceScene(Main_screen::createScene());
         return false;
@@ -176,7 +171,7 @@ bool Level_screen::onTouchBegan(Touch* touch) {
         const Size size = button->getContentSize();
         successParticle =
             kit::addNamedParticle("success.plist", button, {size.width / 2, size.height / 2}, 20, "successParticle");
-        press(button, 0.5f);
+        kit::pressEffect(button, 0.5f);
         // A second tap within the second keeps the one pending call; it starts whichLevel as it is then.
         scheduleOnce(
             "Redirect", [this](float) { Redirect(); }, 1.0f);
@@ -193,15 +188,15 @@ void Level_screen::onTouchEnded(Touch* touch) {
     updateTouchPoint(touch);
     // Works during the loading card too.
     if (moreGamesButton->getBoundingBox().containsPoint(touchPoint)) {
-        Audio::getInstance().playEffect("click_btn.mp3", false, 1.0f, 0.0f, 1.0f);
-        press(moreGamesButton, 0.8f);
+        kit::TapSound();
+        kit::pressEffect(moreGamesButton, 0.8f);
         Platform::openURL(core::webPages().developerPage);
     }
 }
 
 void Level_screen::onKeyReleased(KeyCode key) {
     if (key != KeyCode::Back || is_loading) return;
-    replace(Main_screen::createScene());
+    kit::replace(Main_screen::createScene());
 }
 
 void Level_screen::Redirect() {
@@ -212,5 +207,5 @@ void Level_screen::Redirect() {
             screens::levelClassName(whichLevel));
         return;
     }
-    replace(factory());
+    kit::replace(factory());
 }

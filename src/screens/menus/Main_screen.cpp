@@ -39,10 +39,6 @@ std::unique_ptr<Action> wobbleLoop(float startDelay) {
                                                 ScaleTo::create(0.3f, 1.0f, 1.0f)));
 }
 
-ActionPtr pressBounce() {
-    return Sequence::make(ScaleTo::create(0.3f, 0.8f), ScaleTo::create(0.3f, 1.0f));
-}
-
 // A move there and back again, for ever.
 std::unique_ptr<Action> swayForever(Vec2 delta) {
     auto there = MoveBy::create(1.0f, delta);
@@ -197,7 +193,7 @@ bool Main_screen::onTouchBegan(Touch* touch) {
 
     auto& audio = Audio::getInstance();
     if (playButton->getBoundingBox().containsPoint(touchPoint)) {
-        playButton->runAction(pressBounce());
+        kit::pressEffect(playButton, 0.8f);
         audio.playEffect("particle sound dress.mp3", false, 1.0f, 0.0f, 1.0f);
         successParticle =
             kit::addNamedParticle("success.plist", this, playButton->getPosition(), 20, "successParticle");
@@ -205,17 +201,17 @@ bool Main_screen::onTouchBegan(Touch* touch) {
         scheduleOnce(
             "Redirect", [this](float) { Redirect(); }, 1.0f);
     } else if (soundButton->getBoundingBox().containsPoint(touchPoint)) {
-        soundButton->runAction(pressBounce());
-        audio.playEffect("click_btn.mp3", false, 1.0f, 0.0f, 1.0f);
+        kit::pressEffect(soundButton, 0.8f);
+        kit::TapSound();
         sound = sound != 0 ? 0 : 1;
         showMusicState();
     } else if (privacyButton->getBoundingBox().containsPoint(touchPoint)) {
-        audio.playEffect("click_btn.mp3", false, 1.0f, 0.0f, 1.0f);
-        privacyButton->runAction(pressBounce());
+        kit::TapSound();
+        kit::pressEffect(privacyButton, 0.8f);
         Platform::openURL(core::webPages().privacyPolicy);
     } else if (moreGamesButton->getBoundingBox().containsPoint(touchPoint)) {
-        audio.playEffect("click_btn.mp3", false, 1.0f, 0.0f, 1.0f);
-        moreGamesButton->runAction(pressBounce());
+        kit::TapSound();
+        kit::pressEffect(moreGamesButton, 0.8f);
         Platform::openURL(core::webPages().developerPage);
     }
     return true;

@@ -76,7 +76,7 @@ bool PhotoView::onTouchBegan(Touch* touch) {
     if (photoFrameLayer->getScaleX() == 1 && photoFrameLayer->getScaleY() == 1) {
         const Vec2 inFrame = photoFrameLayer->convertToNodeSpace(convertToWorldSpace(touchPoint));
         if (frameCloseButton->getBoundingBox().containsPoint(inFrame)) {
-            TapSound();
+            kit::TapSound();
             photoFrameLayer->setScale(0);
             photoTaken = false;
         }
@@ -88,7 +88,7 @@ bool PhotoView::onTouchBegan(Touch* touch) {
         cameraButton->runAction(DelayTime::create(1.0f));
         Audio::getInstance().playEffect("camera.mp3", false, 1.0f, 0.0f, 1.0f);
         photoTaken = true;
-        TapSound();
+        kit::TapSound();
         // The photo shows only the backdrop and the character.
         galleryButton->setVisible(false);
         cameraButton->setVisible(false);
@@ -101,7 +101,7 @@ bool PhotoView::onTouchBegan(Touch* touch) {
     }
 
     if (galleryButton->getBoundingBox().containsPoint(touchPoint)) {
-        TapSound();
+        kit::TapSound();
         BgNo = BgNo % 5 + 1;
         backdropSprite->setTexture(format("PhotoView_%d.png", BgNo));
         kit::addNamedParticle("success.plist", this, CENTRE, 100, "backdropParticle");

@@ -149,7 +149,7 @@ bool Dressup::onTouchBegan(Touch* touch) {
     // second tap during the wait does nothing.
     if (doneButton->getBoundingBox().containsPoint(touchPoint) && doneButton->getOpacity() == 255) {
         doneButton->setOpacity(0);
-        TapSound();
+        kit::TapSound();
         kit::leaveForMap(this, settingPanel, LEAVE_DELAY);
     }
     chooserTouchBegan();
@@ -161,5 +161,5 @@ void Dressup::Phase_done() {
     if (!allCategoriesChosen()) return;
     chooserDone = true;
     kit::celebrateCompletion(this, doneButton, 300, 100);
-    unlockLevel(6);
+    kit::unlockLevel(6);
 }

@@ -121,8 +121,8 @@ void Makeup::onTouchEnded(Touch* touch) {
     updateTouchPoint(touch);
     // Acts when the finger lifts (or the touch is cancelled), and leaves at once.
     if (doneButton->getBoundingBox().containsPoint(touchPoint) && doneButton->getOpacity() == 255) {
-        doneButton->runAction(Sequence::make(ScaleTo::create(0.3f, 0.7f), ScaleTo::create(0.3f, 1.0f)));
-        TapSound();
+        kit::pressEffect(doneButton, 0.7f);
+        kit::TapSound();
         kit::leaveForMap(this, settingPanel, 0);
     }
 }
