@@ -74,7 +74,7 @@ bool ItemChooser<N>::isLive(const Sprite* thumbnail) {
 template <int N>
 void ItemChooser<N>::chooserTouchBegan() {
     for (int c = 0; c < N; ++c) {
-        if (!categoryButtons[size_t(c)]->getBoundingBox().containsPoint(touchPoint)) continue;
+        if (!touches(categoryButtons[size_t(c)])) continue;
         currentCategory = c;
         TapSound();
         HideAllObject();
@@ -89,10 +89,8 @@ void ItemChooser<N>::chooserTouchBegan() {
     }
 
     // No panel check needed: while the panel is out the arrows lie off screen.
-    if (nextPageArrow->getBoundingBox().containsPoint(touchPoint) && pageIndex[size_t(currentCategory)] < LAST_PAGE)
-        turnPage(+1);
-    if (prevPageArrow->getBoundingBox().containsPoint(touchPoint) && pageIndex[size_t(currentCategory)] > 0)
-        turnPage(-1);
+    if (touches(nextPageArrow) && pageIndex[size_t(currentCategory)] < LAST_PAGE) turnPage(+1);
+    if (touches(prevPageArrow) && pageIndex[size_t(currentCategory)] > 0) turnPage(-1);
 }
 
 template <int N>

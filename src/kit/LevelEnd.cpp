@@ -7,6 +7,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "kit/Helpers.h"
+#include "kit/Screen.h"
 #include "kit/SettingPanel.h"
 
 namespace kit {
@@ -40,7 +41,7 @@ CompletionBursts completionBursts(engine::Node* layer, int zFirst, int zSecond) 
 }
 
 CompletionBursts celebrateCompletion(engine::Node* layer, engine::Sprite* doneButton, int zFirst, int zSecond) {
-    doneButton->setOpacity(255);
+    doneButton->setOpacity(Screen::USABLE);
     CompletionBursts bursts = completionBursts(layer, zFirst, zSecond);
     engine::Audio::getInstance().playEffect("factory_success.mp3");
     return bursts;

@@ -30,7 +30,8 @@ struct CompletionBursts {
 // (z `zSecond`) just above the top edge, falling over the whole screen.
 CompletionBursts completionBursts(engine::Node* layer, int zFirst, int zSecond);
 
-// completionBursts, then "factory_success.mp3", and the done button becomes tappable.
+// completionBursts, then "factory_success.mp3", and the done button becomes tappable
+// (USABLE).
 CompletionBursts celebrateCompletion(engine::Node* layer, engine::Sprite* doneButton, int zFirst, int zSecond);
 
 // The done button was tapped: after `delay` seconds (0: on the next frame) the level map

@@ -68,7 +68,7 @@ bool SettingPanel::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
     if (popupShown) {
         // The popup's buttons are in popupLayer, which sits at (0, 0) while open: same space as touchPoint.
-        if (yesButton->getBoundingBox().containsPoint(touchPoint)) {
+        if (touches(yesButton)) {
             core::bridge().hideBoxAd();
             core::bridge().showBanner(1);
             core::bridge().showBanner(0);
@@ -76,19 +76,19 @@ bool SettingPanel::onTouchBegan(Touch* touch) {
             kit::pressEffect(pauseButton, 0.7f);
             // Straight to the map, without the banner's scale ratio.
             Director::getInstance().replaceScene(core::makeRouteScene(core::Route::LevelMap));
-        } else if (noButton->getBoundingBox().containsPoint(touchPoint)) {
+        } else if (touches(noButton)) {
             core::bridge().hideBoxAd();
             core::bridge().showBanner(1);
             kit::TapSound();
             closePopup();
-        } else if (popupMoreGamesButton->getBoundingBox().containsPoint(touchPoint)) {
+        } else if (touches(popupMoreGamesButton)) {
             kit::TapSound();
             Platform::openURL(core::webPages().developerPage);
             core::bridge().hideBoxAd();
             core::bridge().showBanner(1);
             closePopup();
         }
-    } else if (pauseButton->getBoundingBox().containsPoint(touchPoint)) {
+    } else if (touches(pauseButton)) {
         openPopup(1);
     }
     // moreGamesButton stays at scale 0, so its empty box never matches; it has no reaction.

@@ -57,10 +57,6 @@ constexpr std::array<Vec2, BeardCleanView::BRUSH_TARGET_COUNT> BRUSH_TARGET_POSI
 constexpr float BRUSH_STAMP_SCALE = 0.7f;
 constexpr Vec2 BRUSH_STAMP_OFFSET{-10, 80};
 
-bool opaque(const Sprite* s) {
-    return s->getOpacity() == 255;
-}
-
 }  // namespace
 
 BeardCleanView::BeardCleanView()
@@ -106,7 +102,7 @@ bool BeardCleanView::buildContent() {
                                                 kit::fieldName("dirtSprites", int(k)), 1, 0);
         toolSprites[i] = kit::createNamedSprite(this, format("BeardView_Tool%d.png", k + 1), toolHome[i],
                                                 kit::fieldName("toolSprites", int(k)), 1, 50);
-        toolSprites[i]->setOpacity(150);
+        toolSprites[i]->setOpacity(DIMMED);
     }
 
     // Dirt 2 is drawn live above the snapshot and goes only with the rinse.
@@ -172,7 +168,7 @@ void BeardCleanView::sound_play() {
 bool BeardCleanView::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
 
-    if (doneButton->getBoundingBox().containsPoint(touchPoint) && opaque(doneButton)) {
+    if (touchesUsable(doneButton)) {
         doneButton->setOpacity(0);
         kit::TapSound();
         // An open pause popup is closed with its own ad calls on the way out.
@@ -182,21 +178,20 @@ bool BeardCleanView::onTouchBegan(Touch* touch) {
     if (bgSprite->getNumberOfRunningActions() > 0) return true;
 
     for (Sprite* leaf : leafSprites) {
-        if (!leaf->getBoundingBox().containsPoint(touchPoint) || !opaque(leaf)) continue;
+        if (!touchesUsable(leaf)) continue;
         kit::TapSound();
-        leaf->setOpacity(254);
+        leaf->setOpacity(PICKED);
         leaf->runAction(MoveBy::create(0.6f, {0, -1500}));
-        const bool allGone =
-            std::all_of(leafSprites.begin(), leafSprites.end(), [](const Sprite* s) { return s->getOpacity() == 254; });
+        const bool allGone = std::all_of(leafSprites.begin(), leafSprites.end(),
+                                         [](const Sprite* s) { return s->getOpacity() == PICKED; });
         if (allGone) {
-            toolSprites[0]->setOpacity(255);
+            toolSprites[0]->setOpacity(USABLE);
             kit::stepSuccess(successParticle, beardSprite1->getPosition());
         }
     }
 
     for (int k = 0; k < TOOL_COUNT; ++k) {
-        Sprite* tool = toolSprites[size_t(k)];
-        if (tool->getBoundingBox().containsPoint(touchPoint) && opaque(tool)) pickTool(k);
+        if (touchesUsable(toolSprites[size_t(k)])) pickTool(k);
     }
     return true;
 }
@@ -271,10 +266,10 @@ void BeardCleanView::onTouchMoved(Touch* touch) {
 void BeardCleanView::endBrushStep() {
     scratch.reset(brushTargetList, brushHits);
     Sprite* brush = toolSprites[0];
-    brush->setOpacity(150);
+    brush->setOpacity(DIMMED);
     returnTool(0);
     toolState = 0;
-    toolSprites[1]->setOpacity(255);
+    toolSprites[1]->setOpacity(USABLE);
     kit::stepSuccess(successParticle, beardSprite1->getPosition());
     toolShadows[0]->setVisible(true);
     brush->setLocalZOrder(50);
@@ -283,11 +278,11 @@ void BeardCleanView::endBrushStep() {
 void BeardCleanView::endSoapStep() {
     for (Sprite* spot : soapSpots) spot->setOpacity(255);
     Sprite* soap = toolSprites[1];
-    soap->setOpacity(150);
+    soap->setOpacity(DIMMED);
     kit::stepSuccess(successParticle, beardSprite1->getPosition());
     returnTool(1);
     toolState = 0;
-    toolSprites[2]->setOpacity(255);
+    toolSprites[2]->setOpacity(USABLE);
     toolShadows[1]->setVisible(true);
     soap->setLocalZOrder(50);
 }
@@ -303,7 +298,7 @@ void BeardCleanView::endRinseStep() {
     dirtSprites[1]->setVisible(false);
     showerSound.stop();
     kit::stepSuccess(successParticle, beardSprite1->getPosition());
-    shower->setOpacity(150);
+    shower->setOpacity(DIMMED);
     scheduleOnce(
         "PhaseComplete", [this](float) { PhaseComplete(); }, 1.0f);
     toolShadows[2]->setVisible(true);

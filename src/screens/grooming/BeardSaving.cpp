@@ -90,9 +90,9 @@ bool BeardSaving::buildContent() {
         toolInHand[k] = kit::createNamedSprite(this, format("SawingView_ToolUSe%d.png", n), toolHome[k],
                                                kit::fieldName("toolInHand", int(k)), 1, 205);
         toolInHand[k]->setVisible(false);
-        toolSprites[k]->setOpacity(150);
+        toolSprites[k]->setOpacity(DIMMED);
     }
-    toolSprites[0]->setOpacity(255);
+    toolSprites[0]->setOpacity(USABLE);
 
     for (size_t h = 0; h < eyebrowHairs.size(); ++h) {
         eyebrowHairs[h] = kit::createNamedSprite(this, format("BeardBiew_Eyebrow%d.png", int(h) + 1),
@@ -161,15 +161,14 @@ void BeardSaving::playToolSound(const char* file, float pause) {
 
 bool BeardSaving::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
-    if (doneButton->getBoundingBox().containsPoint(touchPoint) && doneButton->getOpacity() == 255) {
+    if (touchesUsable(doneButton)) {
         doneButton->setOpacity(0);
         kit::TapSound();
         // Also closes a pause popup left open, with the popup's own ad calls.
         kit::leaveForMap(this, settingPanel, 0.5f);
     }
     for (int k = 1; k <= TOOL_COUNT; ++k) {
-        Sprite* tool = toolSprites[size_t(k - 1)];
-        if (!tool->getBoundingBox().containsPoint(touchPoint) || tool->getOpacity() != 255) continue;
+        if (!touchesUsable(toolSprites[size_t(k - 1)])) continue;
         kit::TapSound();
         toolState = k;
         if (k == 1) creamParticle->resetSystem();
@@ -309,9 +308,9 @@ void BeardSaving::creamDone() {
     toolInHand[0]->setVisible(false);
     creamParticle->setPosition(FAR_AWAY);
     creamParticle->stopSystem();
-    toolSprites[0]->setOpacity(150);
+    toolSprites[0]->setOpacity(DIMMED);
     toolState = 0;
-    toolSprites[1]->setOpacity(255);
+    toolSprites[1]->setOpacity(USABLE);
 }
 
 void BeardSaving::scissorsDone() {
@@ -320,8 +319,8 @@ void BeardSaving::scissorsDone() {
     toolInHand[1]->setVisible(false);
     Audio::getInstance().stopAllEffects();
     kit::stepSuccess(successParticle, beardSprite1->getPosition());
-    toolSprites[1]->setOpacity(150);
-    toolSprites[2]->setOpacity(255);
+    toolSprites[1]->setOpacity(DIMMED);
+    toolSprites[2]->setOpacity(USABLE);
     scissorsHairFall->setVisible(false);
 }
 
@@ -332,15 +331,15 @@ void BeardSaving::shaverDone() {
     toolSprites[2]->setVisible(true);
     toolInHand[2]->setVisible(false);
     toolState = 0;
-    toolSprites[2]->setOpacity(150);
-    toolSprites[3]->setOpacity(255);
+    toolSprites[2]->setOpacity(DIMMED);
+    toolSprites[3]->setOpacity(USABLE);
     kit::stepSuccess(successParticle, beardSprite1->getPosition());
     shaverHairFall->setVisible(false);
 }
 
 void BeardSaving::pluckerDone() {
     kit::stepSuccess(successParticle, beardSprite1->getPosition());
-    toolSprites[3]->setOpacity(150);
+    toolSprites[3]->setOpacity(DIMMED);
     toolSprites[3]->setVisible(true);
     toolInHand[3]->setVisible(false);
     toolState = 0;

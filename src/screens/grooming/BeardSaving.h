@@ -45,7 +45,7 @@ public:
     std::array<engine::Sprite*, HAIR_PART_COUNT> hairParts{};     // tag 0 on the face, 1 cut
     std::array<engine::Sprite*, HAIR_PART_COUNT> shaveTargets{};  // tag 0 open, 1 reached
     std::array<engine::Vec2, TOOL_COUNT> toolHome{};
-    std::array<engine::Sprite*, TOOL_COUNT> toolSprites{};  // opacity 150 locked or used, 255 usable
+    std::array<engine::Sprite*, TOOL_COUNT> toolSprites{};  // DIMMED locked or used, USABLE
     std::array<engine::Sprite*, TOOL_COUNT> toolInHand{};
     std::array<engine::Sprite*, EYEBROW_HAIR_COUNT> eyebrowHairs{};  // tag 0 in place, 1 plucked
     std::array<engine::Sprite*, FOAM_SPOT_COUNT> foamSpots{};        // opacity 255 foamed; tag 1 snipped

@@ -117,20 +117,21 @@ bool BodyWaxing::buildContent() {
         bodyShapes[i]->setVisible(false);
         waxStrips[i] = kit::createNamedSprite(this, format("Wax_hair_remover_part_%d_1.png", n), {},
                                               kit::fieldName("waxStrips", int(k)), 1, 2);
-        waxStrips[i]->setOpacity(254);
+        // USABLE marks the next strip to place; the others are PICKED, out of the tool's reach.
+        waxStrips[i]->setOpacity(PICKED);
         waxStrips[i]->setVisible(false);
         waxStrips[i]->setTag(0);
         waxMasks[i] =
             kit::createNamedSprite(this, format("Wax_Mask%d.png", n), C, kit::fieldName("waxMasks", int(k)), 1, 0);
     }
-    waxStrips[0]->setOpacity(255);
+    waxStrips[0]->setOpacity(USABLE);
     for (size_t i = 0; i < waxStrips.size(); ++i) waxStrips[i]->setPosition(STRIP_POSITIONS[i]);
 
     // 3. The tray and its paging buttons.
     panelSprite = kit::createNamedSprite(this, "BeardView_panel.png", {384, 18}, "panelSprite", 1, 3);
     nextButton = kit::createNamedSprite(this, "Panel_next.png", {722.44f, 0.91f}, "nextButton", 1, 3);
     prevButton = kit::createNamedSprite(this, "Panel_Prev.png", {42, 0.91f}, "prevButton", 1, 3);
-    prevButton->setOpacity(150);
+    prevButton->setOpacity(DIMMED);
 
     // 4.
     smokeParticle = kit::addNamedParticle("SmokeParticle.plist", this, {342.6f, 135.01f}, 20, "smokeParticle");
@@ -140,7 +141,7 @@ bool BodyWaxing::buildContent() {
         const size_t i = size_t(k);
         toolSprites[i] = kit::createNamedSprite(this, format("Wax_Tool%d.png", k + 1), toolHome[i],
                                                 kit::fieldName("toolSprites", int(k)), 1, 50);
-        toolSprites[i]->setOpacity(150);
+        toolSprites[i]->setOpacity(DIMMED);
         if (k < IN_HAND_COUNT) {
             toolInHand[i] = kit::createNamedSprite(this, format("Wax_UseTool%d.png", k + 1), toolHome[i],
                                                    kit::fieldName("toolInHand", int(k)), 1, 52);
@@ -148,7 +149,7 @@ bool BodyWaxing::buildContent() {
         }
         if (k >= 4) toolSprites[i]->setScale(0);
     }
-    toolSprites[0]->setOpacity(255);
+    toolSprites[0]->setOpacity(USABLE);
 
     // 6. Restarted wherever a step ends.
     successParticle = kit::addNamedParticle("success.plist", this, {}, 20, "successParticle");
@@ -247,13 +248,13 @@ void BodyWaxing::pageTo(int newPage) {
     page = newPage;
     bgSprite->runAction(DelayTime::create(0.2f));
     if (page == 1) {
-        nextButton->setOpacity(150);
-        prevButton->setOpacity(255);
+        nextButton->setOpacity(DIMMED);
+        prevButton->setOpacity(USABLE);
         for (int k = 0; k < 4; ++k) toolSprites[size_t(k)]->setScale(0);
         for (int k = 4; k < 8; ++k) toolSprites[size_t(k)]->runAction(ScaleTo::create(0.2f, 1.0f));
     } else if (page == 0) {
-        nextButton->setOpacity(255);
-        prevButton->setOpacity(150);
+        nextButton->setOpacity(USABLE);
+        prevButton->setOpacity(DIMMED);
         for (int k = 0; k < 4; ++k) toolSprites[size_t(k)]->runAction(ScaleTo::create(0.2f, 1.0f));
         for (int k = 4; k < 8; ++k) toolSprites[size_t(k)]->setScale(0);
     }
@@ -261,28 +262,26 @@ void BodyWaxing::pageTo(int newPage) {
 
 bool BodyWaxing::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
-    auto hit = [this](const Sprite* sprite) { return sprite->getBoundingBox().containsPoint(touchPoint); };
-    auto active = [&hit](const Sprite* tool) { return hit(tool) && tool->getOpacity() == 255; };
 
-    if (active(doneButton)) {
+    if (touchesUsable(doneButton)) {
         doneButton->setOpacity(0);
         kit::TapSound();
         kit::leaveForMap(this, pausePanel, 0.5f);
     }
 
-    if (active(nextButton) && !busy()) pageTo(page + 1);
-    if (active(prevButton) && !busy()) pageTo(page - 1);
+    if (touchesUsable(nextButton) && !busy()) pageTo(page + 1);
+    if (touchesUsable(prevButton) && !busy()) pageTo(page - 1);
 
-    if (active(toolSprites[0])) {
+    if (touchesUsable(toolSprites[0])) {
         kit::TapSound();
         toolState = 1;
     }
-    if (active(toolSprites[1])) {
+    if (touchesUsable(toolSprites[1])) {
         kit::TapSound();
         toolState = 2;
         loopEffectId.start("spa_shower.mp3");
     }
-    if (active(toolSprites[2])) {
+    if (touchesUsable(toolSprites[2])) {
         kit::TapSound();
         toolState = 3;
         if (!creamBaked) {
@@ -290,7 +289,7 @@ bool BodyWaxing::onTouchBegan(Touch* touch) {
             visit_method();
         }
     }
-    if (active(toolSprites[4])) {
+    if (touchesUsable(toolSprites[4])) {
         play("PlacingWaxSFX.mp3");
         toolState = 4;
         hint->ShowArrow(0, 90, 5000, waxStrips[size_t(stripsPlaced)]->getPosition(), 0);
@@ -298,10 +297,10 @@ bool BodyWaxing::onTouchBegan(Touch* touch) {
     for (int k = 0; k < STRIP_COUNT; ++k) {
         Sprite* strip = waxStrips[size_t(k)];
         // A ripped strip is still on its way up for a while; it must not come off twice.
-        if (hit(strip) && strip->isVisible() && strip->getTag() == 0 && stripsPlaced == STRIP_COUNT && !busy())
+        if (touches(strip) && strip->isVisible() && strip->getTag() == 0 && stripsPlaced == STRIP_COUNT && !busy())
             ripStrip(k);
     }
-    if (active(toolSprites[5])) {
+    if (touchesUsable(toolSprites[5])) {
         kit::TapSound();
         toolState = 5;
         if (!razorBaked) {
@@ -309,7 +308,7 @@ bool BodyWaxing::onTouchBegan(Touch* touch) {
             visit_method2();
         }
     }
-    if (active(toolSprites[6])) {
+    if (touchesUsable(toolSprites[6])) {
         kit::TapSound();
         toolState = 6;
         loopEffectId.start("particle sound.wav");
@@ -373,12 +372,12 @@ void BodyWaxing::foamMoved() {
         // One blob rubbed 85 times: all the foam is on. The scan goes on over blobs now at 255.
         for (Sprite* spot : soapSpots) spot->setOpacity(255);
         Audio::getInstance().stopAllEffects();
-        toolSprites[0]->setOpacity(150);
+        toolSprites[0]->setOpacity(DIMMED);
         toolSprites[0]->setVisible(true);
         inHand->setVisible(false);
         kit::stepSuccess(successParticle, body1Sprite->getPosition());
         toolState = 0;
-        toolSprites[1]->setOpacity(255);
+        toolSprites[1]->setOpacity(USABLE);
     }
 }
 
@@ -404,9 +403,9 @@ void BodyWaxing::showerMoved() {
         toolSprites[1]->setVisible(true);
         loopEffectId.stop();
         kit::stepSuccess(successParticle, body1Sprite->getPosition());
-        toolSprites[1]->setOpacity(150);
-        toolSprites[2]->setOpacity(255);
-        toolSprites[3]->setOpacity(255);
+        toolSprites[1]->setOpacity(DIMMED);
+        toolSprites[2]->setOpacity(USABLE);
+        toolSprites[3]->setOpacity(USABLE);
     }
 }
 
@@ -428,15 +427,15 @@ void BodyWaxing::scratchMoved(const Touch& touch, int step) {
     kit::stepSuccess(successParticle, body1Sprite->getPosition());
     Sprite* traySprite = traySpriteOf(step);
     traySprite->setVisible(true);
-    traySprite->setOpacity(150);
+    traySprite->setOpacity(DIMMED);
     toolInHand[size_t(step - 1)]->setVisible(false);
     toolState = 0;
     if (step == 3) {
-        toolSprites[2]->setOpacity(150);
-        toolSprites[4]->setOpacity(255);
+        toolSprites[2]->setOpacity(DIMMED);
+        toolSprites[4]->setOpacity(USABLE);
     } else {
-        toolSprites[6]->setOpacity(255);
-        toolSprites[7]->setOpacity(255);
+        toolSprites[6]->setOpacity(USABLE);
+        toolSprites[7]->setOpacity(USABLE);
     }
 }
 
@@ -445,20 +444,20 @@ void BodyWaxing::stripMoved() {
     const Rect toolBox = inHand->getBoundingBox();
     for (int k = 0; k < STRIP_COUNT; ++k) {
         Sprite* strip = waxStrips[size_t(k)];
-        // Only the next strip to place has 255.
-        if (!toolBox.intersectsRect(strip->getBoundingBox()) || strip->getOpacity() != 255) continue;
+        // Only the next strip to place is USABLE.
+        if (!toolBox.intersectsRect(strip->getBoundingBox()) || strip->getOpacity() != USABLE) continue;
         ++stripsPlaced;
         hint->HideArrow(0, 0);
         strip->setVisible(true);
-        strip->setOpacity(254);
-        if (k + 1 < STRIP_COUNT) waxStrips[size_t(k + 1)]->setOpacity(255);
+        strip->setOpacity(PICKED);
+        if (k + 1 < STRIP_COUNT) waxStrips[size_t(k + 1)]->setOpacity(USABLE);
         inHand->setVisible(false);
         toolSprites[4]->setVisible(true);
         // The finger has to fetch a new strip from the tray for the next spot.
         toolState = 0;
         kit::stepSuccess(successParticle, strip->getPosition());
         if (stripsPlaced == STRIP_COUNT) {
-            toolSprites[4]->setOpacity(254);
+            toolSprites[4]->setOpacity(PICKED);
             hint->ShowHand(0, 0, 5, waxStrips[0]->getPosition(), 0);
         }
         break;
@@ -476,8 +475,8 @@ void BodyWaxing::powderMoved() {
     toolSprites[7]->setVisible(true);
     inHand->setVisible(false);
     toolState = 0;
-    toolSprites[7]->setOpacity(150);
-    toolSprites[6]->setOpacity(150);
+    toolSprites[7]->setOpacity(DIMMED);
+    toolSprites[6]->setOpacity(DIMMED);
     powderParticle->setVisible(false);
     powderParticle->setPosition(SIDE_PARK);
     loopEffectId.stop();
@@ -509,7 +508,7 @@ void BodyWaxing::ripStrip(int index) {
     bodyShapes[i]->setVisible(true);
     waxMasks[i]->setVisible(false);
     if (stripsRipped == STRIP_COUNT)
-        toolSprites[5]->runAction(Sequence::make(DelayTime::create(1.0f), FadeTo::create(0, 255)));
+        toolSprites[5]->runAction(Sequence::make(DelayTime::create(1.0f), FadeTo::create(0, USABLE)));
     play("RipOffStrip2.mp3");
     play("male_ouch_1.mp3");
 }

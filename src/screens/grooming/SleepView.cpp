@@ -147,21 +147,18 @@ void SleepView::ringAlarm() {
 bool SleepView::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
 
-    if (doneButton->getBoundingBox().containsPoint(touchPoint) && doneButton->getOpacity() == USABLE) {
+    if (touchesUsable(doneButton)) {
         doneButton->setOpacity(0);
         kit::TapSound();
         kit::leaveForMap(this, pausePanel, 0.5f);
     }
 
-    if (bad1Sprite->getBoundingBox().containsPoint(touchPoint) && bad1Sprite->getOpacity() == PICKED) wakeUp();
+    if (touches(bad1Sprite) && bad1Sprite->getOpacity() == PICKED) wakeUp();
 
     switch (phase) {
         case 1: {
             Sprite* button = zoomRemote[2];
-            if (button->getBoundingBox().containsPoint(touchPoint) && button->getOpacity() == USABLE) {
-                kit::TapSound();
-                hintOverlay->HideHand(0, HINT_SLOT);
-                button->setOpacity(PICKED);
+            if (pickUp(button)) {
                 successBurst(button->getPosition());
                 zoomRemote[0]->setTexture("SV_ZoomRemote1_1.png");
                 acEffect->stopSystem();
@@ -173,10 +170,7 @@ bool SleepView::onTouchBegan(Touch* touch) {
                 });
             }
             Sprite* remote = panelTools[0];
-            if (remote->getBoundingBox().containsPoint(touchPoint) && remote->getOpacity() == USABLE) {
-                kit::TapSound();
-                hintOverlay->HideHand(0, HINT_SLOT);
-                remote->setOpacity(PICKED);
+            if (pickUp(remote)) {
                 remote->runAction(
                     Sequence::make(MoveTo::create(0.5f, {219, 329.5f}), CallFunc::create([this, remote] {
                                        remote->setOpacity(0);
@@ -188,40 +182,34 @@ bool SleepView::onTouchBegan(Touch* touch) {
             break;
         }
         case 2:
-            if (panelTools[1]->getBoundingBox().containsPoint(touchPoint) && panelTools[1]->getOpacity() == USABLE) {
-                kit::TapSound();
-                hintOverlay->HideHand(0, HINT_SLOT);
-                panelTools[1]->setOpacity(PICKED);
+            if (pickUp(panelTools[1])) {
                 phase = 3;
                 DisPlayScreen();
             }
             break;
         case 3:
-            if (pasteSprite->getBoundingBox().containsPoint(touchPoint) && pasteSprite->getOpacity() == USABLE) {
-                kit::TapSound();
-                hintOverlay->HideHand(0, HINT_SLOT);
-                pasteSprite->setOpacity(PICKED);
-            }
+            pickUp(pasteSprite);
             break;
         case 4:
-            if (brushSprite->getBoundingBox().containsPoint(touchPoint) && brushSprite->getOpacity() == USABLE) {
+            if (pickUp(brushSprite)) {
                 brushSprite->setTexture("SV_Brush1.png");
                 pasteOnBrushSprite->setOpacity(0);
-                kit::TapSound();
-                hintOverlay->HideHand(0, HINT_SLOT);
-                brushSprite->setOpacity(PICKED);
             }
             break;
         case 5:
-            if (panelTools[2]->getBoundingBox().containsPoint(touchPoint) && panelTools[2]->getOpacity() == USABLE) {
-                kit::TapSound();
-                hintOverlay->HideHand(0, HINT_SLOT);
-                panelTools[2]->setOpacity(PICKED);
-            }
+            pickUp(panelTools[2]);
             break;
         default:
             break;
     }
+    return true;
+}
+
+bool SleepView::pickUp(Sprite* item) {
+    if (!touchesUsable(item)) return false;
+    kit::TapSound();
+    hintOverlay->HideHand(0, HINT_SLOT);
+    item->setOpacity(PICKED);
     return true;
 }
 

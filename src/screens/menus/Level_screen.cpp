@@ -153,7 +153,7 @@ bool Level_screen::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
     if (is_loading) return true;
 
-    if (homeButton->getBoundingBox().containsPoint(touchPoint)) {
+    if (touches(homeButton)) {
         kit::TapSound();
         kit::pressEffect(homeButton, 0.7f);
         // Straight to the title, without the banner's scale ratio.
@@ -163,9 +163,7 @@ bool Level_screen::onTouchBegan(Touch* touch) {
 
     for (int k = 0; k < LEVEL_COUNT; ++k) {
         Sprite* button = levelButtons[size_t(k)];
-        if (!button->getBoundingBox().containsPoint(touchPoint) &&
-            !levelNumbers[size_t(k)]->getBoundingBox().containsPoint(touchPoint))
-            continue;
+        if (!touches(button) && !touches(levelNumbers[size_t(k)])) continue;
         whichLevel = k;
         Audio::getInstance().playEffect("particle sound dress.mp3", false, 1.0f, 0.0f, 1.0f);
         const Size size = button->getContentSize();
@@ -187,7 +185,7 @@ void Level_screen::onTouchMoved(Touch* touch) {
 void Level_screen::onTouchEnded(Touch* touch) {
     updateTouchPoint(touch);
     // Works during the loading card too.
-    if (moreGamesButton->getBoundingBox().containsPoint(touchPoint)) {
+    if (touches(moreGamesButton)) {
         kit::TapSound();
         kit::pressEffect(moreGamesButton, 0.8f);
         Platform::openURL(core::webPages().developerPage);

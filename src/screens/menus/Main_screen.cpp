@@ -15,14 +15,6 @@ namespace {
 
 constexpr float MUSIC_VOLUME = 0.5f;
 
-kit::ScreenTraits mainScreenTraits() {
-    kit::ScreenTraits traits;
-    traits.touchRegisterDelay = 0.1f;
-    traits.tallYOffset = 130;
-    traits.tallYScale = 0.85f;
-    return traits;
-}
-
 bool isWide() {
     const Size win = Director::getInstance().getWinSize();
     return win.width > win.height;
@@ -52,7 +44,8 @@ ActionPtr popInAfterOneSecond() {
 
 }  // namespace
 
-Main_screen::Main_screen() : kit::Screen(mainScreenTraits()) {}
+Main_screen::Main_screen()
+    : kit::Screen(kit::ScreenTraits{.touchRegisterDelay = 0.1f, .tallYOffset = 130, .tallYScale = 0.85f}) {}
 
 std::unique_ptr<Scene> Main_screen::createScene() {
     return kit::makeScene<Main_screen>({0.5f, 1.0f});
@@ -180,11 +173,11 @@ void Main_screen::Redirect() {
 bool Main_screen::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
     if (exitPopupShown) {
-        if (exitYesButton->getBoundingBox().containsPoint(touchPoint)) {
+        if (touches(exitYesButton)) {
             kit::TapSound();
             // The host leaves its loop and the process exits with status 0.
             Director::getInstance().end();
-        } else if (exitNoButton->getBoundingBox().containsPoint(touchPoint)) {
+        } else if (touches(exitNoButton)) {
             exitPopupShown = false;
             exitPopupLayer->setPosition(kit::PARKED);
         }
@@ -192,7 +185,7 @@ bool Main_screen::onTouchBegan(Touch* touch) {
     }
 
     auto& audio = Audio::getInstance();
-    if (playButton->getBoundingBox().containsPoint(touchPoint)) {
+    if (touches(playButton)) {
         kit::pressEffect(playButton, 0.8f);
         audio.playEffect("particle sound dress.mp3", false, 1.0f, 0.0f, 1.0f);
         successParticle =
@@ -200,16 +193,16 @@ bool Main_screen::onTouchBegan(Touch* touch) {
         // A second tap while this is pending adds no second call.
         scheduleOnce(
             "Redirect", [this](float) { Redirect(); }, 1.0f);
-    } else if (soundButton->getBoundingBox().containsPoint(touchPoint)) {
+    } else if (touches(soundButton)) {
         kit::pressEffect(soundButton, 0.8f);
         kit::TapSound();
         sound = sound != 0 ? 0 : 1;
         showMusicState();
-    } else if (privacyButton->getBoundingBox().containsPoint(touchPoint)) {
+    } else if (touches(privacyButton)) {
         kit::TapSound();
         kit::pressEffect(privacyButton, 0.8f);
         Platform::openURL(core::webPages().privacyPolicy);
-    } else if (moreGamesButton->getBoundingBox().containsPoint(touchPoint)) {
+    } else if (touches(moreGamesButton)) {
         kit::TapSound();
         kit::pressEffect(moreGamesButton, 0.8f);
         Platform::openURL(core::webPages().developerPage);

@@ -84,7 +84,7 @@ bool PhotoView::onTouchBegan(Touch* touch) {
 
     if (photoTaken) return true;
 
-    if (cameraButton->getBoundingBox().containsPoint(touchPoint) && cameraButton->getNumberOfRunningActions() == 0) {
+    if (touches(cameraButton) && cameraButton->getNumberOfRunningActions() == 0) {
         cameraButton->runAction(DelayTime::create(1.0f));
         Audio::getInstance().playEffect("camera.mp3", false, 1.0f, 0.0f, 1.0f);
         photoTaken = true;
@@ -100,7 +100,7 @@ bool PhotoView::onTouchBegan(Touch* touch) {
         });
     }
 
-    if (galleryButton->getBoundingBox().containsPoint(touchPoint)) {
+    if (touches(galleryButton)) {
         kit::TapSound();
         BgNo = BgNo % 5 + 1;
         backdropSprite->setTexture(format("PhotoView_%d.png", BgNo));

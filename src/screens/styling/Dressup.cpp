@@ -147,7 +147,7 @@ bool Dressup::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
     // Acts as the finger comes down; the map follows LEAVE_DELAY later. At opacity 0 again, a
     // second tap during the wait does nothing.
-    if (doneButton->getBoundingBox().containsPoint(touchPoint) && doneButton->getOpacity() == 255) {
+    if (touchesUsable(doneButton)) {
         doneButton->setOpacity(0);
         kit::TapSound();
         kit::leaveForMap(this, settingPanel, LEAVE_DELAY);

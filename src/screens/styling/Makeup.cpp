@@ -120,7 +120,7 @@ bool Makeup::onTouchBegan(Touch* touch) {
 void Makeup::onTouchEnded(Touch* touch) {
     updateTouchPoint(touch);
     // Acts when the finger lifts (or the touch is cancelled), and leaves at once.
-    if (doneButton->getBoundingBox().containsPoint(touchPoint) && doneButton->getOpacity() == 255) {
+    if (touchesUsable(doneButton)) {
         kit::pressEffect(doneButton, 0.7f);
         kit::TapSound();
         kit::leaveForMap(this, settingPanel, 0);
@@ -130,7 +130,7 @@ void Makeup::onTouchEnded(Touch* touch) {
 void Makeup::afterPick() {
     // Every full set completes again: each later pick replays the bursts.
     if (!allCategoriesChosen()) return;
-    doneButton->setOpacity(255);
+    doneButton->setOpacity(USABLE);
     Phase_done();
 }
 
