@@ -10,6 +10,7 @@
 #include "kit/HintHelper.h"
 #include "kit/LevelEnd.h"
 #include "kit/SettingPanel.h"
+#include "kit/Tools.h"
 
 using namespace engine;
 
@@ -215,12 +216,7 @@ void BeardCleanView::onTouchMoved(Touch* touch) {
         Sprite* brush = toolSprites[0];
         brush->setLocalZOrder(100);
         brush->setPosition(touchPoint);
-        if (!rubSoundBusy) {
-            Audio::getInstance().playEffect("rub1.mp3");
-            rubSoundBusy = true;
-            scheduleOnce(
-                "sound_play", [this](float) { sound_play(); }, 0.73f);
-        }
+        kit::playToolSound(this, rubSoundBusy, "rub1.mp3", 0.73f);
         scratch.stroke(*touch, this, BRUSH_STAMP_SCALE, BRUSH_STAMP_OFFSET);
         scratch.countHits(brushTargetList, brushHits);
         if (brushHits > 9) endBrushStep();
@@ -228,12 +224,7 @@ void BeardCleanView::onTouchMoved(Touch* touch) {
         Sprite* soap = toolSprites[1];
         soap->setLocalZOrder(100);
         soap->setPosition(touchPoint);
-        if (!rubSoundBusy) {
-            Audio::getInstance().playEffect("rub1.mp3");
-            rubSoundBusy = true;
-            scheduleOnce(
-                "sound_play", [this](float) { sound_play(); }, 0.65f);
-        }
+        kit::playToolSound(this, rubSoundBusy, "rub1.mp3", 0.65f);
         const Rect soapBox = soap->getBoundingBox();
         for (size_t i = 0; i < soapSpots.size(); ++i) {
             Sprite* spot = soapSpots[i];

@@ -8,6 +8,7 @@
 #include "kit/Helpers.h"
 #include "kit/LevelEnd.h"
 #include "kit/SettingPanel.h"
+#include "kit/Tools.h"
 
 using namespace engine;
 
@@ -150,15 +151,6 @@ void BeardSaving::plucker_Animation() {
     runTwoFrameLoop(toolInHand[3], "SawingView_ToolUSe4.png", "SawingView_ToolUSe4_1.png");
 }
 
-void BeardSaving::playToolSound(const char* file, float pause) {
-    if (toolSoundBusy) return;
-    // Once, not looped: it starts again after its pause while the tool keeps moving.
-    Audio::getInstance().playEffect(file);
-    toolSoundBusy = true;
-    scheduleOnce(
-        "sound_play", [this](float) { sound_play(); }, pause);
-}
-
 bool BeardSaving::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
     if (touchesUsable(doneButton)) {
@@ -179,6 +171,8 @@ bool BeardSaving::onTouchBegan(Touch* touch) {
 
 void BeardSaving::onTouchMoved(Touch* touch) {
     updateTouchPoint(touch);
+    if (toolState < 1 || toolState > TOOL_COUNT) return;
+    kit::holdTool(toolSprites[size_t(toolState - 1)], toolInHand[size_t(toolState - 1)], touchPoint);
     switch (toolState) {
         case 1:
             creamMoved();
@@ -198,11 +192,8 @@ void BeardSaving::onTouchMoved(Touch* touch) {
 }
 
 void BeardSaving::creamMoved() {
-    toolSprites[0]->setVisible(false);
-    toolInHand[0]->setVisible(true);
-    toolInHand[0]->setPosition(touchPoint);
     creamParticle->setPosition(0, 145);
-    playToolSound("A_ShavingCream_Loop.mp3", 0.65f);
+    kit::playToolSound(this, toolSoundBusy, "A_ShavingCream_Loop.mp3", 0.65f);
     for (Sprite* spot : foamSpots) {
         if (!overlaps(toolInHand[0], spot) || spot->getOpacity() > 253) continue;
         spot->setOpacity(255);
@@ -213,13 +204,10 @@ void BeardSaving::creamMoved() {
 }
 
 void BeardSaving::scissorsMoved() {
-    toolSprites[1]->setVisible(false);
-    toolInHand[1]->setVisible(true);
-    toolInHand[1]->setPosition(touchPoint);
     scissorsHitBox->setPosition(touchPoint);
     scissorsHairFall->setPosition(touchPoint.x, touchPoint.y + 50);
     scissorsHairFall->setVisible(overlaps(beardSprite1, scissorsHitBox));
-    playToolSound("A_Scissor_Loop.mp3", 0.73f);
+    kit::playToolSound(this, toolSoundBusy, "A_Scissor_Loop.mp3", 0.73f);
     for (Sprite* spot : foamSpots) {
         if (!overlaps(scissorsHitBox, spot) || spot->getTag() != 0) continue;
         spot->setTag(1);
@@ -237,11 +225,8 @@ void BeardSaving::scissorsMoved() {
 }
 
 void BeardSaving::shaverMoved(Touch* touch) {
-    toolSprites[2]->setVisible(false);
-    toolInHand[2]->setVisible(true);
-    toolInHand[2]->setPosition(touchPoint);
     shaverHairFall->setPosition(touchPoint.x, touchPoint.y + 50);
-    playToolSound("A_ElectricShavers_Loop.mp3", 0.73f);
+    kit::playToolSound(this, toolSoundBusy, "A_ElectricShavers_Loop.mp3", 0.73f);
     shaverHairFall->setVisible(overlaps(toolInHand[2], characterSprite) && touchPoint.y > 300);
     scratch.stroke(*touch, this, STAMP_SCALE, STAMP_OFFSET);
     scratch.countHits(shaveTargetList(), shaveHits);
@@ -249,9 +234,6 @@ void BeardSaving::shaverMoved(Touch* touch) {
 }
 
 void BeardSaving::pluckerMoved() {
-    toolSprites[3]->setVisible(false);
-    toolInHand[3]->setVisible(true);
-    toolInHand[3]->setPosition(touchPoint);
     // The plucker's tips are 70 points above the finger.
     pluckerHitBox->setPosition(touchPoint.x, touchPoint.y + 70);
     for (Sprite* hair : eyebrowHairs) {
@@ -266,57 +248,37 @@ void BeardSaving::pluckerMoved() {
 
 void BeardSaving::onTouchEnded(Touch* touch) {
     updateTouchPoint(touch);
-    switch (toolState) {
-        case 1:
-            Audio::getInstance().stopAllEffects();
-            toolSprites[0]->setVisible(true);
-            toolInHand[0]->setVisible(false);
-            creamParticle->setPosition(FAR_AWAY);
-            creamParticle->stopSystem();
-            toolState = 0;
-            break;
-        case 2:
-            Audio::getInstance().stopAllEffects();
-            toolSprites[1]->setVisible(true);
-            toolInHand[1]->setVisible(false);
-            scissorsHairFall->setVisible(false);
-            toolState = 0;
-            break;
-        case 3:
-            Audio::getInstance().stopAllEffects();
-            toolSprites[2]->setVisible(true);
-            toolInHand[2]->setVisible(false);
-            shaverHairFall->setVisible(false);
-            toolState = 0;
-            break;
-        case 4:
-            // The plucker makes no sound of its own, so nothing is stopped.
-            toolSprites[3]->setVisible(true);
-            toolInHand[3]->setVisible(false);
-            toolState = 0;
-            break;
-        default:
-            break;
-    }
+    if (toolState < 1 || toolState > TOOL_COUNT) return;
+    const int tool = toolState;
+    // The plucker makes no sound of its own, so nothing is stopped.
+    if (tool != 4) Audio::getInstance().stopAllEffects();
+    putDown(tool);
+    if (tool == 1) parkCream();
+    if (tool == 2) scissorsHairFall->setVisible(false);
+    if (tool == 3) shaverHairFall->setVisible(false);
+}
+
+void BeardSaving::putDown(int tool) {
+    kit::putToolDown(toolSprites[size_t(tool - 1)], toolInHand[size_t(tool - 1)], toolState);
+}
+
+void BeardSaving::parkCream() {
+    creamParticle->setPosition(FAR_AWAY);
+    creamParticle->stopSystem();
 }
 
 void BeardSaving::creamDone() {
     for (Sprite* spot : foamSpots) spot->setOpacity(255);
     Audio::getInstance().stopAllEffects();
     kit::stepSuccess(successParticle, beardSprite1->getPosition());
-    toolSprites[0]->setVisible(true);
-    toolInHand[0]->setVisible(false);
-    creamParticle->setPosition(FAR_AWAY);
-    creamParticle->stopSystem();
+    putDown(1);
+    parkCream();
     toolSprites[0]->setOpacity(DIMMED);
-    toolState = 0;
     toolSprites[1]->setOpacity(USABLE);
 }
 
 void BeardSaving::scissorsDone() {
-    toolState = 0;
-    toolSprites[1]->setVisible(true);
-    toolInHand[1]->setVisible(false);
+    putDown(2);
     Audio::getInstance().stopAllEffects();
     kit::stepSuccess(successParticle, beardSprite1->getPosition());
     toolSprites[1]->setOpacity(DIMMED);
@@ -328,9 +290,7 @@ void BeardSaving::shaverDone() {
     // The whole snapshot goes at once, corners never shaved included.
     scratch.reset(shaveTargetList(), shaveHits);
     Audio::getInstance().playEffect("male_ouch_1.mp3");
-    toolSprites[2]->setVisible(true);
-    toolInHand[2]->setVisible(false);
-    toolState = 0;
+    putDown(3);
     toolSprites[2]->setOpacity(DIMMED);
     toolSprites[3]->setOpacity(USABLE);
     kit::stepSuccess(successParticle, beardSprite1->getPosition());
@@ -340,9 +300,7 @@ void BeardSaving::shaverDone() {
 void BeardSaving::pluckerDone() {
     kit::stepSuccess(successParticle, beardSprite1->getPosition());
     toolSprites[3]->setOpacity(DIMMED);
-    toolSprites[3]->setVisible(true);
-    toolInHand[3]->setVisible(false);
-    toolState = 0;
+    putDown(4);
     scheduleOnce(
         "PhaseComplete", [this](float) { PhaseComplete(); }, 1.0f);
 }

@@ -74,8 +74,10 @@ private:
     void scissorsMoved();
     void shaverMoved(engine::Touch* touch);
     void pluckerMoved();
-    // A tool sound once, then `pause` seconds before the next may start.
-    void playToolSound(const char* file, float pause);
+    // Tool 1 to 4 back on the tray (kit::putToolDown).
+    void putDown(int tool);
+    // The cream stops foaming and waits far off.
+    void parkCream();
 
     void creamDone();
     void scissorsDone();

@@ -9,6 +9,7 @@
 #include "kit/HintHelper.h"
 #include "kit/LevelEnd.h"
 #include "kit/SettingPanel.h"
+#include "kit/Tools.h"
 
 using namespace engine;
 
@@ -321,10 +322,7 @@ bool BodyWaxing::onTouchBegan(Touch* touch) {
 void BodyWaxing::onTouchMoved(Touch* touch) {
     updateTouchPoint(touch);
     if (toolState < 1 || toolState > IN_HAND_COUNT) return;
-    Sprite* inHand = toolInHand[size_t(toolState - 1)];
-    inHand->setVisible(true);
-    inHand->setPosition(touchPoint);
-    traySpriteOf(toolState)->setVisible(false);
+    kit::holdTool(traySpriteOf(toolState), toolInHand[size_t(toolState - 1)], touchPoint);
 
     switch (toolState) {
         case 1:
@@ -355,12 +353,7 @@ void BodyWaxing::sound_play() {
 }
 
 void BodyWaxing::foamMoved() {
-    if (!rubSoundBusy) {
-        play("rub1.mp3");
-        rubSoundBusy = true;
-        scheduleOnce(
-            "sound_play", [this](float) { sound_play(); }, 0.65f);
-    }
+    kit::playToolSound(this, rubSoundBusy, "rub1.mp3", 0.65f);
     Sprite* inHand = toolInHand[0];
     const Rect toolBox = inHand->getBoundingBox();
     for (size_t i = 0; i < soapSpots.size(); ++i) {
@@ -373,10 +366,8 @@ void BodyWaxing::foamMoved() {
         for (Sprite* spot : soapSpots) spot->setOpacity(255);
         Audio::getInstance().stopAllEffects();
         toolSprites[0]->setOpacity(DIMMED);
-        toolSprites[0]->setVisible(true);
-        inHand->setVisible(false);
+        kit::putToolDown(toolSprites[0], inHand, toolState);
         kit::stepSuccess(successParticle, body1Sprite->getPosition());
-        toolState = 0;
         toolSprites[1]->setOpacity(USABLE);
     }
 }
@@ -395,12 +386,8 @@ void BodyWaxing::showerMoved() {
         --rinseLevel;
         if (rinseHits != RINSE_HITS_NEEDED) continue;
         for (Sprite* spot : soapSpots) spot->setOpacity(0);
-        toolState = 0;
-        showerHitBox->setPosition(FAR_AWAY);
-        showerParticle->setVisible(false);
-        showerParticle->setPosition(SIDE_PARK);
-        toolInHand[1]->setVisible(false);
-        toolSprites[1]->setVisible(true);
+        kit::putToolDown(toolSprites[1], toolInHand[1], toolState);
+        parkShower();
         loopEffectId.stop();
         kit::stepSuccess(successParticle, body1Sprite->getPosition());
         toolSprites[1]->setOpacity(DIMMED);
@@ -410,12 +397,7 @@ void BodyWaxing::showerMoved() {
 }
 
 void BodyWaxing::scratchMoved(const Touch& touch, int step) {
-    if (!rubSoundBusy) {
-        play(step == 3 ? "yellow cream.mp3" : "A_Razor_Loop.mp3");
-        rubSoundBusy = true;
-        scheduleOnce(
-            "sound_play", [this](float) { sound_play(); }, 1.12f);
-    }
+    kit::playToolSound(this, rubSoundBusy, step == 3 ? "yellow cream.mp3" : "A_Razor_Loop.mp3", 1.12f);
     int& hits = step == 3 ? creamHits : razorHits;
     scratch.stroke(touch, this, STAMP_SCALE, STAMP_OFFSET);
     scratch.countHits(targetList, hits);
@@ -426,10 +408,8 @@ void BodyWaxing::scratchMoved(const Touch& touch, int step) {
     if (step == 5) Audio::getInstance().stopAllEffects();
     kit::stepSuccess(successParticle, body1Sprite->getPosition());
     Sprite* traySprite = traySpriteOf(step);
-    traySprite->setVisible(true);
     traySprite->setOpacity(DIMMED);
-    toolInHand[size_t(step - 1)]->setVisible(false);
-    toolState = 0;
+    kit::putToolDown(traySprite, toolInHand[size_t(step - 1)], toolState);
     if (step == 3) {
         toolSprites[2]->setOpacity(DIMMED);
         toolSprites[4]->setOpacity(USABLE);
@@ -451,10 +431,8 @@ void BodyWaxing::stripMoved() {
         strip->setVisible(true);
         strip->setOpacity(PICKED);
         if (k + 1 < STRIP_COUNT) waxStrips[size_t(k + 1)]->setOpacity(USABLE);
-        inHand->setVisible(false);
-        toolSprites[4]->setVisible(true);
         // The finger has to fetch a new strip from the tray for the next spot.
-        toolState = 0;
+        kit::putToolDown(toolSprites[4], inHand, toolState);
         kit::stepSuccess(successParticle, strip->getPosition());
         if (stripsPlaced == STRIP_COUNT) {
             toolSprites[4]->setOpacity(PICKED);
@@ -472,17 +450,25 @@ void BodyWaxing::powderMoved() {
     ++powderHits;
     powderParticle->setVisible(true);
     if (powderHits != POWDER_HITS_NEEDED) return;
-    toolSprites[7]->setVisible(true);
-    inHand->setVisible(false);
-    toolState = 0;
+    kit::putToolDown(toolSprites[7], inHand, toolState);
     toolSprites[7]->setOpacity(DIMMED);
     toolSprites[6]->setOpacity(DIMMED);
-    powderParticle->setVisible(false);
-    powderParticle->setPosition(SIDE_PARK);
-    loopEffectId.stop();
+    stopPowder();
     kit::stepSuccess(successParticle, body1Sprite->getPosition());
     scheduleOnce(
         "PhaseComplete", [this](float) { PhaseComplete(); }, 1.0f);
+}
+
+void BodyWaxing::parkShower() {
+    showerHitBox->setPosition(FAR_AWAY);
+    showerParticle->setVisible(false);
+    showerParticle->setPosition(SIDE_PARK);
+}
+
+void BodyWaxing::stopPowder() {
+    powderParticle->setVisible(false);
+    powderParticle->setPosition(SIDE_PARK);
+    loopEffectId.stop();
 }
 
 // --- ripping ---
@@ -518,19 +504,14 @@ void BodyWaxing::ripStrip(int index) {
 void BodyWaxing::onTouchEnded(Touch* touch) {
     updateTouchPoint(touch);
     if (toolState < 1 || toolState > IN_HAND_COUNT) return;
-    toolInHand[size_t(toolState - 1)]->setVisible(false);
-    traySpriteOf(toolState)->setVisible(true);
-    if (toolState == 2) {
+    const int step = toolState;
+    kit::putToolDown(traySpriteOf(step), toolInHand[size_t(step - 1)], toolState);
+    if (step == 2) {
         loopEffectId.stop();
-        showerHitBox->setPosition(FAR_AWAY);
-        showerParticle->setVisible(false);
-        showerParticle->setPosition(SIDE_PARK);
-    } else if (toolState == 6) {
-        powderParticle->setVisible(false);
-        powderParticle->setPosition(SIDE_PARK);
-        loopEffectId.stop();
+        parkShower();
+    } else if (step == 6) {
+        stopPowder();
     }
-    toolState = 0;
 }
 
 // --- completion ---

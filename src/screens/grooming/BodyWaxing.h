@@ -98,8 +98,10 @@ private:
     void foamMoved();
     void showerMoved();
     void scratchMoved(const engine::Touch& touch, int step);
+    void parkShower();
     void stripMoved();
     void powderMoved();
+    void stopPowder();
     void ripStrip(int index);
     // The stroke steps share one snapshot routine; only their nodes and z-order moves differ.
     void takeSnapshot(const std::vector<engine::Node*>& nodes);
