@@ -127,14 +127,8 @@ bool BeardCleanView::buildContent() {
         soapSpots[size_t(k)] = spot;
     }
 
-    for (int k = 0; k < BRUSH_TARGET_COUNT; ++k) {
-        Sprite* target = kit::createNamedSprite(this, kit::ScratchOff::STAMP_IMAGE, BRUSH_TARGET_POSITIONS[size_t(k)],
-                                                kit::fieldName("brushTargets", int(k)), 1, -10);
-        target->setTag(0);
-        target->setOpacity(0);
-        brushTargets[size_t(k)] = target;
-    }
-    brushTargetList.assign(brushTargets.begin(), brushTargets.end());
+    scratch.addTargets(this, BRUSH_TARGET_POSITIONS, brushTargets, "brushTargets",
+                       {.scale = 1, .z = -10, .opacity = 0});
 
     scratchTexture = scratch.create(this, 1);
 
@@ -218,7 +212,7 @@ void BeardCleanView::onTouchMoved(Touch* touch) {
         brush->setPosition(touchPoint);
         kit::playToolSound(this, rubSoundBusy, "rub1.mp3", 0.73f);
         scratch.stroke(*touch, this, BRUSH_STAMP_SCALE, BRUSH_STAMP_OFFSET);
-        scratch.countHits(brushTargetList, brushHits);
+        scratch.countHits(brushHits);
         if (brushHits > 9) endBrushStep();
     } else if (toolState == 2) {
         Sprite* soap = toolSprites[1];
@@ -255,7 +249,7 @@ void BeardCleanView::onTouchMoved(Touch* touch) {
 }
 
 void BeardCleanView::endBrushStep() {
-    scratch.reset(brushTargetList, brushHits);
+    scratch.reset(brushHits);
     Sprite* brush = toolSprites[0];
     brush->setOpacity(DIMMED);
     returnTool(0);

@@ -70,7 +70,8 @@ public:
     SettingPanel* settingPanel = nullptr;
     HintHelper* hintHelper = nullptr;
 
-    // The brush's scratch-off: scratchTexture, strokePoint, strokePrevPoint, stampSprites, lastStamp.
+    // The brush's scratch-off: scratchTexture, strokePoint, strokePrevPoint, stampSprites, lastStamp
+    // and the brush targets.
     kit::ScratchOff scratch;
     engine::RenderTexture* scratchTexture = nullptr;
 
@@ -86,7 +87,6 @@ private:
     void endRinseStep();
     void parkShower();
 
-    std::vector<engine::Sprite*> brushTargetList;
     // Owns the shower's loop: a new start stops the kept one, and leaving the screen stops it.
     kit::LoopSound showerSound;
 };

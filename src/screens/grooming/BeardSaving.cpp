@@ -73,10 +73,10 @@ bool BeardSaving::buildContent() {
         hairParts[j] = kit::createNamedSprite(this, "BeardBiew_Part.png", HAIR_PART_POSITIONS[j],
                                               kit::fieldName("hairParts", int(j)), 1, 10);
         hairParts[j]->setTag(0);
-        shaveTargets[j] = kit::createNamedSprite(this, kit::ScratchOff::STAMP_IMAGE, HAIR_PART_POSITIONS[j],
-                                                 kit::fieldName("shaveTargets", int(j)), 0.6f, -100);
-        shaveTargets[j]->setTag(0);
     }
+    // The shaver's checkpoints lie under the beard pieces; z -100 keeps them out of sight.
+    scratch.addTargets(this, HAIR_PART_POSITIONS, shaveTargets, "shaveTargets",
+                       {.scale = 0.6f, .z = -100, .opacity = 255});
 
     toolHome = {{
         {125.42f, 105.67f - trayOffsetY},
@@ -229,7 +229,7 @@ void BeardSaving::shaverMoved(Touch* touch) {
     kit::playToolSound(this, toolSoundBusy, "A_ElectricShavers_Loop.mp3", 0.73f);
     shaverHairFall->setVisible(overlaps(toolInHand[2], characterSprite) && touchPoint.y > 300);
     scratch.stroke(*touch, this, STAMP_SCALE, STAMP_OFFSET);
-    scratch.countHits(shaveTargetList(), shaveHits);
+    scratch.countHits(shaveHits);
     if (shaveHits > HAIR_PART_COUNT - 1) shaverDone();
 }
 
@@ -288,7 +288,7 @@ void BeardSaving::scissorsDone() {
 
 void BeardSaving::shaverDone() {
     // The whole snapshot goes at once, corners never shaved included.
-    scratch.reset(shaveTargetList(), shaveHits);
+    scratch.reset(shaveHits);
     Audio::getInstance().playEffect("male_ouch_1.mp3");
     putDown(3);
     toolSprites[2]->setOpacity(DIMMED);
@@ -309,8 +309,4 @@ void BeardSaving::PhaseComplete() {
     // Above the pause panel (z 1000), and the done button (z 100000) above them all.
     kit::celebrateCompletion(this, doneButton, 10000, 10000);
     kit::unlockLevel(3);
-}
-
-std::vector<Sprite*> BeardSaving::shaveTargetList() const {
-    return {shaveTargets.begin(), shaveTargets.end()};
 }

@@ -62,7 +62,8 @@ public:
     engine::ParticleSystem* successParticle = nullptr;
     int toolState = 0;  // the tool in the finger: 0 none, 1 cream, 2 scissors, 3 shaver, 4 plucker
     bool toolSoundBusy = false;
-    // scratchTexture, strokePoint, strokePrevPoint, stampSprites and lastStamp of the shaver step.
+    // scratchTexture, strokePoint, strokePrevPoint, stampSprites, lastStamp and the targets of the
+    // shaver step.
     kit::ScratchOff scratch;
     SettingPanel* settingPanel = nullptr;
 
@@ -83,5 +84,4 @@ private:
     void scissorsDone();
     void shaverDone();
     void pluckerDone();
-    std::vector<engine::Sprite*> shaveTargetList() const;
 };

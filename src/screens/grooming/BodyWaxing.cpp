@@ -180,14 +180,7 @@ bool BodyWaxing::buildContent() {
     scratchTexture = scratch.create(this, 2);
 
     // 12. The checkpoints of the cream and the razor, never seen.
-    for (int t = 0; t < TARGET_COUNT; ++t) {
-        Sprite* target = kit::createNamedSprite(this, kit::ScratchOff::STAMP_IMAGE, paintTargetPositions[size_t(t)],
-                                                kit::fieldName("paintTargets", int(t)), 1, -20);
-        target->setTag(0);
-        target->setOpacity(0);
-        paintTargets[size_t(t)] = target;
-    }
-    targetList.assign(paintTargets.begin(), paintTargets.end());
+    scratch.addTargets(this, paintTargetPositions, paintTargets, "paintTargets", {.scale = 1, .z = -20, .opacity = 0});
 
     // 13. Runs from the start, out of sight until the powder tool brings it over the body.
     powderParticle = kit::addNamedParticle("Powder.plist", this, FAR_AWAY, 12, "powderParticle");
@@ -400,9 +393,9 @@ void BodyWaxing::scratchMoved(const Touch& touch, int step) {
     kit::playToolSound(this, rubSoundBusy, step == 3 ? "yellow cream.mp3" : "A_Razor_Loop.mp3", 1.12f);
     int& hits = step == 3 ? creamHits : razorHits;
     scratch.stroke(touch, this, STAMP_SCALE, STAMP_OFFSET);
-    scratch.countHits(targetList, hits);
+    scratch.countHits(hits);
     if (hits <= SCRATCH_THRESHOLD) return;
-    scratch.reset(targetList, hits);
+    scratch.reset(hits);
 
     // The razor's end stops every effect before its own success sound, not after it.
     if (step == 5) Audio::getInstance().stopAllEffects();

@@ -59,7 +59,8 @@ public:
     int rinseLevel = 0;
     int rinseHits = 0;
     engine::Sprite* showerHitBox = nullptr;
-    // scratch.scratchTexture, scratch.strokePoint, strokePrevPoint, stampSprites and lastStamp
+    // scratch.scratchTexture, scratch.strokePoint, strokePrevPoint, stampSprites, lastStamp and
+    // the paint targets
     kit::ScratchOff scratch;
     engine::RenderTexture* scratchTexture = nullptr;
     std::array<engine::Vec2, TARGET_COUNT> paintTargetPositions{};
@@ -107,5 +108,4 @@ private:
     void takeSnapshot(const std::vector<engine::Node*>& nodes);
 
     HintHelper* hintOverlay = nullptr;  // what `hint` points at while this screen lives
-    std::vector<engine::Sprite*> targetList;
 };
