@@ -12,17 +12,17 @@
 
 namespace kit {
 
-// One category as its screen's table describes it.
+// One category as its screen's table describes it; appliedFlag and showOnPick may be left out.
 struct ChooserCategory {
     const char* buttonImage;  // the category button, "Makeup_PanelTool1.png"
     engine::Vec2 buttonPosition;
-    const char* thumbnailImage;  // printf pattern taking the item number
-    int firstItem;               // item number of thumbnail 0: 1, or 0 where the images count from 0
-    const char* itemImage;       // printf pattern of the item layer on the character
-    int* variable;               // the selection variable a pick writes
-    bool* appliedFlag;           // also set by a pick (dress-up's glasses and sticker), or null
-    bool showOnPick;             // the item layer starts hidden and shows once picked here
-    engine::Vec2 burstPosition;  // where the pick's success burst goes
+    const char* thumbnailImage;   // printf pattern taking the item number
+    int firstItem;                // item number of thumbnail 0: 1, or 0 where the images count from 0
+    const char* itemImage;        // printf pattern of the item layer on the character
+    int* variable;                // the selection variable a pick writes
+    bool* appliedFlag = nullptr;  // also set by a pick (dress-up's glasses and sticker), or null
+    bool showOnPick = false;      // the item layer starts hidden and shows once picked here
+    engine::Vec2 burstPosition;   // where the pick's success burst goes
 };
 
 // The places that differ between the screens.
@@ -72,8 +72,11 @@ public:
     }
 
 protected:
-    ItemChooser(ScreenTraits traits, const std::array<ChooserCategory, N>& categories, const ChooserLayout& layout)
-        : Screen(traits), categories_(categories), layout_(layout) {}
+    // Both styling screens take their touches 2 s after creation and are squeezed like the levels.
+    ItemChooser(const std::array<ChooserCategory, N>& categories, const ChooserLayout& layout)
+        : Screen(ScreenTraits{.touchRegisterDelay = 2.0f, .tallYOffset = 90, .tallYScale = 0.85f}),
+          categories_(categories),
+          layout_(layout) {}
 
     // The chooser's creation steps, in order: category buttons, item panel, slots, thumbnails
     // (at scale 0), page arrows.

@@ -17,42 +17,36 @@ constexpr Vec2 CENTRE{384, 512};
 // Hair and beard count from 1, glasses and stickers from 0: each variable holds the number
 // of the image on the character.
 const std::array<kit::ChooserCategory, 4> CATEGORIES{{
-    {"Makeup_PanelTool1.png",
-     {88.48f, 44.53f},
-     "Makeup_Hair_Panel%d.png",
-     1,
-     "Makeup_Hair%d.png",
-     &Hair_var,
-     nullptr,
-     false,
-     {382, 802.11f}},
-    {"Makeup_PanelTool2.png",
-     {267.19f, 30.44f},
-     "Makeup_Beard_Panel%d.png",
-     1,
-     "Makeup_Beard%d.png",
-     &Beard_var,
-     nullptr,
-     false,
-     {383, 455.62f}},
-    {"Makeup_PanelTool3.png",
-     {442.9f, 32.79f},
-     "Makeup_Glass_Panel%d.png",
-     0,
-     "Makeup_Glass%d.png",
-     &Glass_var,
-     nullptr,
-     true,
-     {386, 640.03f}},
-    {"Makeup_PanelTool4.png",
-     {653.56f, 42.18f},
-     "Makeup_Sticker_Panel%d.png",
-     0,
-     "Makeup_Sticker%d.png",
-     &Sticker_var,
-     nullptr,
-     true,
-     {381, 587.17f}},
+    {.buttonImage = "Makeup_PanelTool1.png",
+     .buttonPosition = {88.48f, 44.53f},
+     .thumbnailImage = "Makeup_Hair_Panel%d.png",
+     .firstItem = 1,
+     .itemImage = "Makeup_Hair%d.png",
+     .variable = &Hair_var,
+     .burstPosition = {382, 802.11f}},
+    {.buttonImage = "Makeup_PanelTool2.png",
+     .buttonPosition = {267.19f, 30.44f},
+     .thumbnailImage = "Makeup_Beard_Panel%d.png",
+     .firstItem = 1,
+     .itemImage = "Makeup_Beard%d.png",
+     .variable = &Beard_var,
+     .burstPosition = {383, 455.62f}},
+    {.buttonImage = "Makeup_PanelTool3.png",
+     .buttonPosition = {442.9f, 32.79f},
+     .thumbnailImage = "Makeup_Glass_Panel%d.png",
+     .firstItem = 0,
+     .itemImage = "Makeup_Glass%d.png",
+     .variable = &Glass_var,
+     .showOnPick = true,
+     .burstPosition = {386, 640.03f}},
+    {.buttonImage = "Makeup_PanelTool4.png",
+     .buttonPosition = {653.56f, 42.18f},
+     .thumbnailImage = "Makeup_Sticker_Panel%d.png",
+     .firstItem = 0,
+     .itemImage = "Makeup_Sticker%d.png",
+     .variable = &Sticker_var,
+     .showOnPick = true,
+     .burstPosition = {381, 587.17f}},
 }};
 
 constexpr kit::ChooserLayout LAYOUT{
@@ -66,9 +60,7 @@ constexpr kit::ChooserLayout LAYOUT{
 
 }  // namespace
 
-Makeup::Makeup()
-    : kit::ItemChooser<4>(kit::ScreenTraits{.touchRegisterDelay = 2.0f, .tallYOffset = 90, .tallYScale = 0.85f},
-                          CATEGORIES, LAYOUT) {}
+Makeup::Makeup() : kit::ItemChooser<4>(CATEGORIES, LAYOUT) {}
 
 std::unique_ptr<Scene> Makeup::createScene() {
     return kit::makeScene<Makeup>();
