@@ -26,7 +26,7 @@ void ItemChooser<N>::buildChooser() {
         for (int c = 0; c < N; ++c) {
             const ChooserCategory& category = categories_[size_t(c)];
             thumbnails[size_t(c)][size_t(k)] =
-                createNamedSprite(this, format(category.thumbnailImage, itemNumber(category, k)),
+                createNamedSprite(this, format(category.items.thumbnailImage, itemNumber(category, k)),
                                   slotPositions[size_t(k % SLOT_COUNT)], format("thumbnails[%d][%d]", c, k), 0.0f);
         }
     }
@@ -107,7 +107,7 @@ template <int N>
 void ItemChooser<N>::pick(int c, int k) {
     const ChooserCategory& category = categories_[size_t(c)];
     const int item = itemNumber(category, k);
-    *category.variable = item;
+    *category.items.variable = item;
     if (category.appliedFlag) *category.appliedFlag = true;
     pickSuccess(this, category.burstPosition, 3);
     Sprite* layer = itemLayer(c);

@@ -14,55 +14,42 @@ namespace {
 
 constexpr Vec2 CENTRE{384, 512};
 
-// Hair, beard, dresses and shoes count from 1, glasses and stickers from 0. The thumbnails of
-// the four head categories are the makeup screen's; the images on the character are this
-// screen's own.
+// The head categories offer what makeup offers, put on this screen's own images; dresses and
+// shoes count from 1.
 const std::array<kit::ChooserCategory, 6> CATEGORIES{{
     {.buttonImage = "Dressup_Button1.png",
      .buttonPosition = {75.51f, 753.79f},
-     .thumbnailImage = "Makeup_Hair_Panel%d.png",
-     .firstItem = 1,
+     .items = kit::HAIR_ITEMS,
      .itemImage = "Dressup_Hair%d.png",
-     .variable = &Hair_var,
      .burstPosition = {408.96f, 931.31f}},
     {.buttonImage = "Dressup_Button2.png",
      .buttonPosition = {75.51f, 635.16f},
-     .thumbnailImage = "Makeup_Beard_Panel%d.png",
-     .firstItem = 1,
+     .items = kit::BEARD_ITEMS,
      .itemImage = "Dressup_Beard%d.png",
-     .variable = &Beard_var,
      .burstPosition = {399.97f, 811.51f}},
     {.buttonImage = "Dressup_Button3.png",
      .buttonPosition = {73.51f, 518.88f},
-     .thumbnailImage = "Makeup_Glass_Panel%d.png",
-     .firstItem = 0,
+     .items = kit::GLASSES_ITEMS,
      .itemImage = "Dressup_Glass%d.png",
-     .variable = &Glass_var,
      .appliedFlag = &isGogglesApplied,
      .showOnPick = true,
      .burstPosition = {397.98f, 871.41f}},
     {.buttonImage = "Dressup_Button4.png",
      .buttonPosition = {75.51f, 401.43f},
-     .thumbnailImage = "Makeup_Sticker_Panel%d.png",
-     .firstItem = 0,
+     .items = kit::STICKER_ITEMS,
      .itemImage = "Dressup_Sticker%d.png",
-     .variable = &Sticker_var,
      .appliedFlag = &isStickerApplied,
      .showOnPick = true,
      .burstPosition = {401.97f, 899.6f}},
     {.buttonImage = "Dressup_Button5.png",
      .buttonPosition = {73.51f, 281.63f},
-     .thumbnailImage = "Dressup_Dress_Panel%d.png",
-     .firstItem = 1,
+     .items = {.thumbnailImage = "Dressup_Dress_Panel%d.png", .firstItem = 1, .variable = &Dress_var},
      .itemImage = "Dressup_Dress%d.png",
-     .variable = &Dress_var,
      .burstPosition = {395.98f, 629.45f}},
     {.buttonImage = "Dressup_Button6.png",
      .buttonPosition = {73.51f, 164.17f},
-     .thumbnailImage = "Dressup_Schooes_Panel%d.png",
-     .firstItem = 1,
+     .items = {.thumbnailImage = "Dressup_Schooes_Panel%d.png", .firstItem = 1, .variable = &Shooes_var},
      .itemImage = "Dressup_Schooes%d.png",
-     .variable = &Shooes_var,
      .burstPosition = {379.01f, 117.35f}},
 }};
 

@@ -14,37 +14,27 @@ namespace {
 
 constexpr Vec2 CENTRE{384, 512};
 
-// Hair and beard count from 1, glasses and stickers from 0: each variable holds the number
-// of the image on the character.
 const std::array<kit::ChooserCategory, 4> CATEGORIES{{
     {.buttonImage = "Makeup_PanelTool1.png",
      .buttonPosition = {88.48f, 44.53f},
-     .thumbnailImage = "Makeup_Hair_Panel%d.png",
-     .firstItem = 1,
+     .items = kit::HAIR_ITEMS,
      .itemImage = "Makeup_Hair%d.png",
-     .variable = &Hair_var,
      .burstPosition = {382, 802.11f}},
     {.buttonImage = "Makeup_PanelTool2.png",
      .buttonPosition = {267.19f, 30.44f},
-     .thumbnailImage = "Makeup_Beard_Panel%d.png",
-     .firstItem = 1,
+     .items = kit::BEARD_ITEMS,
      .itemImage = "Makeup_Beard%d.png",
-     .variable = &Beard_var,
      .burstPosition = {383, 455.62f}},
     {.buttonImage = "Makeup_PanelTool3.png",
      .buttonPosition = {442.9f, 32.79f},
-     .thumbnailImage = "Makeup_Glass_Panel%d.png",
-     .firstItem = 0,
+     .items = kit::GLASSES_ITEMS,
      .itemImage = "Makeup_Glass%d.png",
-     .variable = &Glass_var,
      .showOnPick = true,
      .burstPosition = {386, 640.03f}},
     {.buttonImage = "Makeup_PanelTool4.png",
      .buttonPosition = {653.56f, 42.18f},
-     .thumbnailImage = "Makeup_Sticker_Panel%d.png",
-     .firstItem = 0,
+     .items = kit::STICKER_ITEMS,
      .itemImage = "Makeup_Sticker%d.png",
-     .variable = &Sticker_var,
      .showOnPick = true,
      .burstPosition = {381, 587.17f}},
 }};
