@@ -42,16 +42,10 @@ bool PhotoView::buildContent() {
     galleryButton = kit::createNamedSprite(this, "PV_GalleryBTN.png", {708, 60}, "galleryButton", 1, 90);
     cameraButton = kit::createNamedSprite(this, "PV_CameraBTN.png", {708, 200}, "cameraButton", 1, 90);
 
-    // The look picked on the styling screens, drawn in this order over the backdrop.
-    bodySprite = kit::createNamedSprite(this, "Dressup_body.png", CENTRE, "bodySprite");
-    hairSprite = kit::createNamedSprite(this, format("Dressup_Hair%d.png", Hair_var), CENTRE, "hairSprite");
-    beardSprite = kit::createNamedSprite(this, format("Dressup_Beard%d.png", Beard_var), CENTRE, "beardSprite");
-    glassSprite = kit::createNamedSprite(this, format("Dressup_Glass%d.png", Glass_var), CENTRE, "glassSprite");
+    // The look picked on the styling screens, over the backdrop.
+    addDressedLayers(this);
     glassSprite->setVisible(isGogglesApplied);
-    stickerSprite = kit::createNamedSprite(this, format("Dressup_Sticker%d.png", Sticker_var), CENTRE, "stickerSprite");
     stickerSprite->setVisible(isStickerApplied);
-    shoesSprite = kit::createNamedSprite(this, format("Dressup_Schooes%d.png", Shooes_var), CENTRE, "shoesSprite");
-    dressSprite = kit::createNamedSprite(this, format("Dressup_Dress%d.png", Dress_var), CENTRE, "dressSprite");
 
     auto frameLayer = Layer::create();
     frameLayer->setName("photoFrameLayer");

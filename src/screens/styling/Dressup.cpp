@@ -4,7 +4,6 @@
 
 #include "core/GameState.h"
 #include "engine/Audio.h"
-#include "engine/Log.h"
 #include "kit/Helpers.h"
 #include "kit/LevelEnd.h"
 
@@ -76,18 +75,10 @@ bool Dressup::buildContent() {
     doneButton = kit::createNamedSprite(this, "done.png", {698, 150}, "doneButton", 1.0f, 100);
     doneButton->setOpacity(0);
 
-    bodySprite = kit::createNamedSprite(this, "Dressup_body.png", CENTRE, "bodySprite");
-
-    hairSprite = kit::createNamedSprite(this, format("Dressup_Hair%d.png", Hair_var), CENTRE, "hairSprite");
-    beardSprite = kit::createNamedSprite(this, format("Dressup_Beard%d.png", Beard_var), CENTRE, "beardSprite");
+    addDressedLayers(this);
     // Glasses and sticker stay off until picked on this visit, even when a past visit applied them.
-    glassSprite = kit::createNamedSprite(this, format("Dressup_Glass%d.png", Glass_var), CENTRE, "glassSprite");
     glassSprite->setVisible(false);
-    stickerSprite = kit::createNamedSprite(this, format("Dressup_Sticker%d.png", Sticker_var), CENTRE, "stickerSprite");
     stickerSprite->setVisible(false);
-    shoesSprite = kit::createNamedSprite(this, format("Dressup_Schooes%d.png", Shooes_var), CENTRE, "shoesSprite");
-    // Added last, so the dress draws over the other item layers.
-    dressSprite = kit::createNamedSprite(this, format("Dressup_Dress%d.png", Dress_var), CENTRE, "dressSprite");
 
     buildChooser();
 

@@ -2,9 +2,7 @@
 
 #include <array>
 
-#include "core/GameState.h"
 #include "engine/Action.h"
-#include "engine/Log.h"
 #include "kit/Helpers.h"
 #include "kit/LevelEnd.h"
 
@@ -63,12 +61,9 @@ bool Makeup::buildContent() {
 
     panelSprite = kit::createNamedSprite(this, "BeardView_panel.png", {384, 18}, "panelSprite", 1.0f, 2);
 
-    hairSprite = kit::createNamedSprite(this, format("Makeup_Hair%d.png", Hair_var), CENTRE, "hairSprite");
-    beardSprite = kit::createNamedSprite(this, format("Makeup_Beard%d.png", Beard_var), CENTRE, "beardSprite");
+    addHeadLayers(this, "Makeup");
     // Glasses and sticker stay off until picked on this visit, whatever was stored before.
-    glassSprite = kit::createNamedSprite(this, format("Makeup_Glass%d.png", Glass_var), CENTRE, "glassSprite");
     glassSprite->setVisible(false);
-    stickerSprite = kit::createNamedSprite(this, format("Makeup_Sticker%d.png", Sticker_var), CENTRE, "stickerSprite");
     stickerSprite->setVisible(false);
 
     buildChooser();

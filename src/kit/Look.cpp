@@ -1,0 +1,32 @@
+#include "kit/Look.h"
+
+#include "core/GameState.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "kit/Helpers.h"
+
+namespace kit {
+namespace {
+
+constexpr engine::Vec2 CENTRE{384, 512};
+
+}  // namespace
+
+void HeadLook::addHeadLayers(engine::Node* layer, const char* imageSet) {
+    using engine::format;
+    hairSprite = createNamedSprite(layer, format("%s_Hair%d.png", imageSet, Hair_var), CENTRE, "hairSprite");
+    beardSprite = createNamedSprite(layer, format("%s_Beard%d.png", imageSet, Beard_var), CENTRE, "beardSprite");
+    glassSprite = createNamedSprite(layer, format("%s_Glass%d.png", imageSet, Glass_var), CENTRE, "glassSprite");
+    stickerSprite =
+        createNamedSprite(layer, format("%s_Sticker%d.png", imageSet, Sticker_var), CENTRE, "stickerSprite");
+}
+
+void DressedLook::addDressedLayers(engine::Node* layer) {
+    using engine::format;
+    bodySprite = createNamedSprite(layer, "Dressup_body.png", CENTRE, "bodySprite");
+    addHeadLayers(layer, "Dressup");
+    shoesSprite = createNamedSprite(layer, format("Dressup_Schooes%d.png", Shooes_var), CENTRE, "shoesSprite");
+    dressSprite = createNamedSprite(layer, format("Dressup_Dress%d.png", Dress_var), CENTRE, "dressSprite");
+}
+
+}  // namespace kit
