@@ -17,8 +17,6 @@ using namespace engine;
 namespace {
 
 constexpr Vec2 CENTRE{384, 512};
-constexpr Vec2 FAR_OFF{500000, 500000};
-constexpr Vec2 SHOWER_PARKED{50000, 50000};
 // The tag of a tool's 0.2 s move back to its tray, so a new pick can stop it.
 constexpr int RETURN_MOVE_TAG = 11;
 
@@ -69,7 +67,6 @@ std::unique_ptr<Scene> BeardCleanView::createScene() {
 
 bool BeardCleanView::buildContent() {
     trayOffsetY = isIphone5 ? 90.0f : 0.0f;
-    rinseLevel = 255;
 
     bg2Sprite = kit::createNamedSprite(this, "BeardView_Bg2.png", CENTRE, "bg2Sprite", 1, 1);
 
@@ -132,12 +129,7 @@ bool BeardCleanView::buildContent() {
 
     scratchTexture = scratch.create(this, 1);
 
-    showerParticle = kit::addNamedParticle("showerWater.plist", this, {50000, 500000}, 2, "showerParticle");
-    showerParticle->setVisible(false);
-    showerParticle->setRotation(20);
-
-    showerHitBox = kit::createNamedSprite(this, "next.png", FAR_OFF, "showerHitBox", 1, -1);
-    showerHitBox->setRotation(-50);
+    addShower(this);
 
     smokeParticle = kit::addNamedParticle("SmokeParticle.plist", this, {342.6f, 135.01f}, 20, "smokeParticle");
 
@@ -219,32 +211,13 @@ void BeardCleanView::onTouchMoved(Touch* touch) {
         soap->setLocalZOrder(100);
         soap->setPosition(touchPoint);
         kit::playToolSound(this, rubSoundBusy, "rub1.mp3", 0.65f);
-        const Rect soapBox = soap->getBoundingBox();
-        for (size_t i = 0; i < soapSpots.size(); ++i) {
-            Sprite* spot = soapSpots[i];
-            if (!soapBox.intersectsRect(spot->getBoundingBox()) || spot->getOpacity() > 253) continue;
-            // The level is shown first and raised after, so the k-th rub shows 3 × (k − 1).
-            spot->setOpacity(uint8_t(foamLevel[i]));
-            foamLevel[i] += 3;
-            // Tested per spot: one move can rub several spots at once.
-            if (foamLevel[i] >= 255) endSoapStep();
-        }
+        if (kit::rubFoam(soap->getBoundingBox(), soapSpots, foamLevel)) endSoapStep();
     } else if (toolState == 3) {
         Sprite* shower = toolSprites[2];
         shower->setLocalZOrder(100);
         shower->setPosition(touchPoint);
-        showerParticle->setVisible(true);
-        showerParticle->setPosition(touchPoint.x, touchPoint.y + 35);
-        showerHitBox->setPosition(touchPoint);
-        const Rect jetBox = showerHitBox->getBoundingBox();
-        for (Sprite* spot : soapSpots) {
-            if (!jetBox.intersectsRect(spot->getBoundingBox()) || spot->getOpacity() < 41) continue;
-            spot->setOpacity(uint8_t(rinseLevel));
-            ++rinseHits;
-            --rinseLevel;
-            // Tested per hit: one move can score several, and 230 must not be stepped over.
-            if (rinseHits == RINSE_HITS_NEEDED) endRinseStep();
-        }
+        aimShower(touchPoint);
+        if (rinse(soapSpots, RINSE_HITS_NEEDED)) endRinseStep();
     }
 }
 
@@ -287,12 +260,6 @@ void BeardCleanView::endRinseStep() {
     scheduleOnce(
         "PhaseComplete", [this](float) { PhaseComplete(); }, 1.0f);
     toolShadows[2]->setVisible(true);
-}
-
-void BeardCleanView::parkShower() {
-    showerHitBox->setPosition(FAR_OFF);
-    showerParticle->setVisible(false);
-    showerParticle->setPosition(SHOWER_PARKED);
 }
 
 void BeardCleanView::returnTool(int k) {

@@ -73,7 +73,6 @@ constexpr float STAMP_SCALE = 1.0f;
 constexpr Vec2 STAMP_OFFSET{-10, 40};
 constexpr int SCRATCH_THRESHOLD = 28;
 
-constexpr int FOAM_FULL = 255;
 constexpr int RINSE_HITS_NEEDED = 400;
 constexpr int POWDER_HITS_NEEDED = 80;
 
@@ -96,7 +95,6 @@ std::unique_ptr<Scene> BodyWaxing::createScene() {
 }
 
 bool BodyWaxing::buildContent() {
-    rinseLevel = 255;
     toolHome = TOOL_HOMES;
     soapSpotPositions = BLOB_POSITIONS;
     paintTargetPositions = CHECKPOINT_POSITIONS;
@@ -170,11 +168,7 @@ bool BodyWaxing::buildContent() {
     }
 
     // 9., 10. The shower and the box that stands for its spray.
-    showerParticle = kit::addNamedParticle("showerWater.plist", this, {50000, 500000}, 2, "showerParticle");
-    showerParticle->setVisible(false);
-    showerParticle->setRotation(20);
-    showerHitBox = kit::createNamedSprite(this, "next.png", FAR_AWAY, "showerHitBox", 1, -1);
-    showerHitBox->setRotation(-50);
+    addShower(this);
 
     // 11. Added after the foam and the shower: while it holds a snapshot it covers them too.
     scratchTexture = scratch.create(this, 2);
@@ -347,46 +341,28 @@ void BodyWaxing::sound_play() {
 
 void BodyWaxing::foamMoved() {
     kit::playToolSound(this, rubSoundBusy, "rub1.mp3", 0.65f);
-    Sprite* inHand = toolInHand[0];
-    const Rect toolBox = inHand->getBoundingBox();
-    for (size_t i = 0; i < soapSpots.size(); ++i) {
-        Sprite* blob = soapSpots[i];
-        if (!toolBox.intersectsRect(blob->getBoundingBox()) || blob->getOpacity() > 253) continue;
-        blob->setOpacity(uint8_t(foamLevel[i]));
-        foamLevel[i] += 3;
-        if (foamLevel[i] != FOAM_FULL) continue;
-        // One blob rubbed 85 times: all the foam is on. The scan goes on over blobs now at 255.
-        for (Sprite* spot : soapSpots) spot->setOpacity(255);
-        Audio::getInstance().stopAllEffects();
-        toolSprites[0]->setOpacity(DIMMED);
-        kit::putToolDown(toolSprites[0], inHand, toolState);
-        kit::stepSuccess(successParticle, body1Sprite->getPosition());
-        toolSprites[1]->setOpacity(USABLE);
-    }
+    // One blob rubbed 85 times: all the foam is on.
+    if (!kit::rubFoam(toolInHand[0]->getBoundingBox(), soapSpots, foamLevel)) return;
+    for (Sprite* spot : soapSpots) spot->setOpacity(255);
+    Audio::getInstance().stopAllEffects();
+    toolSprites[0]->setOpacity(DIMMED);
+    kit::putToolDown(toolSprites[0], toolInHand[0], toolState);
+    kit::stepSuccess(successParticle, body1Sprite->getPosition());
+    toolSprites[1]->setOpacity(USABLE);
 }
 
 void BodyWaxing::showerMoved() {
-    showerParticle->setVisible(true);
-    showerParticle->setPosition({touchPoint.x, touchPoint.y + 35});
-    showerHitBox->setPosition(touchPoint);
-    const Rect sprayBox = showerHitBox->getBoundingBox();
-    for (Sprite* blob : soapSpots) {
-        if (!sprayBox.intersectsRect(blob->getBoundingBox()) || blob->getOpacity() < 41) continue;
-        // Only the low 8 bits: past hit 256 the value wraps to 255, 254, ..., so rinsed-away
-        // blobs come back countable and 400 hits stay reachable with 61 blobs.
-        blob->setOpacity(uint8_t(rinseLevel & 0xff));
-        ++rinseHits;
-        --rinseLevel;
-        if (rinseHits != RINSE_HITS_NEEDED) continue;
-        for (Sprite* spot : soapSpots) spot->setOpacity(0);
-        kit::putToolDown(toolSprites[1], toolInHand[1], toolState);
-        parkShower();
-        loopEffectId.stop();
-        kit::stepSuccess(successParticle, body1Sprite->getPosition());
-        toolSprites[1]->setOpacity(DIMMED);
-        toolSprites[2]->setOpacity(USABLE);
-        toolSprites[3]->setOpacity(USABLE);
-    }
+    aimShower(touchPoint);
+    // 400 hits are reachable with 61 blobs because rinsed-away blobs come back (kit::Shower::rinse).
+    if (!rinse(soapSpots, RINSE_HITS_NEEDED)) return;
+    for (Sprite* spot : soapSpots) spot->setOpacity(0);
+    kit::putToolDown(toolSprites[1], toolInHand[1], toolState);
+    parkShower();
+    loopEffectId.stop();
+    kit::stepSuccess(successParticle, body1Sprite->getPosition());
+    toolSprites[1]->setOpacity(DIMMED);
+    toolSprites[2]->setOpacity(USABLE);
+    toolSprites[3]->setOpacity(USABLE);
 }
 
 void BodyWaxing::scratchMoved(const Touch& touch, int step) {
@@ -450,12 +426,6 @@ void BodyWaxing::powderMoved() {
     kit::stepSuccess(successParticle, body1Sprite->getPosition());
     scheduleOnce(
         "PhaseComplete", [this](float) { PhaseComplete(); }, 1.0f);
-}
-
-void BodyWaxing::parkShower() {
-    showerHitBox->setPosition(FAR_AWAY);
-    showerParticle->setVisible(false);
-    showerParticle->setPosition(SIDE_PARK);
 }
 
 void BodyWaxing::stopPowder() {
