@@ -55,4 +55,11 @@ void leaveForMap(engine::Node* layer, SettingPanel* panel, float delay) {
     layer->runAction(engine::Sequence::make(engine::DelayTime::create(delay), engine::CallFunc::create(leave)));
 }
 
+void leaveOnDoneTap(Screen* level, engine::Sprite* doneButton, SettingPanel* panel, float delay) {
+    if (!level->touchesUsable(doneButton)) return;
+    doneButton->setOpacity(0);
+    TapSound();
+    leaveForMap(level, panel, delay);
+}
+
 }  // namespace kit

@@ -13,6 +13,8 @@ class SettingPanel;
 
 namespace kit {
 
+class Screen;
+
 // A step is done: the screen's "success.plist" burst moves to `at` and plays again, with
 // "particle sound dress.mp3".
 void stepSuccess(engine::ParticleSystem* successParticle, engine::Vec2 at);
@@ -38,6 +40,10 @@ CompletionBursts celebrateCompletion(engine::Node* layer, engine::Sprite* doneBu
 // replaces the running scene, straight through the engine. A pause popup still open then is
 // closed with the same ad calls as its own close, so no box ad outlives the level.
 void leaveForMap(engine::Node* layer, SettingPanel* panel, float delay);
+
+// A touch that began on the done button while it is USABLE: the button goes (opacity 0, so a
+// second tap during the wait does nothing), the tap sound plays and leaveForMap follows.
+void leaveOnDoneTap(Screen* level, engine::Sprite* doneButton, SettingPanel* panel, float delay);
 
 inline constexpr const char* STEP_SUCCESS_SOUND = "particle sound dress.mp3";
 

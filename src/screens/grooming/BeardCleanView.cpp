@@ -155,12 +155,7 @@ void BeardCleanView::sound_play() {
 bool BeardCleanView::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
 
-    if (touchesUsable(doneButton)) {
-        doneButton->setOpacity(0);
-        kit::TapSound();
-        // An open pause popup is closed with its own ad calls on the way out.
-        kit::leaveForMap(this, settingPanel, 0.5f);
-    }
+    kit::leaveOnDoneTap(this, doneButton, settingPanel, 0.5f);
 
     if (bgSprite->getNumberOfRunningActions() > 0) return true;
 

@@ -153,12 +153,7 @@ void BeardSaving::plucker_Animation() {
 
 bool BeardSaving::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
-    if (touchesUsable(doneButton)) {
-        doneButton->setOpacity(0);
-        kit::TapSound();
-        // Also closes a pause popup left open, with the popup's own ad calls.
-        kit::leaveForMap(this, settingPanel, 0.5f);
-    }
+    kit::leaveOnDoneTap(this, doneButton, settingPanel, 0.5f);
     for (int k = 1; k <= TOOL_COUNT; ++k) {
         if (!touchesUsable(toolSprites[size_t(k - 1)])) continue;
         kit::TapSound();

@@ -251,11 +251,7 @@ void BodyWaxing::pageTo(int newPage) {
 bool BodyWaxing::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
 
-    if (touchesUsable(doneButton)) {
-        doneButton->setOpacity(0);
-        kit::TapSound();
-        kit::leaveForMap(this, pausePanel, 0.5f);
-    }
+    kit::leaveOnDoneTap(this, doneButton, pausePanel, 0.5f);
 
     if (touchesUsable(nextButton) && !busy()) pageTo(page + 1);
     if (touchesUsable(prevButton) && !busy()) pageTo(page - 1);

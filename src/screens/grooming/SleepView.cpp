@@ -147,11 +147,7 @@ void SleepView::ringAlarm() {
 bool SleepView::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
 
-    if (touchesUsable(doneButton)) {
-        doneButton->setOpacity(0);
-        kit::TapSound();
-        kit::leaveForMap(this, pausePanel, 0.5f);
-    }
+    kit::leaveOnDoneTap(this, doneButton, pausePanel, 0.5f);
 
     if (touches(bad1Sprite) && bad1Sprite->getOpacity() == PICKED) wakeUp();
 

@@ -113,13 +113,8 @@ Sprite* Dressup::itemLayer(int category) {
 
 bool Dressup::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
-    // Acts as the finger comes down; the map follows LEAVE_DELAY later. At opacity 0 again, a
-    // second tap during the wait does nothing.
-    if (touchesUsable(doneButton)) {
-        doneButton->setOpacity(0);
-        kit::TapSound();
-        kit::leaveForMap(this, settingPanel, LEAVE_DELAY);
-    }
+    // Acts as the finger comes down; the map follows LEAVE_DELAY later.
+    kit::leaveOnDoneTap(this, doneButton, settingPanel, LEAVE_DELAY);
     chooserTouchBegan();
     return true;
 }
