@@ -44,6 +44,10 @@ engine::ParticleSystem* addNamedParticle(const std::string& file, engine::Node* 
     return particles;
 }
 
+engine::ParticleSystem* addSmokeParticle(engine::Node* parent) {
+    return addNamedParticle("SmokeParticle.plist", parent, {342.6f, 135.01f}, 20, "smokeParticle");
+}
+
 unsigned TapSound() {
     return engine::Audio::getInstance().playEffect("click_btn.mp3", false, 1.0f, 0.0f, 1.0f);
 }

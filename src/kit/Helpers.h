@@ -1,5 +1,6 @@
-// Small routines every screen shares: sprites and particles in one call, the tap sound, the
-// pick pulse, the press, the scene change that honours the banner's scale ratio, and level unlocking.
+// Small routines every screen shares: sprites and particles in one call, the drifting smoke, the
+// tap sound, the pick pulse, the press, the scene change that honours the banner's scale ratio,
+// and level unlocking.
 #pragma once
 #include <memory>
 #include <string>
@@ -37,6 +38,10 @@ engine::ParticleSystem* addParticle(const std::string& file, engine::Node* paren
 // addParticle, named after the screen's field so QA dumps find it.
 engine::ParticleSystem* addNamedParticle(const std::string& file, engine::Node* parent, engine::Vec2 position, int z,
                                          const std::string& name);
+
+// The smoke that drifts up from the bottom of the title and the tool levels: "SmokeParticle.plist"
+// at (342.6, 135.01), z 20, named "smokeParticle".
+engine::ParticleSystem* addSmokeParticle(engine::Node* parent);
 
 // The standard tap: "click_btn.mp3" once. Returns the effect id.
 unsigned TapSound();

@@ -12,6 +12,12 @@
 
 namespace kit {
 
+engine::ParticleSystem* addStepSuccess(engine::Node* layer) {
+    engine::ParticleSystem* burst = addNamedParticle("success.plist", layer, {0, 0}, 20, "successParticle");
+    burst->stopSystem();
+    return burst;
+}
+
 void stepSuccess(engine::ParticleSystem* successParticle, engine::Vec2 at) {
     successParticle->setPosition(at);
     successParticle->resetSystem();

@@ -15,6 +15,9 @@ namespace kit {
 
 class Screen;
 
+// The level's step burst: "success.plist" at z 20, waiting for the first stepSuccess.
+engine::ParticleSystem* addStepSuccess(engine::Node* layer);
+
 // A step is done: the screen's "success.plist" burst moves to `at` and plays again, with
 // "particle sound dress.mp3".
 void stepSuccess(engine::ParticleSystem* successParticle, engine::Vec2 at);

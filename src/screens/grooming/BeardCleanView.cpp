@@ -114,8 +114,7 @@ bool BeardCleanView::buildContent() {
             kit::createNamedSprite(this, format("BeardView_DirtLeaf%d.png", k + 1), LEAF_POSITIONS[size_t(k)],
                                    kit::fieldName("leafSprites", int(k)), 1, 3);
 
-    successParticle = kit::addNamedParticle("success.plist", this, {0, 0}, 20, "successParticle");
-    successParticle->stopSystem();
+    successParticle = kit::addStepSuccess(this);
 
     for (int k = 0; k < SOAP_SPOT_COUNT; ++k) {
         Sprite* spot = kit::createNamedSprite(this, "BeardView_soap.png", BEARD_FOAM_SPOTS[size_t(k)],
@@ -131,7 +130,7 @@ bool BeardCleanView::buildContent() {
 
     addShower(this);
 
-    smokeParticle = kit::addNamedParticle("SmokeParticle.plist", this, {342.6f, 135.01f}, 20, "smokeParticle");
+    smokeParticle = kit::addSmokeParticle(this);
 
     settingPanel = kit::embedOverlay<SettingPanel>(this, 1000, "settingPanel");
     hintHelper = kit::embedOverlay<HintHelper>(this, 450, "hintHelper");

@@ -116,9 +116,8 @@ bool BeardSaving::buildContent() {
         foamSpots[i]->setOpacity(0);
     }
 
-    successParticle = kit::addNamedParticle("success.plist", this, {}, 20, "successParticle");
-    successParticle->stopSystem();
-    kit::addNamedParticle("SmokeParticle.plist", this, {342.6f, 135.01f}, 20, "smokeParticle");
+    successParticle = kit::addStepSuccess(this);
+    kit::addSmokeParticle(this);
 
     scratch.create(this, 1);
 

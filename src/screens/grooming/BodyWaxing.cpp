@@ -133,7 +133,7 @@ bool BodyWaxing::buildContent() {
     prevButton->setOpacity(DIMMED);
 
     // 4.
-    smokeParticle = kit::addNamedParticle("SmokeParticle.plist", this, {342.6f, 135.01f}, 20, "smokeParticle");
+    smokeParticle = kit::addSmokeParticle(this);
 
     // 5. The tools, all dimmed but the first; page 1 of the tray starts folded away.
     for (int k = 0; k < TOOL_COUNT; ++k) {
@@ -151,8 +151,7 @@ bool BodyWaxing::buildContent() {
     toolSprites[0]->setOpacity(USABLE);
 
     // 6. Restarted wherever a step ends.
-    successParticle = kit::addNamedParticle("success.plist", this, {}, 20, "successParticle");
-    successParticle->stopSystem();
+    successParticle = kit::addStepSuccess(this);
 
     // 7.
     pausePanel = kit::embedOverlay<SettingPanel>(this, 1000, "pausePanel");

@@ -80,7 +80,7 @@ bool Main_screen::buildContent() {
         Sequence::make(DelayTime::create(1.0f), EaseBackOut::create(MoveTo::create(0.5f, {600, 230}))));
     moreGamesButton->runAction(wobbleLoop(0.8f));
 
-    smokeParticle = kit::addNamedParticle("SmokeParticle.plist", this, {342.6f, 135.01f}, 20, "smokeParticle");
+    smokeParticle = kit::addSmokeParticle(this);
 
     scissorsSprite = kit::createNamedSprite(this, "ms_scis_0.png", {240, 705}, "scissorsSprite", 0, 1);
     hairFallParticle =
