@@ -20,6 +20,10 @@ struct ScreenTraits {
     static constexpr float AT_ONCE = -1;
 };
 
+// The three tool levels (beard cleaning, shaving, waxing): touches 0.2 s after creation, and
+// 90 points of offset and a 0.85 squeeze on tall screens.
+inline constexpr ScreenTraits TOOL_LEVEL_TRAITS{.touchRegisterDelay = 0.2f, .tallYOffset = 90, .tallYScale = 0.85f};
+
 class Screen : public engine::Layer {
 public:
     explicit Screen(ScreenTraits traits) : traits_(traits) {}

@@ -58,8 +58,7 @@ constexpr Vec2 BRUSH_STAMP_OFFSET{-10, 80};
 
 }  // namespace
 
-BeardCleanView::BeardCleanView()
-    : kit::Screen(kit::ScreenTraits{.touchRegisterDelay = 0.2f, .tallYOffset = 90, .tallYScale = 0.85f}) {}
+BeardCleanView::BeardCleanView() : kit::Screen(kit::TOOL_LEVEL_TRAITS) {}
 
 std::unique_ptr<Scene> BeardCleanView::createScene() {
     return kit::makeScene<BeardCleanView>();

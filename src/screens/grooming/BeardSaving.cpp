@@ -50,8 +50,7 @@ void runTwoFrameLoop(Sprite* sprite, const char* first, const char* second) {
 
 }  // namespace
 
-BeardSaving::BeardSaving()
-    : kit::Screen(kit::ScreenTraits{.touchRegisterDelay = 0.2f, .tallYOffset = 90, .tallYScale = 0.85f}) {}
+BeardSaving::BeardSaving() : kit::Screen(kit::TOOL_LEVEL_TRAITS) {}
 
 std::unique_ptr<Scene> BeardSaving::createScene() {
     return kit::makeScene<BeardSaving>();

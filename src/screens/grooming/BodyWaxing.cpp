@@ -82,8 +82,7 @@ void play(const char* file) {
 
 }  // namespace
 
-BodyWaxing::BodyWaxing()
-    : kit::Screen(kit::ScreenTraits{.touchRegisterDelay = 0.2f, .tallYOffset = 90, .tallYScale = 0.85f}) {}
+BodyWaxing::BodyWaxing() : kit::Screen(kit::TOOL_LEVEL_TRAITS) {}
 
 BodyWaxing::~BodyWaxing() {
     // The global outlives this screen; a newer waxing screen may already have taken it over.
