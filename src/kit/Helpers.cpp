@@ -11,6 +11,15 @@
 
 namespace kit {
 
+bool wideWindow() {
+    const engine::Size win = engine::Director::getInstance().getWinSize();
+    return win.width > win.height;
+}
+
+engine::Vec2 windowCentre() {
+    return wideWindow() ? engine::Vec2(512, 384) : CENTRE;
+}
+
 engine::Sprite* createSprite(bool fromFrameCache, engine::Node* parent, const std::string& file, engine::Vec2 position,
                              float scale, int z) {
     auto sprite = fromFrameCache ? engine::Sprite::createWithSpriteFrameName(file) : engine::Sprite::create(file);

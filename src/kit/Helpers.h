@@ -18,6 +18,14 @@ namespace kit {
 // Far off screen: where closed popups and waiting items are parked.
 inline constexpr engine::Vec2 PARKED{100000, 100000};
 
+// The middle of the 768 × 1024 portrait picture, where full-screen pictures go.
+inline constexpr engine::Vec2 CENTRE{384, 512};
+
+// A window wider than tall, and the centre the title and the morning routine place by then:
+// (512, 384), or CENTRE in the portrait game.
+bool wideWindow();
+engine::Vec2 windowCentre();
+
 // A sprite from `file` (a sprite-sheet frame name when `fromFrameCache`), placed, scaled and
 // added to `parent` at z-order `z`. A missing image still gives an (empty) sprite, so callers
 // can keep using the pointer.

@@ -6,12 +6,6 @@
 #include "kit/Helpers.h"
 
 namespace kit {
-namespace {
-
-constexpr engine::Vec2 CENTRE{384, 512};
-
-}  // namespace
-
 void HeadLook::addHeadLayers(engine::Node* layer, const char* imageSet) {
     using engine::format;
     hairSprite = createNamedSprite(layer, format("%s_Hair%d.png", imageSet, Hair_var), CENTRE, "hairSprite");

@@ -29,7 +29,7 @@ void ScratchOff::seedStampRotation(unsigned seed) {
 
 engine::RenderTexture* ScratchOff::create(engine::Node* layer, int z) {
     auto texture = engine::RenderTexture::create(768, 1024);
-    texture->setPosition(384, 512);
+    texture->setPosition(CENTRE);
     texture->setName("scratchTexture");
     scratchTexture = layer->addChild(std::move(texture), z);
     return scratchTexture;

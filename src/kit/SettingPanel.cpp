@@ -27,7 +27,7 @@ bool SettingPanel::buildContent() {
     popupLayer = addChild(std::move(popup), 100);
 
     // Added first, so it lies under the text and the buttons.
-    popupDimmer = kit::createNamedSprite(popupLayer, "MS_BG.png", {384, 512}, "popupDimmer");
+    popupDimmer = kit::createNamedSprite(popupLayer, "MS_BG.png", kit::CENTRE, "popupDimmer");
     popupDimmer->setColor(Color3B::BLACK);
     popupDimmer->setOpacity(150);
 

@@ -16,7 +16,6 @@ using namespace engine;
 
 namespace {
 
-constexpr Vec2 CENTRE{384, 512};
 // The tag of a tool's 0.2 s move back to its tray, so a new pick can stop it.
 constexpr int RETURN_MOVE_TAG = 11;
 
@@ -67,20 +66,20 @@ std::unique_ptr<Scene> BeardCleanView::createScene() {
 bool BeardCleanView::buildContent() {
     trayOffsetY = isIphone5 ? 90.0f : 0.0f;
 
-    bg2Sprite = kit::createNamedSprite(this, "BeardView_Bg2.png", CENTRE, "bg2Sprite", 1, 1);
+    bg2Sprite = kit::createNamedSprite(this, "BeardView_Bg2.png", kit::CENTRE, "bg2Sprite", 1, 1);
 
     // While this delay runs, touches neither remove leaves nor pick tools.
-    bgSprite = kit::createNamedSprite(this, "BeardView_Bg.png", CENTRE, "bgSprite", 1, 2);
+    bgSprite = kit::createNamedSprite(this, "BeardView_Bg.png", kit::CENTRE, "bgSprite", 1, 2);
     bgSprite->runAction(DelayTime::create(2.0f));
 
     doneButton = kit::createNamedSprite(this, "done.png", {698, 150}, "doneButton", 1, 100);
     doneButton->setOpacity(0);
 
-    storySprite = kit::createNamedSprite(this, "Story.png", CENTRE, "storySprite", 1, 100);
+    storySprite = kit::createNamedSprite(this, "Story.png", kit::CENTRE, "storySprite", 1, 100);
     runAction(
         Sequence::make(DelayTime::create(2.0f), CallFunc::create([this] { storySprite->setPosition(kit::PARKED); })));
 
-    characterSprite = kit::createNamedSprite(this, "character_Coman.png", CENTRE, "characterSprite", 1, 1);
+    characterSprite = kit::createNamedSprite(this, "character_Coman.png", kit::CENTRE, "characterSprite", 1, 1);
     beardSprite1 = kit::createNamedSprite(this, "BeardBiew_Beard1.png", {386, 453.1f}, "beardSprite1", 1, 1);
     beardSprite2 = kit::createNamedSprite(this, "BeardBiew_Beard2.png", {386, 453.1f}, "beardSprite2", 1, 1);
     panelSprite = kit::createNamedSprite(this, "BeardView_panel.png", {384, 18}, "panelSprite", 1, 2);

@@ -14,7 +14,6 @@ using namespace engine;
 
 namespace {
 
-constexpr Vec2 CENTRE{384, 512};
 constexpr Vec2 FAR_AWAY{500000, 500000};
 constexpr float STAMP_SCALE = 0.7f;
 constexpr Vec2 STAMP_OFFSET{-10, 80};
@@ -59,9 +58,9 @@ std::unique_ptr<Scene> BeardSaving::createScene() {
 bool BeardSaving::buildContent() {
     if (isIphone5) trayOffsetY = 90;
 
-    bg2Sprite = kit::createNamedSprite(this, "BeardView_Bg2.png", CENTRE, "bg2Sprite", 1, 1);
-    bgSprite = kit::createNamedSprite(this, "BeardView_Bg.png", CENTRE, "bgSprite", 1, 200);
-    characterSprite = kit::createNamedSprite(this, "character_Coman.png", CENTRE, "characterSprite", 1, 1);
+    bg2Sprite = kit::createNamedSprite(this, "BeardView_Bg2.png", kit::CENTRE, "bg2Sprite", 1, 1);
+    bgSprite = kit::createNamedSprite(this, "BeardView_Bg.png", kit::CENTRE, "bgSprite", 1, 200);
+    characterSprite = kit::createNamedSprite(this, "character_Coman.png", kit::CENTRE, "characterSprite", 1, 1);
     // Under the backdrop and the character: the stubble shows only through the snapshot.
     beardSprite1 = kit::createNamedSprite(this, "BeardBiew_Beard1.png", {386, 453.1f}, "beardSprite1", 1, 0);
     doneButton = kit::createNamedSprite(this, "done.png", {698, 150}, "doneButton", 1, 100000);

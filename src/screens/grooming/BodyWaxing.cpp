@@ -15,8 +15,6 @@ using namespace engine;
 
 namespace {
 
-// The picture's centre in the portrait game.
-constexpr Vec2 C{384, 512};
 // Where hit boxes and effects wait while they are not in use.
 constexpr Vec2 FAR_AWAY{500000, 500000};
 constexpr Vec2 SIDE_PARK{50000, 50000};
@@ -99,10 +97,10 @@ bool BodyWaxing::buildContent() {
     paintTargetPositions = CHECKPOINT_POSITIONS;
 
     // 1. Backdrops, the body in its two states, the done button (tappable once the level is done).
-    bg2Sprite = kit::createNamedSprite(this, "Wax_BG2.png", C, "bg2Sprite", 1, 1);
-    bgSprite = kit::createNamedSprite(this, "Wax_BG.png", C, "bgSprite", 1, 3);
-    body1Sprite = kit::createNamedSprite(this, "Wax_Body1.png", C, "body1Sprite", 1, 1);
-    body2Sprite = kit::createNamedSprite(this, "Wax_Body2.png", C, "body2Sprite", 1, 1);
+    bg2Sprite = kit::createNamedSprite(this, "Wax_BG2.png", kit::CENTRE, "bg2Sprite", 1, 1);
+    bgSprite = kit::createNamedSprite(this, "Wax_BG.png", kit::CENTRE, "bgSprite", 1, 3);
+    body1Sprite = kit::createNamedSprite(this, "Wax_Body1.png", kit::CENTRE, "body1Sprite", 1, 1);
+    body2Sprite = kit::createNamedSprite(this, "Wax_Body2.png", kit::CENTRE, "body2Sprite", 1, 1);
     doneButton = kit::createNamedSprite(this, "done.png", {698, 150}, "doneButton", 1, 100);
     doneButton->setOpacity(0);
 
@@ -110,7 +108,7 @@ bool BodyWaxing::buildContent() {
     for (int k = 0; k < STRIP_COUNT; ++k) {
         const int n = k + 1;
         const size_t i = size_t(k);
-        bodyShapes[i] = kit::createNamedSprite(this, format("Wax_Body_Shape%d.png", n), C,
+        bodyShapes[i] = kit::createNamedSprite(this, format("Wax_Body_Shape%d.png", n), kit::CENTRE,
                                                kit::fieldName("bodyShapes", int(k)), 1, 1);
         bodyShapes[i]->setVisible(false);
         waxStrips[i] = kit::createNamedSprite(this, format("Wax_hair_remover_part_%d_1.png", n), {},
@@ -119,8 +117,8 @@ bool BodyWaxing::buildContent() {
         waxStrips[i]->setOpacity(PICKED);
         waxStrips[i]->setVisible(false);
         waxStrips[i]->setTag(0);
-        waxMasks[i] =
-            kit::createNamedSprite(this, format("Wax_Mask%d.png", n), C, kit::fieldName("waxMasks", int(k)), 1, 0);
+        waxMasks[i] = kit::createNamedSprite(this, format("Wax_Mask%d.png", n), kit::CENTRE,
+                                             kit::fieldName("waxMasks", int(k)), 1, 0);
     }
     waxStrips[0]->setOpacity(USABLE);
     for (size_t i = 0; i < waxStrips.size(); ++i) waxStrips[i]->setPosition(STRIP_POSITIONS[i]);

@@ -4,7 +4,6 @@
 
 #include "engine/Action.h"
 #include "engine/Audio.h"
-#include "engine/Director.h"
 #include "engine/Log.h"
 #include "kit/Helpers.h"
 #include "kit/LevelEnd.h"
@@ -12,16 +11,6 @@
 using namespace engine;
 
 namespace {
-
-// The window centre: portrait (384, 512), or (512, 384) on a window wider than tall.
-bool wideWindow() {
-    const Size win = Director::getInstance().getWinSize();
-    return win.width > win.height;
-}
-
-Vec2 centre() {
-    return wideWindow() ? Vec2(512, 384) : Vec2(384, 512);
-}
 
 constexpr int HINT_SLOT = 0;
 constexpr int FOREVER_TAPS = 100000;
@@ -41,14 +30,15 @@ std::unique_ptr<Scene> SleepView::createScene() {
 }
 
 bool SleepView::buildContent() {
-    const Vec2 c = centre();
+    const Vec2 c = kit::windowCentre();
 
     hintOverlay = kit::embedOverlay<HintHelper>(this, 200, "hintOverlay");
     pausePanel = kit::embedOverlay<SettingPanel>(this, 200, "pausePanel");
     if (!hintOverlay || !pausePanel) return false;
 
     bgSprite = kit::createNamedSprite(this, "SV_Bg.png", c, "bgSprite", 1, 1);
-    doneButton = kit::createNamedSprite(this, "done.png", {wideWindow() ? 954.0f : 698.0f, 70}, "doneButton", 1, 100);
+    doneButton =
+        kit::createNamedSprite(this, "done.png", {kit::wideWindow() ? 954.0f : 698.0f, 70}, "doneButton", 1, 100);
     doneButton->setOpacity(0);
     characterSprite = kit::createNamedSprite(this, "SV_Character.png", {374, 495}, "characterSprite", 1, 1);
     bad1Sprite = kit::createNamedSprite(this, format("SV_Bad%d.png", 1), c, "bad1Sprite", 1, 1);

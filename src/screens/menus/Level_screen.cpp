@@ -68,7 +68,7 @@ bool Level_screen::buildContent() {
     auto loading = Layer::create();
     loading->setName("loadingLayer");
     loadingLayer = addChild(std::move(loading), 200);
-    loadingBackground = kit::createNamedSprite(loadingLayer, "splash_bg.png", {384, 512}, "loadingBackground", 1, 100);
+    loadingBackground = kit::createNamedSprite(loadingLayer, "splash_bg.png", kit::CENTRE, "loadingBackground", 1, 100);
     loadingAnimation = kit::createNamedSprite(loadingLayer, "load_ani_0.png", {384, 312}, "loadingAnimation", 1, 100);
     {
         Sprite* frames = loadingAnimation;
@@ -80,7 +80,7 @@ bool Level_screen::buildContent() {
             DelayTime::create(0.3f), show("load_ani_3.png"), DelayTime::create(0.3f), show("load_ani_0.png"))));
     }
 
-    mapBackground = kit::createNamedSprite(this, "Background_Map.png", {384, 512}, "mapBackground");
+    mapBackground = kit::createNamedSprite(this, "Background_Map.png", kit::CENTRE, "mapBackground");
 
     auto& store = Store::getInstance();
     for (int k = 0; k < LEVEL_COUNT; ++k) {

@@ -15,15 +15,6 @@ namespace {
 
 constexpr float MUSIC_VOLUME = 0.5f;
 
-bool isWide() {
-    const Size win = Director::getInstance().getWinSize();
-    return win.width > win.height;
-}
-
-Vec2 screenCentre() {
-    return isWide() ? Vec2(512, 384) : Vec2(384, 512);
-}
-
 // The idle squash of the three visible buttons; the start delay is part of every round.
 std::unique_ptr<Action> wobbleLoop(float startDelay) {
     return RepeatForever::create(Sequence::make(DelayTime::create(startDelay), ScaleTo::create(0.2f, 0.8f, 1.0f),
@@ -53,8 +44,8 @@ std::unique_ptr<Scene> Main_screen::createScene() {
 
 bool Main_screen::buildContent() {
     // yOffset (130 on tall screens) is already set by kit::Screen.
-    const Vec2 centre = screenCentre();
-    const bool wide = isWide();
+    const Vec2 centre = kit::windowCentre();
+    const bool wide = kit::wideWindow();
 
     auto& audio = Audio::getInstance();
     audio.playBackgroundMusic("bg.mp3", true);

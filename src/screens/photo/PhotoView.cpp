@@ -15,8 +15,6 @@ using namespace engine;
 
 namespace {
 
-constexpr Vec2 CENTRE{384, 512};
-
 // The photo leaves out the bottom strip of the screenshot.
 constexpr float PHOTO_HEIGHT_SHARE = 0.91f;
 
@@ -37,7 +35,7 @@ bool PhotoView::buildContent() {
     settingPanel = kit::embedOverlay<SettingPanel>(this, 200, "settingPanel");
     if (!settingPanel) return false;
 
-    backdropSprite = kit::createNamedSprite(this, format("PhotoView_%d.png", BgNo), CENTRE, "backdropSprite");
+    backdropSprite = kit::createNamedSprite(this, format("PhotoView_%d.png", BgNo), kit::CENTRE, "backdropSprite");
 
     galleryButton = kit::createNamedSprite(this, "PV_GalleryBTN.png", {708, 60}, "galleryButton", 1, 90);
     cameraButton = kit::createNamedSprite(this, "PV_CameraBTN.png", {708, 200}, "cameraButton", 1, 90);
@@ -51,9 +49,9 @@ bool PhotoView::buildContent() {
     frameLayer->setName("photoFrameLayer");
     frameLayer->setScale(0);
     photoFrameLayer = addChild(std::move(frameLayer), 100);
-    frameBackdrop = kit::createNamedSprite(photoFrameLayer, "Common_Transperent.png", CENTRE, "frameBackdrop");
+    frameBackdrop = kit::createNamedSprite(photoFrameLayer, "Common_Transperent.png", kit::CENTRE, "frameBackdrop");
     frameBackdrop->setVisible(false);
-    frameSprite = kit::createNamedSprite(photoFrameLayer, "Frame.png", CENTRE, "frameSprite");
+    frameSprite = kit::createNamedSprite(photoFrameLayer, "Frame.png", kit::CENTRE, "frameSprite");
     frameSprite->setVisible(false);
     frameCloseButton =
         kit::createNamedSprite(photoFrameLayer, "FrameClose.png", {668, 962.58f}, "frameCloseButton", 1, 2000);
@@ -98,7 +96,7 @@ bool PhotoView::onTouchBegan(Touch* touch) {
         kit::TapSound();
         BgNo = BgNo % 5 + 1;
         backdropSprite->setTexture(format("PhotoView_%d.png", BgNo));
-        kit::addNamedParticle("success.plist", this, CENTRE, 100, "backdropParticle");
+        kit::addNamedParticle("success.plist", this, kit::CENTRE, 100, "backdropParticle");
     }
 
     return true;

@@ -11,8 +11,6 @@ using namespace engine;
 
 namespace {
 
-constexpr Vec2 CENTRE{384, 512};
-
 // The head categories offer what makeup offers, put on this screen's own images; dresses and
 // shoes count from 1.
 const std::array<kit::ChooserCategory, 6> CATEGORIES{{
@@ -70,7 +68,7 @@ std::unique_ptr<Scene> Dressup::createScene() {
 }
 
 bool Dressup::buildContent() {
-    backdropSprite = kit::createNamedSprite(this, "Dressup_BG.png", CENTRE, "backdropSprite");
+    backdropSprite = kit::createNamedSprite(this, "Dressup_BG.png", kit::CENTRE, "backdropSprite");
 
     doneButton = kit::createNamedSprite(this, "done.png", {698, 150}, "doneButton", 1.0f, 100);
     doneButton->setOpacity(0);

@@ -10,8 +10,6 @@ using namespace engine;
 
 namespace {
 
-constexpr Vec2 CENTRE{384, 512};
-
 const std::array<kit::ChooserCategory, 4> CATEGORIES{{
     {.buttonImage = "Makeup_PanelTool1.png",
      .buttonPosition = {88.48f, 44.53f},
@@ -55,9 +53,9 @@ std::unique_ptr<Scene> Makeup::createScene() {
 }
 
 bool Makeup::buildContent() {
-    backdropSprite = kit::createNamedSprite(this, "Makeup_BG.png", CENTRE, "backdropSprite");
-    characterSprite = kit::createNamedSprite(this, "Makeup_character.png", CENTRE, "characterSprite");
-    bgSprite = kit::createNamedSprite(this, "BeardView_Bg.png", CENTRE, "bgSprite");
+    backdropSprite = kit::createNamedSprite(this, "Makeup_BG.png", kit::CENTRE, "backdropSprite");
+    characterSprite = kit::createNamedSprite(this, "Makeup_character.png", kit::CENTRE, "characterSprite");
+    bgSprite = kit::createNamedSprite(this, "BeardView_Bg.png", kit::CENTRE, "bgSprite");
 
     panelSprite = kit::createNamedSprite(this, "BeardView_panel.png", {384, 18}, "panelSprite", 1.0f, 2);
 
