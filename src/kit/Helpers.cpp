@@ -35,6 +35,19 @@ engine::Sprite* createNamedSprite(engine::Node* parent, const std::string& file,
     return sprite;
 }
 
+engine::Layer* addNamedLayer(engine::Node* parent, const std::string& name, int z) {
+    auto layer = engine::Layer::create();
+    layer->setName(name);
+    return parent->addChild(std::move(layer), z);
+}
+
+engine::Sprite* addPopupDimmer(engine::Node* popup, engine::Vec2 position, const std::string& name) {
+    engine::Sprite* dimmer = createNamedSprite(popup, "MS_BG.png", position, name);
+    dimmer->setColor(engine::Color3B::BLACK);
+    dimmer->setOpacity(150);
+    return dimmer;
+}
+
 std::string fieldName(const char* field, int index) {
     return engine::format("%s[%d]", field, index);
 }

@@ -36,6 +36,12 @@ engine::Sprite* createSprite(bool fromFrameCache, engine::Node* parent, const st
 engine::Sprite* createNamedSprite(engine::Node* parent, const std::string& file, engine::Vec2 position,
                                   const std::string& name, float scale = 1.0f, int z = 0);
 
+// An empty layer (a popup, a card) added to `parent` at z-order `z`, named for the dumps.
+engine::Layer* addNamedLayer(engine::Node* parent, const std::string& name, int z);
+
+// The see-through black behind a popup: "MS_BG.png" tinted black at opacity 150, named.
+engine::Sprite* addPopupDimmer(engine::Node* popup, engine::Vec2 position, const std::string& name);
+
 // The dump name of entry `index` (0-based) of an array field: "leafSprites[0]".
 std::string fieldName(const char* field, int index);
 

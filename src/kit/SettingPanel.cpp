@@ -21,15 +21,11 @@ bool SettingPanel::buildContent() {
     moreGamesButton = kit::createNamedSprite(this, "MS_More1.png", {65, 753 + yOffset}, "moreGamesButton", 0.0f, 10);
     popupShown = false;
 
-    auto popup = Layer::create();
-    popup->setName("popupLayer");
-    popup->setPosition(kit::PARKED);
-    popupLayer = addChild(std::move(popup), 100);
+    popupLayer = kit::addNamedLayer(this, "popupLayer", 100);
+    popupLayer->setPosition(kit::PARKED);
 
     // Added first, so it lies under the text and the buttons.
-    popupDimmer = kit::createNamedSprite(popupLayer, "MS_BG.png", kit::CENTRE, "popupDimmer");
-    popupDimmer->setColor(Color3B::BLACK);
-    popupDimmer->setOpacity(150);
+    popupDimmer = kit::addPopupDimmer(popupLayer, kit::CENTRE, "popupDimmer");
 
     auto label = Label::createWithTTF(MESSAGE, "teddybear.ttf", 50);
     label->setName("messageLabel");

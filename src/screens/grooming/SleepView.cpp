@@ -81,9 +81,7 @@ bool SleepView::buildContent() {
 
     // The popup lies at (0, 0) while open, so its children's boxes are in the layer's own space
     // then, and the touch point can be tested against them directly.
-    auto popup = Layer::create();
-    popup->setName("brushPopup");
-    brushPopup = addChild(std::move(popup), 10);
+    brushPopup = kit::addNamedLayer(this, "brushPopup", 10);
     brushPopup->setPosition(kit::PARKED);
     popupShade = kit::createNamedSprite(brushPopup, "Common_Transperent.png", c, "popupShade", 1, 1);
     brushPopupFrame = kit::createNamedSprite(brushPopup, "SV_BrushPopup.png", c, "brushPopupFrame", 1, 1);

@@ -65,9 +65,7 @@ bool Level_screen::buildContent() {
     runAction(Sequence::make(DelayTime::create(1.0f), CallFunc::create([] { core::bridge().showInterstitial(); })));
 
     // The loading card covers the map for its first 4 seconds.
-    auto loading = Layer::create();
-    loading->setName("loadingLayer");
-    loadingLayer = addChild(std::move(loading), 200);
+    loadingLayer = kit::addNamedLayer(this, "loadingLayer", 200);
     loadingBackground = kit::createNamedSprite(loadingLayer, "splash_bg.png", kit::CENTRE, "loadingBackground", 1, 100);
     loadingAnimation = kit::createNamedSprite(loadingLayer, "load_ani_0.png", {384, 312}, "loadingAnimation", 1, 100);
     {

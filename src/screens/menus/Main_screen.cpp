@@ -105,13 +105,9 @@ bool Main_screen::buildContent() {
     privacyButton = kit::createNamedSprite(this, "privacy.png", {107.52f, 81 - yOffset}, "privacyButton", 1, 1);
 
     exitPopupShown = false;
-    auto popup = Layer::create();
-    popup->setName("exitPopupLayer");
-    exitPopupLayer = addChild(std::move(popup), 100);
+    exitPopupLayer = kit::addNamedLayer(this, "exitPopupLayer", 100);
     exitPopupLayer->setPosition(kit::PARKED);
-    exitDimmer = kit::createNamedSprite(exitPopupLayer, "MS_BG.png", centre, "exitDimmer", 1, 0);
-    exitDimmer->setColor(Color3B::BLACK);
-    exitDimmer->setOpacity(150);
+    exitDimmer = kit::addPopupDimmer(exitPopupLayer, centre, "exitDimmer");
     exitPopupFrame = kit::createNamedSprite(exitPopupLayer, "Exit_Popup.png", centre, "exitPopupFrame", 1, 0);
     exitYesButton = kit::createNamedSprite(exitPopupLayer, "Exit_Yes.png", wide ? Vec2(402, 344) : Vec2(274, 472),
                                            "exitYesButton", 1, 0);

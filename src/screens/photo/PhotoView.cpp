@@ -45,10 +45,8 @@ bool PhotoView::buildContent() {
     glassSprite->setVisible(isGogglesApplied);
     stickerSprite->setVisible(isStickerApplied);
 
-    auto frameLayer = Layer::create();
-    frameLayer->setName("photoFrameLayer");
-    frameLayer->setScale(0);
-    photoFrameLayer = addChild(std::move(frameLayer), 100);
+    photoFrameLayer = kit::addNamedLayer(this, "photoFrameLayer", 100);
+    photoFrameLayer->setScale(0);
     frameBackdrop = kit::createNamedSprite(photoFrameLayer, "Common_Transperent.png", kit::CENTRE, "frameBackdrop");
     frameBackdrop->setVisible(false);
     frameSprite = kit::createNamedSprite(photoFrameLayer, "Frame.png", kit::CENTRE, "frameSprite");
