@@ -184,7 +184,9 @@ bool BodyWaxing::buildContent() {
 
 // --- snapshots ---
 
-void BodyWaxing::takeSnapshot(const std::vector<Node*>& nodes) {
+void BodyWaxing::takeSnapshot() {
+    std::vector<Node*> nodes{bgSprite, bg2Sprite, panelSprite, body1Sprite, body2Sprite};
+    nodes.insert(nodes.end(), bodyShapes.begin(), bodyShapes.end());
     // The whole scene is drawn unsqueezed into the texture, then squeezed again.
     Scene* scene = getScene();
     const float sceneScaleY = scene ? scene->getScaleY() : 1.0f;
@@ -195,17 +197,13 @@ void BodyWaxing::takeSnapshot(const std::vector<Node*>& nodes) {
 }
 
 void BodyWaxing::visit_method() {
-    std::vector<Node*> nodes{bgSprite, bg2Sprite, panelSprite, body1Sprite, body2Sprite};
-    nodes.insert(nodes.end(), bodyShapes.begin(), bodyShapes.end());
-    takeSnapshot(nodes);
+    takeSnapshot();
     // The cream patches come in front of the body, under the snapshot the strokes wear away.
     for (Sprite* mask : waxMasks) mask->setLocalZOrder(1);
 }
 
 void BodyWaxing::visit_method2() {
-    std::vector<Node*> nodes{bgSprite, bg2Sprite, panelSprite, body1Sprite, body2Sprite};
-    nodes.insert(nodes.end(), bodyShapes.begin(), bodyShapes.end());
-    takeSnapshot(nodes);
+    takeSnapshot();
     // Only the finished body stays in front, so the razor uncovers it.
     body1Sprite->setLocalZOrder(1);
     body2Sprite->setLocalZOrder(0);

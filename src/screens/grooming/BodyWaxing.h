@@ -101,8 +101,9 @@ private:
     void powderMoved();
     void stopPowder();
     void ripStrip(int index);
-    // The stroke steps share one snapshot routine; only their nodes and z-order moves differ.
-    void takeSnapshot(const std::vector<engine::Node*>& nodes);
+    // The stroke steps share one snapshot of the picture as it stands (backdrops, tray, bodies,
+    // the skin under the strips); only their z-order moves after it differ.
+    void takeSnapshot();
 
     HintHelper* hintOverlay = nullptr;  // what `hint` points at while this screen lives
 };
