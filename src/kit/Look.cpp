@@ -6,19 +6,18 @@
 #include "kit/Helpers.h"
 
 namespace kit {
-void HeadLook::addHeadLayers(engine::Node* layer, const char* imageSet) {
+void HeadLook::addHeadLayers(engine::Node* layer, const HeadImages& images) {
     using engine::format;
-    hairSprite = createNamedSprite(layer, format("%s_Hair%d.png", imageSet, Hair_var), CENTRE, "hairSprite");
-    beardSprite = createNamedSprite(layer, format("%s_Beard%d.png", imageSet, Beard_var), CENTRE, "beardSprite");
-    glassSprite = createNamedSprite(layer, format("%s_Glass%d.png", imageSet, Glass_var), CENTRE, "glassSprite");
-    stickerSprite =
-        createNamedSprite(layer, format("%s_Sticker%d.png", imageSet, Sticker_var), CENTRE, "stickerSprite");
+    hairSprite = createNamedSprite(layer, format(images.hair, Hair_var), CENTRE, "hairSprite");
+    beardSprite = createNamedSprite(layer, format(images.beard, Beard_var), CENTRE, "beardSprite");
+    glassSprite = createNamedSprite(layer, format(images.glasses, Glass_var), CENTRE, "glassSprite");
+    stickerSprite = createNamedSprite(layer, format(images.sticker, Sticker_var), CENTRE, "stickerSprite");
 }
 
 void DressedLook::addDressedLayers(engine::Node* layer) {
     using engine::format;
     bodySprite = createNamedSprite(layer, "Dressup_body.png", CENTRE, "bodySprite");
-    addHeadLayers(layer, "Dressup");
+    addHeadLayers(layer, DRESSUP_HEAD);
     shoesSprite = createNamedSprite(layer, format("Dressup_Schooes%d.png", Shooes_var), CENTRE, "shoesSprite");
     dressSprite = createNamedSprite(layer, format("Dressup_Dress%d.png", Dress_var), CENTRE, "dressSprite");
 }

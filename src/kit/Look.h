@@ -10,6 +10,23 @@ class Sprite;
 
 namespace kit {
 
+// The images of the head's layers: printf patterns taking the item number.
+struct HeadImages {
+    const char* hair;
+    const char* beard;
+    const char* glasses;
+    const char* sticker;
+};
+
+inline constexpr HeadImages MAKEUP_HEAD{.hair = "Makeup_Hair%d.png",
+                                        .beard = "Makeup_Beard%d.png",
+                                        .glasses = "Makeup_Glass%d.png",
+                                        .sticker = "Makeup_Sticker%d.png"};
+inline constexpr HeadImages DRESSUP_HEAD{.hair = "Dressup_Hair%d.png",
+                                         .beard = "Dressup_Beard%d.png",
+                                         .glasses = "Dressup_Glass%d.png",
+                                         .sticker = "Dressup_Sticker%d.png"};
+
 class HeadLook {
 public:
     engine::Sprite* hairSprite = nullptr;
@@ -18,8 +35,8 @@ public:
     engine::Sprite* stickerSprite = nullptr;
 
 protected:
-    // Hair, beard, glasses and sticker, from the images of `imageSet` ("Makeup_Hair%d.png").
-    void addHeadLayers(engine::Node* layer, const char* imageSet);
+    // Hair, beard, glasses and sticker.
+    void addHeadLayers(engine::Node* layer, const HeadImages& images);
 };
 
 class DressedLook : public HeadLook {
@@ -29,7 +46,7 @@ public:
     engine::Sprite* dressSprite = nullptr;
 
 protected:
-    // The body, the head's four, the shoes and the dress, from the "Dressup" images.
+    // The body, the head's four (DRESSUP_HEAD), the shoes and the dress.
     void addDressedLayers(engine::Node* layer);
 };
 

@@ -14,23 +14,23 @@ const std::array<kit::ChooserCategory, 4> CATEGORIES{{
     {.buttonImage = "Makeup_PanelTool1.png",
      .buttonPosition = {88.48f, 44.53f},
      .items = kit::HAIR_ITEMS,
-     .itemImage = "Makeup_Hair%d.png",
+     .itemImage = kit::MAKEUP_HEAD.hair,
      .burstPosition = {382, 802.11f}},
     {.buttonImage = "Makeup_PanelTool2.png",
      .buttonPosition = {267.19f, 30.44f},
      .items = kit::BEARD_ITEMS,
-     .itemImage = "Makeup_Beard%d.png",
+     .itemImage = kit::MAKEUP_HEAD.beard,
      .burstPosition = {383, 455.62f}},
     {.buttonImage = "Makeup_PanelTool3.png",
      .buttonPosition = {442.9f, 32.79f},
      .items = kit::GLASSES_ITEMS,
-     .itemImage = "Makeup_Glass%d.png",
+     .itemImage = kit::MAKEUP_HEAD.glasses,
      .showOnPick = true,
      .burstPosition = {386, 640.03f}},
     {.buttonImage = "Makeup_PanelTool4.png",
      .buttonPosition = {653.56f, 42.18f},
      .items = kit::STICKER_ITEMS,
-     .itemImage = "Makeup_Sticker%d.png",
+     .itemImage = kit::MAKEUP_HEAD.sticker,
      .showOnPick = true,
      .burstPosition = {381, 587.17f}},
 }};
@@ -59,7 +59,7 @@ bool Makeup::buildContent() {
 
     panelSprite = kit::createNamedSprite(this, "BeardView_panel.png", {384, 18}, "panelSprite", 1.0f, 2);
 
-    addHeadLayers(this, "Makeup");
+    addHeadLayers(this, kit::MAKEUP_HEAD);
     // Glasses and sticker stay off until picked on this visit, whatever was stored before.
     glassSprite->setVisible(false);
     stickerSprite->setVisible(false);
