@@ -20,7 +20,7 @@ bool rubFoam(const engine::Rect& toolBox, std::span<engine::Sprite* const> spots
         spot->setOpacity(uint8_t(foamLevel[i]));
         foamLevel[i] += 3;
         // Tested per spot: one move can rub several spots at once.
-        if (foamLevel[i] >= 255) return true;
+        if (foamLevel[i] >= FULL_FOAM) return true;
     }
     return false;
 }

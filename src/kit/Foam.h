@@ -1,6 +1,7 @@
 // Foam rubbed onto the character and rinsed away with the shower, in beard cleaning (the soap)
 // and body waxing (the foam). The spots' opacities are the foam; a hit count ends the rinse.
 #pragma once
+#include <cstdint>
 #include <span>
 
 #include "engine/Math.h"
@@ -13,8 +14,11 @@ class Sprite;
 
 namespace kit {
 
+// A spot's opacity when it is covered in foam.
+inline constexpr uint8_t FULL_FOAM = 255;
+
 // One move of the foaming tool: every spot under `toolBox` short of full (253 or less) shows
-// its level, which then rises by 3. True as soon as a level reaches 255: the caller ends the
+// its level, which then rises by 3. True as soon as a level reaches FULL_FOAM: the caller ends the
 // step, which fills every spot, so the spots after that one are not looked at.
 bool rubFoam(const engine::Rect& toolBox, std::span<engine::Sprite* const> spots, std::span<int> foamLevel);
 

@@ -226,7 +226,7 @@ void BeardCleanView::endBrushStep() {
 }
 
 void BeardCleanView::endSoapStep() {
-    for (Sprite* spot : soapSpots) spot->setOpacity(255);
+    for (Sprite* spot : soapSpots) spot->setOpacity(kit::FULL_FOAM);
     Sprite* soap = toolSprites[1];
     soap->setOpacity(DIMMED);
     kit::stepSuccess(successParticle, beardSprite1->getPosition());

@@ -5,6 +5,7 @@
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/RenderTexture.h"
+#include "kit/Foam.h"
 #include "kit/Helpers.h"
 #include "kit/LevelEnd.h"
 #include "kit/SettingPanel.h"
@@ -188,7 +189,7 @@ void BeardSaving::creamMoved() {
     kit::playToolSound(this, toolSoundBusy, "A_ShavingCream_Loop.mp3", 0.65f);
     for (Sprite* spot : foamSpots) {
         if (!overlaps(toolInHand[0], spot) || spot->getOpacity() > 253) continue;
-        spot->setOpacity(255);
+        spot->setOpacity(kit::FULL_FOAM);
         ++foamCount;
         // Tested per spot: one move can cover several, and an equality test after the loop could skip 37.
         if (foamCount == FOAM_TO_FINISH) creamDone();
@@ -260,7 +261,7 @@ void BeardSaving::parkCream() {
 }
 
 void BeardSaving::creamDone() {
-    for (Sprite* spot : foamSpots) spot->setOpacity(255);
+    for (Sprite* spot : foamSpots) spot->setOpacity(kit::FULL_FOAM);
     Audio::getInstance().stopAllEffects();
     kit::stepSuccess(successParticle, beardSprite1->getPosition());
     putDown(1);

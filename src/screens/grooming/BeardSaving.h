@@ -48,7 +48,7 @@ public:
     std::array<engine::Sprite*, TOOL_COUNT> toolSprites{};  // DIMMED locked or used, USABLE
     std::array<engine::Sprite*, TOOL_COUNT> toolInHand{};
     std::array<engine::Sprite*, EYEBROW_HAIR_COUNT> eyebrowHairs{};  // tag 0 in place, 1 plucked
-    std::array<engine::Sprite*, FOAM_SPOT_COUNT> foamSpots{};        // opacity 255 foamed; tag 1 snipped
+    std::array<engine::Sprite*, FOAM_SPOT_COUNT> foamSpots{};        // kit::FULL_FOAM foamed; tag 1 snipped
     int foamCount = 0;
     int snippedFoam = 0;
     int cutParts = 0;

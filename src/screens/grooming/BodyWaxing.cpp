@@ -333,7 +333,7 @@ void BodyWaxing::foamMoved() {
     kit::playToolSound(this, rubSoundBusy, "rub1.mp3", 0.65f);
     // One blob rubbed 85 times: all the foam is on.
     if (!kit::rubFoam(toolInHand[0]->getBoundingBox(), soapSpots, foamLevel)) return;
-    for (Sprite* spot : soapSpots) spot->setOpacity(255);
+    for (Sprite* spot : soapSpots) spot->setOpacity(kit::FULL_FOAM);
     Audio::getInstance().stopAllEffects();
     toolSprites[0]->setOpacity(DIMMED);
     kit::putToolDown(toolSprites[0], toolInHand[0], toolState);
