@@ -5,12 +5,8 @@
 #include <span>
 
 #include "engine/Math.h"
-
-namespace engine {
-class Node;
-class ParticleSystem;
-class Sprite;
-}  // namespace engine
+#include "engine/ParticleSystem.h"
+#include "engine/Sprite.h"
 
 namespace kit {
 

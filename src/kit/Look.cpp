@@ -14,6 +14,19 @@ void HeadLook::addHeadLayers(engine::Node* layer, const HeadImages& images) {
     stickerSprite = createNamedSprite(layer, format(images.sticker, Sticker_var), CENTRE, "stickerSprite");
 }
 
+engine::Sprite* HeadLook::headLayer(int category) const {
+    switch (category) {
+        case 0:
+            return hairSprite;
+        case 1:
+            return beardSprite;
+        case 2:
+            return glassSprite;
+        default:
+            return stickerSprite;
+    }
+}
+
 void DressedLook::addDressedLayers(engine::Node* layer) {
     using engine::format;
     bodySprite = createNamedSprite(layer, "Dressup_body.png", CENTRE, "bodySprite");

@@ -34,6 +34,10 @@ public:
     engine::Sprite* glassSprite = nullptr;
     engine::Sprite* stickerSprite = nullptr;
 
+    // The layer of head category `category` in the choosers' order: hair, beard, glasses, then
+    // the sticker (for any later number too).
+    engine::Sprite* headLayer(int category) const;
+
 protected:
     // Hair, beard, glasses and sticker.
     void addHeadLayers(engine::Node* layer, const HeadImages& images);

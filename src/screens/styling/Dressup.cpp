@@ -93,20 +93,9 @@ bool Dressup::buildContent() {
 }
 
 Sprite* Dressup::itemLayer(int category) {
-    switch (category) {
-        case HAIR:
-            return hairSprite;
-        case BEARD:
-            return beardSprite;
-        case GLASSES:
-            return glassSprite;
-        case STICKERS:
-            return stickerSprite;
-        case DRESSES:
-            return dressSprite;
-        default:
-            return shoesSprite;
-    }
+    if (category == DRESSES) return dressSprite;
+    if (category == SHOES) return shoesSprite;
+    return headLayer(category);
 }
 
 bool Dressup::onTouchBegan(Touch* touch) {

@@ -74,16 +74,7 @@ bool Makeup::buildContent() {
 }
 
 Sprite* Makeup::itemLayer(int category) {
-    switch (category) {
-        case HAIR:
-            return hairSprite;
-        case BEARD:
-            return beardSprite;
-        case GLASSES:
-            return glassSprite;
-        default:
-            return stickerSprite;
-    }
+    return headLayer(category);
 }
 
 bool Makeup::onTouchBegan(Touch* touch) {
