@@ -11,6 +11,15 @@
 
 namespace kit {
 
+bool wideWindow() {
+    const engine::Size win = engine::Director::getInstance().getWinSize();
+    return win.width > win.height;
+}
+
+engine::Vec2 windowCentre() {
+    return wideWindow() ? engine::Vec2(512, 384) : CENTRE;
+}
+
 engine::Sprite* createSprite(bool fromFrameCache, engine::Node* parent, const std::string& file, engine::Vec2 position,
                              float scale, int z) {
     auto sprite = fromFrameCache ? engine::Sprite::createWithSpriteFrameName(file) : engine::Sprite::create(file);
@@ -24,6 +33,19 @@ engine::Sprite* createNamedSprite(engine::Node* parent, const std::string& file,
     engine::Sprite* sprite = createSprite(false, parent, file, position, scale, z);
     sprite->setName(name);
     return sprite;
+}
+
+engine::Layer* addNamedLayer(engine::Node* parent, const std::string& name, int z) {
+    auto layer = engine::Layer::create();
+    layer->setName(name);
+    return parent->addChild(std::move(layer), z);
+}
+
+engine::Sprite* addPopupDimmer(engine::Node* popup, engine::Vec2 position, const std::string& name) {
+    engine::Sprite* dimmer = createNamedSprite(popup, "MS_BG.png", position, name);
+    dimmer->setColor(engine::Color3B::BLACK);
+    dimmer->setOpacity(150);
+    return dimmer;
 }
 
 std::string fieldName(const char* field, int index) {
@@ -44,6 +66,10 @@ engine::ParticleSystem* addNamedParticle(const std::string& file, engine::Node* 
     return particles;
 }
 
+engine::ParticleSystem* addSmokeParticle(engine::Node* parent) {
+    return addNamedParticle("SmokeParticle.plist", parent, {342.6f, 135.01f}, 20, "smokeParticle");
+}
+
 unsigned TapSound() {
     return engine::Audio::getInstance().playEffect("click_btn.mp3", false, 1.0f, 0.0f, 1.0f);
 }
@@ -58,6 +84,11 @@ void scaleInOutEffect(engine::Node* node, float delay, int times) {
     }
     auto pulse = Sequence::make(ScaleTo::create(0.3f, sx + 0.1f, sy + 0.1f), ScaleTo::create(0.3f, sx, sy));
     node->runAction(Sequence::make(DelayTime::create(delay), Repeat::create(std::move(pulse), unsigned(times))));
+}
+
+void pressEffect(engine::Node* node, float to) {
+    using namespace engine;
+    node->runAction(Sequence::make(ScaleTo::create(0.3f, to), ScaleTo::create(0.3f, 1.0f)));
 }
 
 void replace(std::unique_ptr<engine::Scene> scene) {

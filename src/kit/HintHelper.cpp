@@ -18,14 +18,12 @@ void resetSprite(Sprite* sprite) {
 }
 
 // Every show starts over: a sprite still animating (or waiting to hide) is reset first; an idle
-// one keeps its last rotation until the new one is set here.
-void prepare(Sprite* sprite, float rotation) {
+// one keeps its last rotation until the new one is set here. Then: wait, place, show, `repeats`
+// cycles, hide; no cycles at all for a non-positive count. Nothing for a slot that is not there.
+void showHint(Sprite* sprite, float delay, float rotation, Vec2 start, int repeats, ActionPtr cycle) {
+    if (!sprite) return;
     if (sprite->getNumberOfRunningActions() > 0) resetSprite(sprite);
     sprite->setRotation(rotation);
-}
-
-// wait, place, show, `repeats` cycles, hide. No cycles at all for a non-positive count.
-void runHint(Sprite* sprite, float delay, Vec2 start, int repeats, ActionPtr cycle) {
     std::vector<ActionPtr> steps;
     steps.push_back(DelayTime::create(delay));
     steps.push_back(Place::create(start));
@@ -97,39 +95,27 @@ Sprite* HintHelper::arrow(int slot, const char* operation) const {
 }
 
 void HintHelper::ShowHand(float delay, float rotation, int repeats, Vec2 position, int slot) {
-    Sprite* h = hand(slot, "ShowHand");
-    if (!h) return;
-    prepare(h, rotation);
-    runHint(h, delay, position, repeats,
-            Sequence::make(easedScale(0.15f, 0.98f, 1.0f), easedScale(0.15f, 1.0f, 1.0f), DelayTime::create(0.1f)));
+    showHint(hand(slot, "ShowHand"), delay, rotation, position, repeats,
+             Sequence::make(easedScale(0.15f, 0.98f, 1.0f), easedScale(0.15f, 1.0f, 1.0f), DelayTime::create(0.1f)));
 }
 
 void HintHelper::ShowHandOneDirectional(float delay, float rotation, int repeats, float duration, Vec2 from, Vec2 to,
                                         int slot) {
-    Sprite* h = hand(slot, "ShowHandOneDirectional");
-    if (!h) return;
-    prepare(h, rotation);
     // The return jump happens while the hand is hidden.
-    runHint(h, delay, from, repeats,
-            Sequence::make(easedMove(duration / 2, to), DelayTime::create(0.1f), Hide::create(), easedMove(0.1f, from),
-                           Show::create()));
+    showHint(hand(slot, "ShowHandOneDirectional"), delay, rotation, from, repeats,
+             Sequence::make(easedMove(duration / 2, to), DelayTime::create(0.1f), Hide::create(), easedMove(0.1f, from),
+                            Show::create()));
 }
 
 void HintHelper::ShowHandTwoDirectional(float delay, float rotation, int repeats, float duration, Vec2 from, Vec2 to,
                                         int slot) {
-    Sprite* h = hand(slot, "ShowHandTwoDirectional");
-    if (!h) return;
-    prepare(h, rotation);
-    runHint(h, delay, from, repeats,
-            Sequence::make(easedMove(duration / 2, to), DelayTime::create(0.1f), easedMove(duration / 2, from)));
+    showHint(hand(slot, "ShowHandTwoDirectional"), delay, rotation, from, repeats,
+             Sequence::make(easedMove(duration / 2, to), DelayTime::create(0.1f), easedMove(duration / 2, from)));
 }
 
 void HintHelper::ShowArrow(float delay, float rotation, int repeats, Vec2 position, int slot) {
-    Sprite* a = arrow(slot, "ShowArrow");
-    if (!a) return;
-    prepare(a, rotation);
-    runHint(a, delay, position, repeats,
-            Sequence::make(easedScale(0.1f, 0.9f, 1.0f), easedScale(0.1f, 1.0f, 1.0f), DelayTime::create(0.1f)));
+    showHint(arrow(slot, "ShowArrow"), delay, rotation, position, repeats,
+             Sequence::make(easedScale(0.1f, 0.9f, 1.0f), easedScale(0.1f, 1.0f, 1.0f), DelayTime::create(0.1f)));
 }
 
 void HintHelper::HideHand(float delay, int slot) {

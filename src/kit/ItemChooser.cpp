@@ -26,7 +26,7 @@ void ItemChooser<N>::buildChooser() {
         for (int c = 0; c < N; ++c) {
             const ChooserCategory& category = categories_[size_t(c)];
             thumbnails[size_t(c)][size_t(k)] =
-                createNamedSprite(this, format(category.thumbnailImage, itemNumber(category, k)),
+                createNamedSprite(this, format(category.items.thumbnailImage, itemNumber(category, k)),
                                   slotPositions[size_t(k % SLOT_COUNT)], format("thumbnails[%d][%d]", c, k), 0.0f);
         }
     }
@@ -74,7 +74,7 @@ bool ItemChooser<N>::isLive(const Sprite* thumbnail) {
 template <int N>
 void ItemChooser<N>::chooserTouchBegan() {
     for (int c = 0; c < N; ++c) {
-        if (!categoryButtons[size_t(c)]->getBoundingBox().containsPoint(touchPoint)) continue;
+        if (!touches(categoryButtons[size_t(c)])) continue;
         currentCategory = c;
         TapSound();
         HideAllObject();
@@ -89,10 +89,8 @@ void ItemChooser<N>::chooserTouchBegan() {
     }
 
     // No panel check needed: while the panel is out the arrows lie off screen.
-    if (nextPageArrow->getBoundingBox().containsPoint(touchPoint) && pageIndex[size_t(currentCategory)] < LAST_PAGE)
-        turnPage(+1);
-    if (prevPageArrow->getBoundingBox().containsPoint(touchPoint) && pageIndex[size_t(currentCategory)] > 0)
-        turnPage(-1);
+    if (touches(nextPageArrow) && pageIndex[size_t(currentCategory)] < LAST_PAGE) turnPage(+1);
+    if (touches(prevPageArrow) && pageIndex[size_t(currentCategory)] > 0) turnPage(-1);
 }
 
 template <int N>
@@ -109,7 +107,7 @@ template <int N>
 void ItemChooser<N>::pick(int c, int k) {
     const ChooserCategory& category = categories_[size_t(c)];
     const int item = itemNumber(category, k);
-    *category.variable = item;
+    *category.items.variable = item;
     if (category.appliedFlag) *category.appliedFlag = true;
     pickSuccess(this, category.burstPosition, 3);
     Sprite* layer = itemLayer(c);

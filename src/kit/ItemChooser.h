@@ -6,23 +6,40 @@
 #include <algorithm>
 #include <array>
 
+#include "core/GameState.h"
 #include "engine/Math.h"
 #include "engine/Sprite.h"
 #include "kit/Screen.h"
 
 namespace kit {
 
-// One category as its screen's table describes it.
+// What a category offers: its thumbnails and the selection variable a pick writes.
+struct ChooserItems {
+    const char* thumbnailImage;  // printf pattern taking the item number
+    int firstItem;               // item number of thumbnail 0: 1, or 0 where the images count from 0
+    int* variable;               // holds the item number of the image on the character
+};
+
+// The head's four, which makeup and dress-up both offer: hair and beard count from 1, glasses
+// and stickers from 0.
+inline constexpr ChooserItems HAIR_ITEMS{
+    .thumbnailImage = "Makeup_Hair_Panel%d.png", .firstItem = 1, .variable = &Hair_var};
+inline constexpr ChooserItems BEARD_ITEMS{
+    .thumbnailImage = "Makeup_Beard_Panel%d.png", .firstItem = 1, .variable = &Beard_var};
+inline constexpr ChooserItems GLASSES_ITEMS{
+    .thumbnailImage = "Makeup_Glass_Panel%d.png", .firstItem = 0, .variable = &Glass_var};
+inline constexpr ChooserItems STICKER_ITEMS{
+    .thumbnailImage = "Makeup_Sticker_Panel%d.png", .firstItem = 0, .variable = &Sticker_var};
+
+// One category as its screen's table describes it; appliedFlag and showOnPick may be left out.
 struct ChooserCategory {
     const char* buttonImage;  // the category button, "Makeup_PanelTool1.png"
     engine::Vec2 buttonPosition;
-    const char* thumbnailImage;  // printf pattern taking the item number
-    int firstItem;               // item number of thumbnail 0: 1, or 0 where the images count from 0
-    const char* itemImage;       // printf pattern of the item layer on the character
-    int* variable;               // the selection variable a pick writes
-    bool* appliedFlag;           // also set by a pick (dress-up's glasses and sticker), or null
-    bool showOnPick;             // the item layer starts hidden and shows once picked here
-    engine::Vec2 burstPosition;  // where the pick's success burst goes
+    ChooserItems items;
+    const char* itemImage;        // printf pattern of the item layer on the character
+    bool* appliedFlag = nullptr;  // also set by a pick (dress-up's glasses and sticker), or null
+    bool showOnPick = false;      // the item layer starts hidden and shows once picked here
+    engine::Vec2 burstPosition;   // where the pick's success burst goes
 };
 
 // The places that differ between the screens.
@@ -45,7 +62,7 @@ public:
     static constexpr engine::Vec2 PANEL_IN{697.53f, 590};
 
     // The item number thumbnail k stands for: the number of the image it puts on the character.
-    static int itemNumber(const ChooserCategory& category, int k) { return category.firstItem + k; }
+    static int itemNumber(const ChooserCategory& category, int k) { return category.items.firstItem + k; }
 
     // Grows the thumbnails of the page last shown for `category`, each n × 0.1 s after the start.
     void ShowPanelObjects(int category);
@@ -72,8 +89,11 @@ public:
     }
 
 protected:
-    ItemChooser(ScreenTraits traits, const std::array<ChooserCategory, N>& categories, const ChooserLayout& layout)
-        : Screen(traits), categories_(categories), layout_(layout) {}
+    // Both styling screens take their touches 2 s after creation and are squeezed like the levels.
+    ItemChooser(const std::array<ChooserCategory, N>& categories, const ChooserLayout& layout)
+        : Screen(ScreenTraits{.touchRegisterDelay = 2.0f, .tallYOffset = 90, .tallYScale = 0.85f}),
+          categories_(categories),
+          layout_(layout) {}
 
     // The chooser's creation steps, in order: category buttons, item panel, slots, thumbnails
     // (at scale 0), page arrows.

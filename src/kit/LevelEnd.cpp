@@ -7,9 +7,16 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "kit/Helpers.h"
+#include "kit/Screen.h"
 #include "kit/SettingPanel.h"
 
 namespace kit {
+
+engine::ParticleSystem* addStepSuccess(engine::Node* layer) {
+    engine::ParticleSystem* burst = addNamedParticle("success.plist", layer, {0, 0}, 20, "successParticle");
+    burst->stopSystem();
+    return burst;
+}
 
 void stepSuccess(engine::ParticleSystem* successParticle, engine::Vec2 at) {
     successParticle->setPosition(at);
@@ -40,7 +47,7 @@ CompletionBursts completionBursts(engine::Node* layer, int zFirst, int zSecond) 
 }
 
 CompletionBursts celebrateCompletion(engine::Node* layer, engine::Sprite* doneButton, int zFirst, int zSecond) {
-    doneButton->setOpacity(255);
+    doneButton->setOpacity(Screen::USABLE);
     CompletionBursts bursts = completionBursts(layer, zFirst, zSecond);
     engine::Audio::getInstance().playEffect("factory_success.mp3");
     return bursts;
@@ -52,6 +59,13 @@ void leaveForMap(engine::Node* layer, SettingPanel* panel, float delay) {
         engine::Director::getInstance().replaceScene(core::makeRouteScene(core::Route::LevelMap));
     };
     layer->runAction(engine::Sequence::make(engine::DelayTime::create(delay), engine::CallFunc::create(leave)));
+}
+
+void leaveOnDoneTap(Screen* level, engine::Sprite* doneButton, SettingPanel* panel, float delay) {
+    if (!level->touchesUsable(doneButton)) return;
+    doneButton->setOpacity(0);
+    TapSound();
+    leaveForMap(level, panel, delay);
 }
 
 }  // namespace kit

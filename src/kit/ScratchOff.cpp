@@ -8,6 +8,7 @@
 #include "engine/Events.h"
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
+#include "kit/Helpers.h"
 
 namespace kit {
 namespace {
@@ -28,10 +29,22 @@ void ScratchOff::seedStampRotation(unsigned seed) {
 
 engine::RenderTexture* ScratchOff::create(engine::Node* layer, int z) {
     auto texture = engine::RenderTexture::create(768, 1024);
-    texture->setPosition(384, 512);
+    texture->setPosition(CENTRE);
     texture->setName("scratchTexture");
     scratchTexture = layer->addChild(std::move(texture), z);
     return scratchTexture;
+}
+
+void ScratchOff::addTargets(engine::Node* layer, std::span<const engine::Vec2> positions,
+                            std::span<engine::Sprite*> sprites, const char* field, const TargetLook& look) {
+    for (size_t i = 0; i < positions.size() && i < sprites.size(); ++i) {
+        engine::Sprite* target =
+            createNamedSprite(layer, STAMP_IMAGE, positions[i], fieldName(field, int(i)), look.scale, look.z);
+        target->setTag(0);
+        target->setOpacity(look.opacity);
+        sprites[i] = target;
+        targets.push_back(target);
+    }
 }
 
 void ScratchOff::snapshot(engine::Node* layer, const std::vector<engine::Node*>& nodes, float tallYScale) {
@@ -74,7 +87,7 @@ void ScratchOff::stroke(const engine::Touch& touch, engine::Node* layer, float s
     scratchTexture->flush();
 }
 
-void ScratchOff::countHits(const std::vector<engine::Sprite*>& targets, int& hitCounter) const {
+void ScratchOff::countHits(int& hitCounter) const {
     if (!lastStamp) return;
     const engine::Rect stampBox = lastStamp->getBoundingBox();
     for (engine::Sprite* target : targets) {
@@ -85,7 +98,7 @@ void ScratchOff::countHits(const std::vector<engine::Sprite*>& targets, int& hit
     }
 }
 
-void ScratchOff::reset(const std::vector<engine::Sprite*>& targets, int& hitCounter) {
+void ScratchOff::reset(int& hitCounter) {
     hitCounter = 0;
     scratchTexture->clear(0, 0, 0, 0);
     for (engine::Sprite* target : targets) target->setTag(0);

@@ -2,7 +2,9 @@
 // over the live scene (which already shows the treated state), finger strokes stamp holes into
 // it, and hidden targets under the strokes count how much of the area the tool has reached.
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/Math.h"
@@ -30,17 +32,30 @@ public:
     // The layer's tall-screen squeeze is lifted while drawing, so the snapshot lines up unsqueezed.
     void snapshot(engine::Node* layer, const std::vector<engine::Node*>& nodes, float tallYScale = 0.85f);
 
+    // How a level's checkpoints are made; they lie under the picture whatever their opacity.
+    struct TargetLook {
+        float scale = 1;
+        int z = 0;
+        uint8_t opacity = 0;
+    };
+
+    // The checkpoints the strokes must reach: a sprite of the stamp's image at each of
+    // `positions`, on `layer`, named "<field>[i]" and open (tag 0). They are written to
+    // `sprites` and are the targets countHits and reset go over.
+    void addTargets(engine::Node* layer, std::span<const engine::Vec2> positions, std::span<engine::Sprite*> sprites,
+                    const char* field, const TargetLook& look);
+
     // One stroke segment from a touch move: ⌊d⌋ erasing stamps from the touch point back towards
     // the previous one (d > 1 only), each moved by `stampOffset`.
     void stroke(const engine::Touch& touch, engine::Node* layer, float stampScale, engine::Vec2 stampOffset);
 
     // Counts the open targets (tag 0) that `lastStamp` overlaps: each becomes tag 1 and adds one
     // to `hitCounter`. Nothing is counted before the first stamp.
-    void countHits(const std::vector<engine::Sprite*>& targets, int& hitCounter) const;
+    void countHits(int& hitCounter) const;
 
     // The threshold passed: counter 0, the whole snapshot transparent, every target open again.
     // The last segment's stamps go too, so a later step never counts a stamp of an earlier one.
-    void reset(const std::vector<engine::Sprite*>& targets, int& hitCounter);
+    void reset(int& hitCounter);
 
     // The stamps' rotations come from one seedable source, so runs repeat exactly.
     static void seedStampRotation(unsigned seed);
@@ -48,7 +63,8 @@ public:
     engine::RenderTexture* scratchTexture = nullptr;
     engine::Vec2 strokePoint, strokePrevPoint;  // in the layer's space
     std::vector<std::unique_ptr<engine::Sprite>> stampSprites;
-    engine::Sprite* lastStamp = nullptr;  // null or the last of stampSprites
+    engine::Sprite* lastStamp = nullptr;   // null or the last of stampSprites
+    std::vector<engine::Sprite*> targets;  // children of the layer, in their creation order
 
     static constexpr const char* STAMP_IMAGE = "Brush copy.png";
 };

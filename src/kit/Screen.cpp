@@ -65,6 +65,14 @@ void Screen::onTouchEnded(engine::Touch* touch) {
     updateTouchPoint(touch);
 }
 
+bool Screen::touches(const engine::Node* node) const {
+    return node->getBoundingBox().containsPoint(touchPoint);
+}
+
+bool Screen::touchesUsable(const engine::Node* node) const {
+    return touches(node) && node->getOpacity() == USABLE;
+}
+
 void Screen::updateTouchPoint(engine::Touch* touch) {
     engine::Vec2 gl = engine::Director::getInstance().convertToGL(touch->getLocationInView());
     touchPoint = convertToNodeSpace(gl);

@@ -1,6 +1,7 @@
 // The pattern every screen and overlay follows: a layer built by a static factory, made
 // interactive a moment after creation, squeezed vertically on tall screens, with an input gate.
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "engine/Events.h"
@@ -19,9 +20,19 @@ struct ScreenTraits {
     static constexpr float AT_ONCE = -1;
 };
 
+// The three tool levels (beard cleaning, shaving, waxing): touches 0.2 s after creation, and
+// 90 points of offset and a 0.85 squeeze on tall screens.
+inline constexpr ScreenTraits TOOL_LEVEL_TRAITS{.touchRegisterDelay = 0.2f, .tallYOffset = 90, .tallYScale = 0.85f};
+
 class Screen : public engine::Layer {
 public:
     explicit Screen(ScreenTraits traits) : traits_(traits) {}
+
+    // In the levels an item's opacity is its state, compared exactly (0: not shown).
+    static constexpr uint8_t USABLE = 255;  // can be used now; also: present, fully shown
+    static constexpr uint8_t PICKED = 254;  // picked up, tapped away or used, still shown
+    static constexpr uint8_t PLACED = 253;  // put where it belongs
+    static constexpr uint8_t DIMMED = 150;  // a tool locked or used up
 
     // Common creation: yOffset, buildContent(), tall-screen squeeze, setTouchRegister timer.
     bool init() final;
@@ -37,6 +48,11 @@ public:
     void onTouchMoved(engine::Touch* touch) override;
     void onTouchEnded(engine::Touch* touch) override;
     void onTouchCancelled(engine::Touch* touch) override { onTouchEnded(touch); }
+
+    // touchPoint lies in the node's box (a box in this layer's space).
+    bool touches(const engine::Node* node) const;
+    // ...and the node is USABLE.
+    bool touchesUsable(const engine::Node* node) const;
 
     engine::Vec2 touchPoint;
     float yOffset = 0;

@@ -21,15 +21,11 @@ bool SettingPanel::buildContent() {
     moreGamesButton = kit::createNamedSprite(this, "MS_More1.png", {65, 753 + yOffset}, "moreGamesButton", 0.0f, 10);
     popupShown = false;
 
-    auto popup = Layer::create();
-    popup->setName("popupLayer");
-    popup->setPosition(kit::PARKED);
-    popupLayer = addChild(std::move(popup), 100);
+    popupLayer = kit::addNamedLayer(this, "popupLayer", 100);
+    popupLayer->setPosition(kit::PARKED);
 
     // Added first, so it lies under the text and the buttons.
-    popupDimmer = kit::createNamedSprite(popupLayer, "MS_BG.png", {384, 512}, "popupDimmer");
-    popupDimmer->setColor(Color3B::BLACK);
-    popupDimmer->setOpacity(150);
+    popupDimmer = kit::addPopupDimmer(popupLayer, kit::CENTRE, "popupDimmer");
 
     auto label = Label::createWithTTF(MESSAGE, "teddybear.ttf", 50);
     label->setName("messageLabel");
@@ -68,27 +64,27 @@ bool SettingPanel::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
     if (popupShown) {
         // The popup's buttons are in popupLayer, which sits at (0, 0) while open: same space as touchPoint.
-        if (yesButton->getBoundingBox().containsPoint(touchPoint)) {
+        if (touches(yesButton)) {
             core::bridge().hideBoxAd();
             core::bridge().showBanner(1);
             core::bridge().showBanner(0);
-            TapSound();
-            pauseButton->runAction(Sequence::make(ScaleTo::create(0.3f, 0.7f), ScaleTo::create(0.3f, 1.0f)));
+            kit::TapSound();
+            kit::pressEffect(pauseButton, 0.7f);
             // Straight to the map, without the banner's scale ratio.
             Director::getInstance().replaceScene(core::makeRouteScene(core::Route::LevelMap));
-        } else if (noButton->getBoundingBox().containsPoint(touchPoint)) {
+        } else if (touches(noButton)) {
             core::bridge().hideBoxAd();
             core::bridge().showBanner(1);
-            TapSound();
+            kit::TapSound();
             closePopup();
-        } else if (popupMoreGamesButton->getBoundingBox().containsPoint(touchPoint)) {
-            TapSound();
+        } else if (touches(popupMoreGamesButton)) {
+            kit::TapSound();
             Platform::openURL(core::webPages().developerPage);
             core::bridge().hideBoxAd();
             core::bridge().showBanner(1);
             closePopup();
         }
-    } else if (pauseButton->getBoundingBox().containsPoint(touchPoint)) {
+    } else if (touches(pauseButton)) {
         openPopup(1);
     }
     // moreGamesButton stays at scale 0, so its empty box never matches; it has no reaction.

@@ -171,6 +171,35 @@ TEST_F(BeardCleanViewTest, SoapKthRubShowsThreeTimesKMinusOneAnd85thEndsTheStep)
     EXPECT_EQ(drive.count(STEP_SOUND), 3);
 }
 
+TEST_F(BeardCleanViewTest, RubSoundsPlayOnceAndAgainAfterTheirPause) {
+    // The brush's pause and the soap's differ; the finger keeps moving clear of every target
+    // and spot, so only the sound's own pause spaces the plays.
+    struct Case {
+        int tool;
+        double pause;
+    };
+    drive.passIntro();
+    drive.clearLeaves();
+    for (const Case& c : {Case{1, 0.73}, Case{2, 0.65}}) {
+        SCOPED_TRACE(c.tool);
+        if (c.tool == 2) drive.finishBrush();
+        host.advance(1.0);  // the last pause is over
+        const size_t mark = host.sounds().size();
+        drive.down(drive.toolAt(c.tool - 1));
+        ASSERT_EQ(view->toolState, c.tool);
+        for (int f = 0; f < 100; ++f) drive.move({650.0f + float(f % 2), 900});
+        drive.up({650, 900});
+        std::vector<double> times;
+        for (size_t i = mark; i < host.sounds().size(); ++i)
+            if (host.sounds()[i].file == "rub1.mp3") times.push_back(host.sounds()[i].time);
+        ASSERT_GE(times.size(), 2u);
+        for (size_t i = 1; i < times.size(); ++i) {
+            EXPECT_GE(times[i] - times[i - 1], c.pause - 1e-6);
+            EXPECT_LT(times[i] - times[i - 1], c.pause + 2.5 / 60);
+        }
+    }
+}
+
 TEST_F(BeardCleanViewTest, RinseHitsSet256MinusHAndStopAtThe216th) {
     upToShower();
     Vec2 finger = drive.toolAt(2);

@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(KitHelpersTest, CreateSpritePlacesScalesAndAddsTheImage) {
-    engine::Sprite* sprite = createSprite(false, layer, "click_target.png", {120, 340}, 0.5f, 7);
+    engine::Sprite* sprite = kit::createSprite(false, layer, "click_target.png", {120, 340}, 0.5f, 7);
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->getParent(), layer);
     EXPECT_EQ(sprite->getImageName(), "click_target.png");
@@ -38,7 +38,7 @@ TEST_F(KitHelpersTest, CreateSpritePlacesScalesAndAddsTheImage) {
 }
 
 TEST_F(KitHelpersTest, AddParticleUsesFreePositionTypeAtTheGivenPlaceAndZ) {
-    engine::ParticleSystem* particles = addParticle("success.plist", layer, {10, 20}, 30);
+    engine::ParticleSystem* particles = kit::addParticle("success.plist", layer, {10, 20}, 30);
     ASSERT_NE(particles, nullptr);
     EXPECT_EQ(particles->getParent(), layer);
     EXPECT_EQ(particles->getFileName(), "success.plist");
@@ -57,15 +57,15 @@ TEST_F(KitHelpersTest, MissingFilesStillGiveAnAddedEmptyNodeAndOneLogLineEach) {
     const Case cases[] = {
         {"no_such_picture.png",
          [](engine::Layer* p, const char* f) -> engine::Node* {
-             return createSprite(false, p, f, {50, 60}, 2, 3);
+             return kit::createSprite(false, p, f, {50, 60}, 2, 3);
          }},
         {"no_such_frame.png",
          [](engine::Layer* p, const char* f) -> engine::Node* {
-             return createSprite(true, p, f, {50, 60}, 2, 3);
+             return kit::createSprite(true, p, f, {50, 60}, 2, 3);
          }},
         {"no_such_burst.plist",
          [](engine::Layer* p, const char* f) -> engine::Node* {
-             return addParticle(f, p, {50, 60}, 3);
+             return kit::addParticle(f, p, {50, 60}, 3);
          }},
     };
     for (const Case& c : cases) {
@@ -88,7 +88,7 @@ TEST_F(KitHelpersTest, MissingFilesStillGiveAnAddedEmptyNodeAndOneLogLineEach) {
 
 TEST_F(KitHelpersTest, TapSoundPlaysTheClickOnceAndReturnsItsId) {
     const size_t before = host.sounds().size();
-    const unsigned id = TapSound();
+    const unsigned id = kit::TapSound();
     ASSERT_EQ(host.sounds().size(), before + 1);
     const engine::SoundEffectRecord& played = host.sounds().back();
     EXPECT_EQ(played.file, "click_btn.mp3");
@@ -98,8 +98,8 @@ TEST_F(KitHelpersTest, TapSoundPlaysTheClickOnceAndReturnsItsId) {
 }
 
 TEST_F(KitHelpersTest, ScaleInOutTwiceTakesOnePointTwoSecondsAndEndsWhereItStarted) {
-    engine::Sprite* sprite = createSprite(false, layer, "item.png", {0, 0}, 1.0f, 0);
-    scaleInOutEffect(sprite, 0, 2);
+    engine::Sprite* sprite = kit::createSprite(false, layer, "item.png", {0, 0}, 1.0f, 0);
+    kit::scaleInOutEffect(sprite, 0, 2);
     host.advance(0.3);
     EXPECT_NEAR(sprite->getScaleX(), 1.1f, 1e-4) << "first peak";
     EXPECT_NEAR(sprite->getScaleY(), 1.1f, 1e-4);
@@ -114,9 +114,9 @@ TEST_F(KitHelpersTest, ScaleInOutTwiceTakesOnePointTwoSecondsAndEndsWhereItStart
 }
 
 TEST_F(KitHelpersTest, ScaleInOutWaitsForItsDelayAndPulsesAboutTheCurrentScale) {
-    engine::Sprite* sprite = createSprite(false, layer, "item.png", {0, 0}, 1.0f, 0);
+    engine::Sprite* sprite = kit::createSprite(false, layer, "item.png", {0, 0}, 1.0f, 0);
     sprite->setScale(0.5f, 0.7f);
-    scaleInOutEffect(sprite, 1.0f, 1);
+    kit::scaleInOutEffect(sprite, 1.0f, 1);
     host.advance(1.0);
     EXPECT_FLOAT_EQ(sprite->getScaleX(), 0.5f) << "nothing moves during the delay";
     host.advance(0.3);
@@ -134,7 +134,7 @@ TEST_F(KitHelpersTest, ReplaceSqueezesTheNewSceneByTheStoredRatio) {
         auto scene = engine::Scene::create();
         scene->setAnchorPoint({0.5f, 1.0f});
         engine::Scene* raw = scene.get();
-        replace(std::move(scene));
+        kit::replace(std::move(scene));
         host.frames(1);
         ASSERT_EQ(engine::Director::getInstance().getRunningScene(), raw);
         EXPECT_FLOAT_EQ(raw->getScaleY(), ratio);
@@ -148,8 +148,8 @@ TEST_F(KitHelpersTest, ReplaceSqueezesTheNewSceneByTheStoredRatio) {
 TEST_F(KitHelpersTest, UnlockLevelStoresFalseAndFlushesAndIsIdempotent) {
     host.store().setBoolForKey("isLevel3Locked", true);
     host.store().flush();
-    unlockLevel(3);
-    unlockLevel(3);
+    kit::unlockLevel(3);
+    kit::unlockLevel(3);
     // Reopen: only flushed writes survive a close.
     auto& store = engine::Store::getInstance();
     store.close();

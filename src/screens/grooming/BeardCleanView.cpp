@@ -10,14 +10,12 @@
 #include "kit/HintHelper.h"
 #include "kit/LevelEnd.h"
 #include "kit/SettingPanel.h"
+#include "kit/Tools.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr Vec2 CENTRE{384, 512};
-constexpr Vec2 FAR_OFF{500000, 500000};
-constexpr Vec2 SHOWER_PARKED{50000, 50000};
 // The tag of a tool's 0.2 s move back to its tray, so a new pick can stop it.
 constexpr int RETURN_MOVE_TAG = 11;
 
@@ -57,14 +55,9 @@ constexpr std::array<Vec2, BeardCleanView::BRUSH_TARGET_COUNT> BRUSH_TARGET_POSI
 constexpr float BRUSH_STAMP_SCALE = 0.7f;
 constexpr Vec2 BRUSH_STAMP_OFFSET{-10, 80};
 
-bool opaque(const Sprite* s) {
-    return s->getOpacity() == 255;
-}
-
 }  // namespace
 
-BeardCleanView::BeardCleanView()
-    : kit::Screen(kit::ScreenTraits{.touchRegisterDelay = 0.2f, .tallYOffset = 90, .tallYScale = 0.85f}) {}
+BeardCleanView::BeardCleanView() : kit::Screen(kit::TOOL_LEVEL_TRAITS) {}
 
 std::unique_ptr<Scene> BeardCleanView::createScene() {
     return kit::makeScene<BeardCleanView>();
@@ -72,22 +65,21 @@ std::unique_ptr<Scene> BeardCleanView::createScene() {
 
 bool BeardCleanView::buildContent() {
     trayOffsetY = isIphone5 ? 90.0f : 0.0f;
-    rinseLevel = 255;
 
-    bg2Sprite = kit::createNamedSprite(this, "BeardView_Bg2.png", CENTRE, "bg2Sprite", 1, 1);
+    bg2Sprite = kit::createNamedSprite(this, "BeardView_Bg2.png", kit::CENTRE, "bg2Sprite", 1, 1);
 
     // While this delay runs, touches neither remove leaves nor pick tools.
-    bgSprite = kit::createNamedSprite(this, "BeardView_Bg.png", CENTRE, "bgSprite", 1, 2);
+    bgSprite = kit::createNamedSprite(this, "BeardView_Bg.png", kit::CENTRE, "bgSprite", 1, 2);
     bgSprite->runAction(DelayTime::create(2.0f));
 
     doneButton = kit::createNamedSprite(this, "done.png", {698, 150}, "doneButton", 1, 100);
     doneButton->setOpacity(0);
 
-    storySprite = kit::createNamedSprite(this, "Story.png", CENTRE, "storySprite", 1, 100);
+    storySprite = kit::createNamedSprite(this, "Story.png", kit::CENTRE, "storySprite", 1, 100);
     runAction(
         Sequence::make(DelayTime::create(2.0f), CallFunc::create([this] { storySprite->setPosition(kit::PARKED); })));
 
-    characterSprite = kit::createNamedSprite(this, "character_Coman.png", CENTRE, "characterSprite", 1, 1);
+    characterSprite = kit::createNamedSprite(this, "character_Coman.png", kit::CENTRE, "characterSprite", 1, 1);
     beardSprite1 = kit::createNamedSprite(this, "BeardBiew_Beard1.png", {386, 453.1f}, "beardSprite1", 1, 1);
     beardSprite2 = kit::createNamedSprite(this, "BeardBiew_Beard2.png", {386, 453.1f}, "beardSprite2", 1, 1);
     panelSprite = kit::createNamedSprite(this, "BeardView_panel.png", {384, 18}, "panelSprite", 1, 2);
@@ -106,7 +98,7 @@ bool BeardCleanView::buildContent() {
                                                 kit::fieldName("dirtSprites", int(k)), 1, 0);
         toolSprites[i] = kit::createNamedSprite(this, format("BeardView_Tool%d.png", k + 1), toolHome[i],
                                                 kit::fieldName("toolSprites", int(k)), 1, 50);
-        toolSprites[i]->setOpacity(150);
+        toolSprites[i]->setOpacity(DIMMED);
     }
 
     // Dirt 2 is drawn live above the snapshot and goes only with the rinse.
@@ -120,8 +112,7 @@ bool BeardCleanView::buildContent() {
             kit::createNamedSprite(this, format("BeardView_DirtLeaf%d.png", k + 1), LEAF_POSITIONS[size_t(k)],
                                    kit::fieldName("leafSprites", int(k)), 1, 3);
 
-    successParticle = kit::addNamedParticle("success.plist", this, {0, 0}, 20, "successParticle");
-    successParticle->stopSystem();
+    successParticle = kit::addStepSuccess(this);
 
     for (int k = 0; k < SOAP_SPOT_COUNT; ++k) {
         Sprite* spot = kit::createNamedSprite(this, "BeardView_soap.png", BEARD_FOAM_SPOTS[size_t(k)],
@@ -130,25 +121,14 @@ bool BeardCleanView::buildContent() {
         soapSpots[size_t(k)] = spot;
     }
 
-    for (int k = 0; k < BRUSH_TARGET_COUNT; ++k) {
-        Sprite* target = kit::createNamedSprite(this, kit::ScratchOff::STAMP_IMAGE, BRUSH_TARGET_POSITIONS[size_t(k)],
-                                                kit::fieldName("brushTargets", int(k)), 1, -10);
-        target->setTag(0);
-        target->setOpacity(0);
-        brushTargets[size_t(k)] = target;
-    }
-    brushTargetList.assign(brushTargets.begin(), brushTargets.end());
+    scratch.addTargets(this, BRUSH_TARGET_POSITIONS, brushTargets, "brushTargets",
+                       {.scale = 1, .z = -10, .opacity = 0});
 
     scratchTexture = scratch.create(this, 1);
 
-    showerParticle = kit::addNamedParticle("showerWater.plist", this, {50000, 500000}, 2, "showerParticle");
-    showerParticle->setVisible(false);
-    showerParticle->setRotation(20);
+    addShower(this);
 
-    showerHitBox = kit::createNamedSprite(this, "next.png", FAR_OFF, "showerHitBox", 1, -1);
-    showerHitBox->setRotation(-50);
-
-    smokeParticle = kit::addNamedParticle("SmokeParticle.plist", this, {342.6f, 135.01f}, 20, "smokeParticle");
+    smokeParticle = kit::addSmokeParticle(this);
 
     settingPanel = kit::embedOverlay<SettingPanel>(this, 1000, "settingPanel");
     hintHelper = kit::embedOverlay<HintHelper>(this, 450, "hintHelper");
@@ -172,38 +152,32 @@ void BeardCleanView::sound_play() {
 bool BeardCleanView::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
 
-    if (doneButton->getBoundingBox().containsPoint(touchPoint) && opaque(doneButton)) {
-        doneButton->setOpacity(0);
-        TapSound();
-        // An open pause popup is closed with its own ad calls on the way out.
-        kit::leaveForMap(this, settingPanel, 0.5f);
-    }
+    kit::leaveOnDoneTap(this, doneButton, settingPanel, 0.5f);
 
     if (bgSprite->getNumberOfRunningActions() > 0) return true;
 
     for (Sprite* leaf : leafSprites) {
-        if (!leaf->getBoundingBox().containsPoint(touchPoint) || !opaque(leaf)) continue;
-        TapSound();
-        leaf->setOpacity(254);
+        if (!touchesUsable(leaf)) continue;
+        kit::TapSound();
+        leaf->setOpacity(PICKED);
         leaf->runAction(MoveBy::create(0.6f, {0, -1500}));
-        const bool allGone =
-            std::all_of(leafSprites.begin(), leafSprites.end(), [](const Sprite* s) { return s->getOpacity() == 254; });
+        const bool allGone = std::all_of(leafSprites.begin(), leafSprites.end(),
+                                         [](const Sprite* s) { return s->getOpacity() == PICKED; });
         if (allGone) {
-            toolSprites[0]->setOpacity(255);
+            toolSprites[0]->setOpacity(USABLE);
             kit::stepSuccess(successParticle, beardSprite1->getPosition());
         }
     }
 
     for (int k = 0; k < TOOL_COUNT; ++k) {
-        Sprite* tool = toolSprites[size_t(k)];
-        if (tool->getBoundingBox().containsPoint(touchPoint) && opaque(tool)) pickTool(k);
+        if (touchesUsable(toolSprites[size_t(k)])) pickTool(k);
     }
     return true;
 }
 
 void BeardCleanView::pickTool(int k) {
     Sprite* tool = toolSprites[size_t(k)];
-    TapSound();
+    kit::TapSound();
     // A tool still gliding back to the tray would otherwise be pulled out from under the finger.
     tool->stopActionByTag(RETURN_MOVE_TAG);
     if (k == 2) tool->setTexture("BeardView_UseTool_3.png");
@@ -220,74 +194,45 @@ void BeardCleanView::onTouchMoved(Touch* touch) {
         Sprite* brush = toolSprites[0];
         brush->setLocalZOrder(100);
         brush->setPosition(touchPoint);
-        if (!rubSoundBusy) {
-            Audio::getInstance().playEffect("rub1.mp3");
-            rubSoundBusy = true;
-            scheduleOnce(
-                "sound_play", [this](float) { sound_play(); }, 0.73f);
-        }
+        kit::playToolSound(this, rubSoundBusy, "rub1.mp3", 0.73f);
         scratch.stroke(*touch, this, BRUSH_STAMP_SCALE, BRUSH_STAMP_OFFSET);
-        scratch.countHits(brushTargetList, brushHits);
+        scratch.countHits(brushHits);
         if (brushHits > 9) endBrushStep();
     } else if (toolState == 2) {
         Sprite* soap = toolSprites[1];
         soap->setLocalZOrder(100);
         soap->setPosition(touchPoint);
-        if (!rubSoundBusy) {
-            Audio::getInstance().playEffect("rub1.mp3");
-            rubSoundBusy = true;
-            scheduleOnce(
-                "sound_play", [this](float) { sound_play(); }, 0.65f);
-        }
-        const Rect soapBox = soap->getBoundingBox();
-        for (size_t i = 0; i < soapSpots.size(); ++i) {
-            Sprite* spot = soapSpots[i];
-            if (!soapBox.intersectsRect(spot->getBoundingBox()) || spot->getOpacity() > 253) continue;
-            // The level is shown first and raised after, so the k-th rub shows 3 × (k − 1).
-            spot->setOpacity(uint8_t(foamLevel[i]));
-            foamLevel[i] += 3;
-            // Tested per spot: one move can rub several spots at once.
-            if (foamLevel[i] >= 255) endSoapStep();
-        }
+        kit::playToolSound(this, rubSoundBusy, "rub1.mp3", 0.65f);
+        if (kit::rubFoam(soap->getBoundingBox(), soapSpots, foamLevel)) endSoapStep();
     } else if (toolState == 3) {
         Sprite* shower = toolSprites[2];
         shower->setLocalZOrder(100);
         shower->setPosition(touchPoint);
-        showerParticle->setVisible(true);
-        showerParticle->setPosition(touchPoint.x, touchPoint.y + 35);
-        showerHitBox->setPosition(touchPoint);
-        const Rect jetBox = showerHitBox->getBoundingBox();
-        for (Sprite* spot : soapSpots) {
-            if (!jetBox.intersectsRect(spot->getBoundingBox()) || spot->getOpacity() < 41) continue;
-            spot->setOpacity(uint8_t(rinseLevel));
-            ++rinseHits;
-            --rinseLevel;
-            // Tested per hit: one move can score several, and 230 must not be stepped over.
-            if (rinseHits == RINSE_HITS_NEEDED) endRinseStep();
-        }
+        aimShower(touchPoint);
+        if (rinse(soapSpots, RINSE_HITS_NEEDED)) endRinseStep();
     }
 }
 
 void BeardCleanView::endBrushStep() {
-    scratch.reset(brushTargetList, brushHits);
+    scratch.reset(brushHits);
     Sprite* brush = toolSprites[0];
-    brush->setOpacity(150);
+    brush->setOpacity(DIMMED);
     returnTool(0);
     toolState = 0;
-    toolSprites[1]->setOpacity(255);
+    toolSprites[1]->setOpacity(USABLE);
     kit::stepSuccess(successParticle, beardSprite1->getPosition());
     toolShadows[0]->setVisible(true);
     brush->setLocalZOrder(50);
 }
 
 void BeardCleanView::endSoapStep() {
-    for (Sprite* spot : soapSpots) spot->setOpacity(255);
+    for (Sprite* spot : soapSpots) spot->setOpacity(kit::FULL_FOAM);
     Sprite* soap = toolSprites[1];
-    soap->setOpacity(150);
+    soap->setOpacity(DIMMED);
     kit::stepSuccess(successParticle, beardSprite1->getPosition());
     returnTool(1);
     toolState = 0;
-    toolSprites[2]->setOpacity(255);
+    toolSprites[2]->setOpacity(USABLE);
     toolShadows[1]->setVisible(true);
     soap->setLocalZOrder(50);
 }
@@ -303,16 +248,10 @@ void BeardCleanView::endRinseStep() {
     dirtSprites[1]->setVisible(false);
     showerSound.stop();
     kit::stepSuccess(successParticle, beardSprite1->getPosition());
-    shower->setOpacity(150);
+    shower->setOpacity(DIMMED);
     scheduleOnce(
         "PhaseComplete", [this](float) { PhaseComplete(); }, 1.0f);
     toolShadows[2]->setVisible(true);
-}
-
-void BeardCleanView::parkShower() {
-    showerHitBox->setPosition(FAR_OFF);
-    showerParticle->setVisible(false);
-    showerParticle->setPosition(SHOWER_PARKED);
 }
 
 void BeardCleanView::returnTool(int k) {
@@ -345,5 +284,5 @@ void BeardCleanView::onTouchEnded(Touch* touch) {
 
 void BeardCleanView::PhaseComplete() {
     kit::celebrateCompletion(this, doneButton, 100, 100);
-    unlockLevel(2);
+    kit::unlockLevel(2);
 }

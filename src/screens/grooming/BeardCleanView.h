@@ -10,6 +10,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
+#include "kit/Foam.h"
 #include "kit/LoopSound.h"
 #include "kit/ScratchOff.h"
 #include "kit/Screen.h"
@@ -18,7 +19,7 @@
 class HintHelper;
 class SettingPanel;
 
-class BeardCleanView : public kit::Screen {
+class BeardCleanView : public kit::Screen, public kit::Shower {
 public:
     static constexpr int DIRT_COUNT = 3;
     static constexpr int LEAF_COUNT = 4;
@@ -58,19 +59,17 @@ public:
     std::array<int, SOAP_SPOT_COUNT> foamLevel{};
     std::array<engine::Sprite*, BRUSH_TARGET_COUNT> brushTargets{};
     int brushHits = 0;
-    int rinseLevel = 0;
-    int rinseHits = 0;
-    engine::Sprite* showerHitBox = nullptr;
+    // From the shower: rinseLevel, rinseHits, showerHitBox, showerParticle.
     int toolState = 0;
     bool rubSoundBusy = false;
     unsigned showerSoundId = 0;
     engine::ParticleSystem* successParticle = nullptr;
-    engine::ParticleSystem* showerParticle = nullptr;
     engine::ParticleSystem* smokeParticle = nullptr;
     SettingPanel* settingPanel = nullptr;
     HintHelper* hintHelper = nullptr;
 
-    // The brush's scratch-off: scratchTexture, strokePoint, strokePrevPoint, stampSprites, lastStamp.
+    // The brush's scratch-off: scratchTexture, strokePoint, strokePrevPoint, stampSprites, lastStamp
+    // and the brush targets.
     kit::ScratchOff scratch;
     engine::RenderTexture* scratchTexture = nullptr;
 
@@ -84,9 +83,7 @@ private:
     void endBrushStep();
     void endSoapStep();
     void endRinseStep();
-    void parkShower();
 
-    std::vector<engine::Sprite*> brushTargetList;
     // Owns the shower's loop: a new start stops the kept one, and leaving the screen stops it.
     kit::LoopSound showerSound;
 };

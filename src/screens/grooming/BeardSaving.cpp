@@ -5,15 +5,16 @@
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/RenderTexture.h"
+#include "kit/Foam.h"
 #include "kit/Helpers.h"
 #include "kit/LevelEnd.h"
 #include "kit/SettingPanel.h"
+#include "kit/Tools.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr Vec2 CENTRE{384, 512};
 constexpr Vec2 FAR_AWAY{500000, 500000};
 constexpr float STAMP_SCALE = 0.7f;
 constexpr Vec2 STAMP_OFFSET{-10, 80};
@@ -49,8 +50,7 @@ void runTwoFrameLoop(Sprite* sprite, const char* first, const char* second) {
 
 }  // namespace
 
-BeardSaving::BeardSaving()
-    : kit::Screen(kit::ScreenTraits{.touchRegisterDelay = 0.2f, .tallYOffset = 90, .tallYScale = 0.85f}) {}
+BeardSaving::BeardSaving() : kit::Screen(kit::TOOL_LEVEL_TRAITS) {}
 
 std::unique_ptr<Scene> BeardSaving::createScene() {
     return kit::makeScene<BeardSaving>();
@@ -59,9 +59,9 @@ std::unique_ptr<Scene> BeardSaving::createScene() {
 bool BeardSaving::buildContent() {
     if (isIphone5) trayOffsetY = 90;
 
-    bg2Sprite = kit::createNamedSprite(this, "BeardView_Bg2.png", CENTRE, "bg2Sprite", 1, 1);
-    bgSprite = kit::createNamedSprite(this, "BeardView_Bg.png", CENTRE, "bgSprite", 1, 200);
-    characterSprite = kit::createNamedSprite(this, "character_Coman.png", CENTRE, "characterSprite", 1, 1);
+    bg2Sprite = kit::createNamedSprite(this, "BeardView_Bg2.png", kit::CENTRE, "bg2Sprite", 1, 1);
+    bgSprite = kit::createNamedSprite(this, "BeardView_Bg.png", kit::CENTRE, "bgSprite", 1, 200);
+    characterSprite = kit::createNamedSprite(this, "character_Coman.png", kit::CENTRE, "characterSprite", 1, 1);
     // Under the backdrop and the character: the stubble shows only through the snapshot.
     beardSprite1 = kit::createNamedSprite(this, "BeardBiew_Beard1.png", {386, 453.1f}, "beardSprite1", 1, 0);
     doneButton = kit::createNamedSprite(this, "done.png", {698, 150}, "doneButton", 1, 100000);
@@ -72,10 +72,10 @@ bool BeardSaving::buildContent() {
         hairParts[j] = kit::createNamedSprite(this, "BeardBiew_Part.png", HAIR_PART_POSITIONS[j],
                                               kit::fieldName("hairParts", int(j)), 1, 10);
         hairParts[j]->setTag(0);
-        shaveTargets[j] = kit::createNamedSprite(this, kit::ScratchOff::STAMP_IMAGE, HAIR_PART_POSITIONS[j],
-                                                 kit::fieldName("shaveTargets", int(j)), 0.6f, -100);
-        shaveTargets[j]->setTag(0);
     }
+    // The shaver's checkpoints lie under the beard pieces; z -100 keeps them out of sight.
+    scratch.addTargets(this, HAIR_PART_POSITIONS, shaveTargets, "shaveTargets",
+                       {.scale = 0.6f, .z = -100, .opacity = 255});
 
     toolHome = {{
         {125.42f, 105.67f - trayOffsetY},
@@ -90,9 +90,9 @@ bool BeardSaving::buildContent() {
         toolInHand[k] = kit::createNamedSprite(this, format("SawingView_ToolUSe%d.png", n), toolHome[k],
                                                kit::fieldName("toolInHand", int(k)), 1, 205);
         toolInHand[k]->setVisible(false);
-        toolSprites[k]->setOpacity(150);
+        toolSprites[k]->setOpacity(DIMMED);
     }
-    toolSprites[0]->setOpacity(255);
+    toolSprites[0]->setOpacity(USABLE);
 
     for (size_t h = 0; h < eyebrowHairs.size(); ++h) {
         eyebrowHairs[h] = kit::createNamedSprite(this, format("BeardBiew_Eyebrow%d.png", int(h) + 1),
@@ -115,9 +115,8 @@ bool BeardSaving::buildContent() {
         foamSpots[i]->setOpacity(0);
     }
 
-    successParticle = kit::addNamedParticle("success.plist", this, {}, 20, "successParticle");
-    successParticle->stopSystem();
-    kit::addNamedParticle("SmokeParticle.plist", this, {342.6f, 135.01f}, 20, "smokeParticle");
+    successParticle = kit::addStepSuccess(this);
+    kit::addSmokeParticle(this);
 
     scratch.create(this, 1);
 
@@ -150,27 +149,12 @@ void BeardSaving::plucker_Animation() {
     runTwoFrameLoop(toolInHand[3], "SawingView_ToolUSe4.png", "SawingView_ToolUSe4_1.png");
 }
 
-void BeardSaving::playToolSound(const char* file, float pause) {
-    if (toolSoundBusy) return;
-    // Once, not looped: it starts again after its pause while the tool keeps moving.
-    Audio::getInstance().playEffect(file);
-    toolSoundBusy = true;
-    scheduleOnce(
-        "sound_play", [this](float) { sound_play(); }, pause);
-}
-
 bool BeardSaving::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
-    if (doneButton->getBoundingBox().containsPoint(touchPoint) && doneButton->getOpacity() == 255) {
-        doneButton->setOpacity(0);
-        TapSound();
-        // Also closes a pause popup left open, with the popup's own ad calls.
-        kit::leaveForMap(this, settingPanel, 0.5f);
-    }
+    kit::leaveOnDoneTap(this, doneButton, settingPanel, 0.5f);
     for (int k = 1; k <= TOOL_COUNT; ++k) {
-        Sprite* tool = toolSprites[size_t(k - 1)];
-        if (!tool->getBoundingBox().containsPoint(touchPoint) || tool->getOpacity() != 255) continue;
-        TapSound();
+        if (!touchesUsable(toolSprites[size_t(k - 1)])) continue;
+        kit::TapSound();
         toolState = k;
         if (k == 1) creamParticle->resetSystem();
         if (k == 2) sisor_animation();
@@ -180,6 +164,8 @@ bool BeardSaving::onTouchBegan(Touch* touch) {
 
 void BeardSaving::onTouchMoved(Touch* touch) {
     updateTouchPoint(touch);
+    if (toolState < 1 || toolState > TOOL_COUNT) return;
+    kit::holdTool(toolSprites[size_t(toolState - 1)], toolInHand[size_t(toolState - 1)], touchPoint);
     switch (toolState) {
         case 1:
             creamMoved();
@@ -199,14 +185,11 @@ void BeardSaving::onTouchMoved(Touch* touch) {
 }
 
 void BeardSaving::creamMoved() {
-    toolSprites[0]->setVisible(false);
-    toolInHand[0]->setVisible(true);
-    toolInHand[0]->setPosition(touchPoint);
     creamParticle->setPosition(0, 145);
-    playToolSound("A_ShavingCream_Loop.mp3", 0.65f);
+    kit::playToolSound(this, toolSoundBusy, "A_ShavingCream_Loop.mp3", 0.65f);
     for (Sprite* spot : foamSpots) {
         if (!overlaps(toolInHand[0], spot) || spot->getOpacity() > 253) continue;
-        spot->setOpacity(255);
+        spot->setOpacity(kit::FULL_FOAM);
         ++foamCount;
         // Tested per spot: one move can cover several, and an equality test after the loop could skip 37.
         if (foamCount == FOAM_TO_FINISH) creamDone();
@@ -214,13 +197,10 @@ void BeardSaving::creamMoved() {
 }
 
 void BeardSaving::scissorsMoved() {
-    toolSprites[1]->setVisible(false);
-    toolInHand[1]->setVisible(true);
-    toolInHand[1]->setPosition(touchPoint);
     scissorsHitBox->setPosition(touchPoint);
     scissorsHairFall->setPosition(touchPoint.x, touchPoint.y + 50);
     scissorsHairFall->setVisible(overlaps(beardSprite1, scissorsHitBox));
-    playToolSound("A_Scissor_Loop.mp3", 0.73f);
+    kit::playToolSound(this, toolSoundBusy, "A_Scissor_Loop.mp3", 0.73f);
     for (Sprite* spot : foamSpots) {
         if (!overlaps(scissorsHitBox, spot) || spot->getTag() != 0) continue;
         spot->setTag(1);
@@ -238,21 +218,15 @@ void BeardSaving::scissorsMoved() {
 }
 
 void BeardSaving::shaverMoved(Touch* touch) {
-    toolSprites[2]->setVisible(false);
-    toolInHand[2]->setVisible(true);
-    toolInHand[2]->setPosition(touchPoint);
     shaverHairFall->setPosition(touchPoint.x, touchPoint.y + 50);
-    playToolSound("A_ElectricShavers_Loop.mp3", 0.73f);
+    kit::playToolSound(this, toolSoundBusy, "A_ElectricShavers_Loop.mp3", 0.73f);
     shaverHairFall->setVisible(overlaps(toolInHand[2], characterSprite) && touchPoint.y > 300);
     scratch.stroke(*touch, this, STAMP_SCALE, STAMP_OFFSET);
-    scratch.countHits(shaveTargetList(), shaveHits);
+    scratch.countHits(shaveHits);
     if (shaveHits > HAIR_PART_COUNT - 1) shaverDone();
 }
 
 void BeardSaving::pluckerMoved() {
-    toolSprites[3]->setVisible(false);
-    toolInHand[3]->setVisible(true);
-    toolInHand[3]->setPosition(touchPoint);
     // The plucker's tips are 70 points above the finger.
     pluckerHitBox->setPosition(touchPoint.x, touchPoint.y + 70);
     for (Sprite* hair : eyebrowHairs) {
@@ -267,83 +241,59 @@ void BeardSaving::pluckerMoved() {
 
 void BeardSaving::onTouchEnded(Touch* touch) {
     updateTouchPoint(touch);
-    switch (toolState) {
-        case 1:
-            Audio::getInstance().stopAllEffects();
-            toolSprites[0]->setVisible(true);
-            toolInHand[0]->setVisible(false);
-            creamParticle->setPosition(FAR_AWAY);
-            creamParticle->stopSystem();
-            toolState = 0;
-            break;
-        case 2:
-            Audio::getInstance().stopAllEffects();
-            toolSprites[1]->setVisible(true);
-            toolInHand[1]->setVisible(false);
-            scissorsHairFall->setVisible(false);
-            toolState = 0;
-            break;
-        case 3:
-            Audio::getInstance().stopAllEffects();
-            toolSprites[2]->setVisible(true);
-            toolInHand[2]->setVisible(false);
-            shaverHairFall->setVisible(false);
-            toolState = 0;
-            break;
-        case 4:
-            // The plucker makes no sound of its own, so nothing is stopped.
-            toolSprites[3]->setVisible(true);
-            toolInHand[3]->setVisible(false);
-            toolState = 0;
-            break;
-        default:
-            break;
-    }
+    if (toolState < 1 || toolState > TOOL_COUNT) return;
+    const int tool = toolState;
+    // The plucker makes no sound of its own, so nothing is stopped.
+    if (tool != 4) Audio::getInstance().stopAllEffects();
+    putDown(tool);
+    if (tool == 1) parkCream();
+    if (tool == 2) scissorsHairFall->setVisible(false);
+    if (tool == 3) shaverHairFall->setVisible(false);
+}
+
+void BeardSaving::putDown(int tool) {
+    kit::putToolDown(toolSprites[size_t(tool - 1)], toolInHand[size_t(tool - 1)], toolState);
+}
+
+void BeardSaving::parkCream() {
+    creamParticle->setPosition(FAR_AWAY);
+    creamParticle->stopSystem();
 }
 
 void BeardSaving::creamDone() {
-    for (Sprite* spot : foamSpots) spot->setOpacity(255);
+    for (Sprite* spot : foamSpots) spot->setOpacity(kit::FULL_FOAM);
     Audio::getInstance().stopAllEffects();
     kit::stepSuccess(successParticle, beardSprite1->getPosition());
-    toolSprites[0]->setVisible(true);
-    toolInHand[0]->setVisible(false);
-    creamParticle->setPosition(FAR_AWAY);
-    creamParticle->stopSystem();
-    toolSprites[0]->setOpacity(150);
-    toolState = 0;
-    toolSprites[1]->setOpacity(255);
+    putDown(1);
+    parkCream();
+    toolSprites[0]->setOpacity(DIMMED);
+    toolSprites[1]->setOpacity(USABLE);
 }
 
 void BeardSaving::scissorsDone() {
-    toolState = 0;
-    toolSprites[1]->setVisible(true);
-    toolInHand[1]->setVisible(false);
+    putDown(2);
     Audio::getInstance().stopAllEffects();
     kit::stepSuccess(successParticle, beardSprite1->getPosition());
-    toolSprites[1]->setOpacity(150);
-    toolSprites[2]->setOpacity(255);
+    toolSprites[1]->setOpacity(DIMMED);
+    toolSprites[2]->setOpacity(USABLE);
     scissorsHairFall->setVisible(false);
 }
 
 void BeardSaving::shaverDone() {
     // The whole snapshot goes at once, corners never shaved included.
-    scratch.reset(shaveTargetList(), shaveHits);
+    scratch.reset(shaveHits);
     Audio::getInstance().playEffect("male_ouch_1.mp3");
-    toolSprites[2]->setVisible(true);
-    toolInHand[2]->setVisible(false);
-    toolState = 0;
-    toolSprites[2]->setOpacity(150);
-    toolSprites[3]->setOpacity(255);
+    putDown(3);
+    toolSprites[2]->setOpacity(DIMMED);
+    toolSprites[3]->setOpacity(USABLE);
     kit::stepSuccess(successParticle, beardSprite1->getPosition());
     shaverHairFall->setVisible(false);
 }
 
 void BeardSaving::pluckerDone() {
     kit::stepSuccess(successParticle, beardSprite1->getPosition());
-    toolSprites[3]->setOpacity(150);
-    toolSprites[3]->setVisible(true);
-    toolInHand[3]->setVisible(false);
-    toolState = 0;
+    toolSprites[3]->setOpacity(DIMMED);
+    putDown(4);
     scheduleOnce(
         "PhaseComplete", [this](float) { PhaseComplete(); }, 1.0f);
 }
@@ -351,9 +301,5 @@ void BeardSaving::pluckerDone() {
 void BeardSaving::PhaseComplete() {
     // Above the pause panel (z 1000), and the done button (z 100000) above them all.
     kit::celebrateCompletion(this, doneButton, 10000, 10000);
-    unlockLevel(3);
-}
-
-std::vector<Sprite*> BeardSaving::shaveTargetList() const {
-    return {shaveTargets.begin(), shaveTargets.end()};
+    kit::unlockLevel(3);
 }

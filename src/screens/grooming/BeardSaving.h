@@ -45,10 +45,10 @@ public:
     std::array<engine::Sprite*, HAIR_PART_COUNT> hairParts{};     // tag 0 on the face, 1 cut
     std::array<engine::Sprite*, HAIR_PART_COUNT> shaveTargets{};  // tag 0 open, 1 reached
     std::array<engine::Vec2, TOOL_COUNT> toolHome{};
-    std::array<engine::Sprite*, TOOL_COUNT> toolSprites{};  // opacity 150 locked or used, 255 usable
+    std::array<engine::Sprite*, TOOL_COUNT> toolSprites{};  // DIMMED locked or used, USABLE
     std::array<engine::Sprite*, TOOL_COUNT> toolInHand{};
     std::array<engine::Sprite*, EYEBROW_HAIR_COUNT> eyebrowHairs{};  // tag 0 in place, 1 plucked
-    std::array<engine::Sprite*, FOAM_SPOT_COUNT> foamSpots{};        // opacity 255 foamed; tag 1 snipped
+    std::array<engine::Sprite*, FOAM_SPOT_COUNT> foamSpots{};        // kit::FULL_FOAM foamed; tag 1 snipped
     int foamCount = 0;
     int snippedFoam = 0;
     int cutParts = 0;
@@ -62,7 +62,8 @@ public:
     engine::ParticleSystem* successParticle = nullptr;
     int toolState = 0;  // the tool in the finger: 0 none, 1 cream, 2 scissors, 3 shaver, 4 plucker
     bool toolSoundBusy = false;
-    // scratchTexture, strokePoint, strokePrevPoint, stampSprites and lastStamp of the shaver step.
+    // scratchTexture, strokePoint, strokePrevPoint, stampSprites, lastStamp and the targets of the
+    // shaver step.
     kit::ScratchOff scratch;
     SettingPanel* settingPanel = nullptr;
 
@@ -74,12 +75,13 @@ private:
     void scissorsMoved();
     void shaverMoved(engine::Touch* touch);
     void pluckerMoved();
-    // A tool sound once, then `pause` seconds before the next may start.
-    void playToolSound(const char* file, float pause);
+    // Tool 1 to 4 back on the tray (kit::putToolDown).
+    void putDown(int tool);
+    // The cream stops foaming and waits far off.
+    void parkCream();
 
     void creamDone();
     void scissorsDone();
     void shaverDone();
     void pluckerDone();
-    std::vector<engine::Sprite*> shaveTargetList() const;
 };

@@ -9,13 +9,12 @@
 #include "kit/HintHelper.h"
 #include "kit/LevelEnd.h"
 #include "kit/SettingPanel.h"
+#include "kit/Tools.h"
 
 using namespace engine;
 
 namespace {
 
-// The picture's centre in the portrait game.
-constexpr Vec2 C{384, 512};
 // Where hit boxes and effects wait while they are not in use.
 constexpr Vec2 FAR_AWAY{500000, 500000};
 constexpr Vec2 SIDE_PARK{50000, 50000};
@@ -72,7 +71,6 @@ constexpr float STAMP_SCALE = 1.0f;
 constexpr Vec2 STAMP_OFFSET{-10, 40};
 constexpr int SCRATCH_THRESHOLD = 28;
 
-constexpr int FOAM_FULL = 255;
 constexpr int RINSE_HITS_NEEDED = 400;
 constexpr int POWDER_HITS_NEEDED = 80;
 
@@ -82,8 +80,7 @@ void play(const char* file) {
 
 }  // namespace
 
-BodyWaxing::BodyWaxing()
-    : kit::Screen(kit::ScreenTraits{.touchRegisterDelay = 0.2f, .tallYOffset = 90, .tallYScale = 0.85f}) {}
+BodyWaxing::BodyWaxing() : kit::Screen(kit::TOOL_LEVEL_TRAITS) {}
 
 BodyWaxing::~BodyWaxing() {
     // The global outlives this screen; a newer waxing screen may already have taken it over.
@@ -95,16 +92,15 @@ std::unique_ptr<Scene> BodyWaxing::createScene() {
 }
 
 bool BodyWaxing::buildContent() {
-    rinseLevel = 255;
     toolHome = TOOL_HOMES;
     soapSpotPositions = BLOB_POSITIONS;
     paintTargetPositions = CHECKPOINT_POSITIONS;
 
     // 1. Backdrops, the body in its two states, the done button (tappable once the level is done).
-    bg2Sprite = kit::createNamedSprite(this, "Wax_BG2.png", C, "bg2Sprite", 1, 1);
-    bgSprite = kit::createNamedSprite(this, "Wax_BG.png", C, "bgSprite", 1, 3);
-    body1Sprite = kit::createNamedSprite(this, "Wax_Body1.png", C, "body1Sprite", 1, 1);
-    body2Sprite = kit::createNamedSprite(this, "Wax_Body2.png", C, "body2Sprite", 1, 1);
+    bg2Sprite = kit::createNamedSprite(this, "Wax_BG2.png", kit::CENTRE, "bg2Sprite", 1, 1);
+    bgSprite = kit::createNamedSprite(this, "Wax_BG.png", kit::CENTRE, "bgSprite", 1, 3);
+    body1Sprite = kit::createNamedSprite(this, "Wax_Body1.png", kit::CENTRE, "body1Sprite", 1, 1);
+    body2Sprite = kit::createNamedSprite(this, "Wax_Body2.png", kit::CENTRE, "body2Sprite", 1, 1);
     doneButton = kit::createNamedSprite(this, "done.png", {698, 150}, "doneButton", 1, 100);
     doneButton->setOpacity(0);
 
@@ -112,35 +108,36 @@ bool BodyWaxing::buildContent() {
     for (int k = 0; k < STRIP_COUNT; ++k) {
         const int n = k + 1;
         const size_t i = size_t(k);
-        bodyShapes[i] = kit::createNamedSprite(this, format("Wax_Body_Shape%d.png", n), C,
+        bodyShapes[i] = kit::createNamedSprite(this, format("Wax_Body_Shape%d.png", n), kit::CENTRE,
                                                kit::fieldName("bodyShapes", int(k)), 1, 1);
         bodyShapes[i]->setVisible(false);
         waxStrips[i] = kit::createNamedSprite(this, format("Wax_hair_remover_part_%d_1.png", n), {},
                                               kit::fieldName("waxStrips", int(k)), 1, 2);
-        waxStrips[i]->setOpacity(254);
+        // USABLE marks the next strip to place; the others are PICKED, out of the tool's reach.
+        waxStrips[i]->setOpacity(PICKED);
         waxStrips[i]->setVisible(false);
         waxStrips[i]->setTag(0);
-        waxMasks[i] =
-            kit::createNamedSprite(this, format("Wax_Mask%d.png", n), C, kit::fieldName("waxMasks", int(k)), 1, 0);
+        waxMasks[i] = kit::createNamedSprite(this, format("Wax_Mask%d.png", n), kit::CENTRE,
+                                             kit::fieldName("waxMasks", int(k)), 1, 0);
     }
-    waxStrips[0]->setOpacity(255);
+    waxStrips[0]->setOpacity(USABLE);
     for (size_t i = 0; i < waxStrips.size(); ++i) waxStrips[i]->setPosition(STRIP_POSITIONS[i]);
 
     // 3. The tray and its paging buttons.
     panelSprite = kit::createNamedSprite(this, "BeardView_panel.png", {384, 18}, "panelSprite", 1, 3);
     nextButton = kit::createNamedSprite(this, "Panel_next.png", {722.44f, 0.91f}, "nextButton", 1, 3);
     prevButton = kit::createNamedSprite(this, "Panel_Prev.png", {42, 0.91f}, "prevButton", 1, 3);
-    prevButton->setOpacity(150);
+    prevButton->setOpacity(DIMMED);
 
     // 4.
-    smokeParticle = kit::addNamedParticle("SmokeParticle.plist", this, {342.6f, 135.01f}, 20, "smokeParticle");
+    smokeParticle = kit::addSmokeParticle(this);
 
     // 5. The tools, all dimmed but the first; page 1 of the tray starts folded away.
     for (int k = 0; k < TOOL_COUNT; ++k) {
         const size_t i = size_t(k);
         toolSprites[i] = kit::createNamedSprite(this, format("Wax_Tool%d.png", k + 1), toolHome[i],
                                                 kit::fieldName("toolSprites", int(k)), 1, 50);
-        toolSprites[i]->setOpacity(150);
+        toolSprites[i]->setOpacity(DIMMED);
         if (k < IN_HAND_COUNT) {
             toolInHand[i] = kit::createNamedSprite(this, format("Wax_UseTool%d.png", k + 1), toolHome[i],
                                                    kit::fieldName("toolInHand", int(k)), 1, 52);
@@ -148,11 +145,10 @@ bool BodyWaxing::buildContent() {
         }
         if (k >= 4) toolSprites[i]->setScale(0);
     }
-    toolSprites[0]->setOpacity(255);
+    toolSprites[0]->setOpacity(USABLE);
 
     // 6. Restarted wherever a step ends.
-    successParticle = kit::addNamedParticle("success.plist", this, {}, 20, "successParticle");
-    successParticle->stopSystem();
+    successParticle = kit::addStepSuccess(this);
 
     // 7.
     pausePanel = kit::embedOverlay<SettingPanel>(this, 1000, "pausePanel");
@@ -168,24 +164,13 @@ bool BodyWaxing::buildContent() {
     }
 
     // 9., 10. The shower and the box that stands for its spray.
-    showerParticle = kit::addNamedParticle("showerWater.plist", this, {50000, 500000}, 2, "showerParticle");
-    showerParticle->setVisible(false);
-    showerParticle->setRotation(20);
-    showerHitBox = kit::createNamedSprite(this, "next.png", FAR_AWAY, "showerHitBox", 1, -1);
-    showerHitBox->setRotation(-50);
+    addShower(this);
 
     // 11. Added after the foam and the shower: while it holds a snapshot it covers them too.
     scratchTexture = scratch.create(this, 2);
 
     // 12. The checkpoints of the cream and the razor, never seen.
-    for (int t = 0; t < TARGET_COUNT; ++t) {
-        Sprite* target = kit::createNamedSprite(this, kit::ScratchOff::STAMP_IMAGE, paintTargetPositions[size_t(t)],
-                                                kit::fieldName("paintTargets", int(t)), 1, -20);
-        target->setTag(0);
-        target->setOpacity(0);
-        paintTargets[size_t(t)] = target;
-    }
-    targetList.assign(paintTargets.begin(), paintTargets.end());
+    scratch.addTargets(this, paintTargetPositions, paintTargets, "paintTargets", {.scale = 1, .z = -20, .opacity = 0});
 
     // 13. Runs from the start, out of sight until the powder tool brings it over the body.
     powderParticle = kit::addNamedParticle("Powder.plist", this, FAR_AWAY, 12, "powderParticle");
@@ -199,7 +184,9 @@ bool BodyWaxing::buildContent() {
 
 // --- snapshots ---
 
-void BodyWaxing::takeSnapshot(const std::vector<Node*>& nodes) {
+void BodyWaxing::takeSnapshot() {
+    std::vector<Node*> nodes{bgSprite, bg2Sprite, panelSprite, body1Sprite, body2Sprite};
+    nodes.insert(nodes.end(), bodyShapes.begin(), bodyShapes.end());
     // The whole scene is drawn unsqueezed into the texture, then squeezed again.
     Scene* scene = getScene();
     const float sceneScaleY = scene ? scene->getScaleY() : 1.0f;
@@ -210,17 +197,13 @@ void BodyWaxing::takeSnapshot(const std::vector<Node*>& nodes) {
 }
 
 void BodyWaxing::visit_method() {
-    std::vector<Node*> nodes{bgSprite, bg2Sprite, panelSprite, body1Sprite, body2Sprite};
-    nodes.insert(nodes.end(), bodyShapes.begin(), bodyShapes.end());
-    takeSnapshot(nodes);
+    takeSnapshot();
     // The cream patches come in front of the body, under the snapshot the strokes wear away.
     for (Sprite* mask : waxMasks) mask->setLocalZOrder(1);
 }
 
 void BodyWaxing::visit_method2() {
-    std::vector<Node*> nodes{bgSprite, bg2Sprite, panelSprite, body1Sprite, body2Sprite};
-    nodes.insert(nodes.end(), bodyShapes.begin(), bodyShapes.end());
-    takeSnapshot(nodes);
+    takeSnapshot();
     // Only the finished body stays in front, so the razor uncovers it.
     body1Sprite->setLocalZOrder(1);
     body2Sprite->setLocalZOrder(0);
@@ -243,17 +226,17 @@ Sprite* BodyWaxing::traySpriteOf(int step) const {
 }
 
 void BodyWaxing::pageTo(int newPage) {
-    TapSound();
+    kit::TapSound();
     page = newPage;
     bgSprite->runAction(DelayTime::create(0.2f));
     if (page == 1) {
-        nextButton->setOpacity(150);
-        prevButton->setOpacity(255);
+        nextButton->setOpacity(DIMMED);
+        prevButton->setOpacity(USABLE);
         for (int k = 0; k < 4; ++k) toolSprites[size_t(k)]->setScale(0);
         for (int k = 4; k < 8; ++k) toolSprites[size_t(k)]->runAction(ScaleTo::create(0.2f, 1.0f));
     } else if (page == 0) {
-        nextButton->setOpacity(255);
-        prevButton->setOpacity(150);
+        nextButton->setOpacity(USABLE);
+        prevButton->setOpacity(DIMMED);
         for (int k = 0; k < 4; ++k) toolSprites[size_t(k)]->runAction(ScaleTo::create(0.2f, 1.0f));
         for (int k = 4; k < 8; ++k) toolSprites[size_t(k)]->setScale(0);
     }
@@ -261,36 +244,30 @@ void BodyWaxing::pageTo(int newPage) {
 
 bool BodyWaxing::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
-    auto hit = [this](const Sprite* sprite) { return sprite->getBoundingBox().containsPoint(touchPoint); };
-    auto active = [&hit](const Sprite* tool) { return hit(tool) && tool->getOpacity() == 255; };
 
-    if (active(doneButton)) {
-        doneButton->setOpacity(0);
-        TapSound();
-        kit::leaveForMap(this, pausePanel, 0.5f);
-    }
+    kit::leaveOnDoneTap(this, doneButton, pausePanel, 0.5f);
 
-    if (active(nextButton) && !busy()) pageTo(page + 1);
-    if (active(prevButton) && !busy()) pageTo(page - 1);
+    if (touchesUsable(nextButton) && !busy()) pageTo(page + 1);
+    if (touchesUsable(prevButton) && !busy()) pageTo(page - 1);
 
-    if (active(toolSprites[0])) {
-        TapSound();
+    if (touchesUsable(toolSprites[0])) {
+        kit::TapSound();
         toolState = 1;
     }
-    if (active(toolSprites[1])) {
-        TapSound();
+    if (touchesUsable(toolSprites[1])) {
+        kit::TapSound();
         toolState = 2;
         loopEffectId.start("spa_shower.mp3");
     }
-    if (active(toolSprites[2])) {
-        TapSound();
+    if (touchesUsable(toolSprites[2])) {
+        kit::TapSound();
         toolState = 3;
         if (!creamBaked) {
             creamBaked = true;
             visit_method();
         }
     }
-    if (active(toolSprites[4])) {
+    if (touchesUsable(toolSprites[4])) {
         play("PlacingWaxSFX.mp3");
         toolState = 4;
         hint->ShowArrow(0, 90, 5000, waxStrips[size_t(stripsPlaced)]->getPosition(), 0);
@@ -298,19 +275,19 @@ bool BodyWaxing::onTouchBegan(Touch* touch) {
     for (int k = 0; k < STRIP_COUNT; ++k) {
         Sprite* strip = waxStrips[size_t(k)];
         // A ripped strip is still on its way up for a while; it must not come off twice.
-        if (hit(strip) && strip->isVisible() && strip->getTag() == 0 && stripsPlaced == STRIP_COUNT && !busy())
+        if (touches(strip) && strip->isVisible() && strip->getTag() == 0 && stripsPlaced == STRIP_COUNT && !busy())
             ripStrip(k);
     }
-    if (active(toolSprites[5])) {
-        TapSound();
+    if (touchesUsable(toolSprites[5])) {
+        kit::TapSound();
         toolState = 5;
         if (!razorBaked) {
             razorBaked = true;
             visit_method2();
         }
     }
-    if (active(toolSprites[6])) {
-        TapSound();
+    if (touchesUsable(toolSprites[6])) {
+        kit::TapSound();
         toolState = 6;
         loopEffectId.start("particle sound.wav");
     }
@@ -322,10 +299,7 @@ bool BodyWaxing::onTouchBegan(Touch* touch) {
 void BodyWaxing::onTouchMoved(Touch* touch) {
     updateTouchPoint(touch);
     if (toolState < 1 || toolState > IN_HAND_COUNT) return;
-    Sprite* inHand = toolInHand[size_t(toolState - 1)];
-    inHand->setVisible(true);
-    inHand->setPosition(touchPoint);
-    traySpriteOf(toolState)->setVisible(false);
+    kit::holdTool(traySpriteOf(toolState), toolInHand[size_t(toolState - 1)], touchPoint);
 
     switch (toolState) {
         case 1:
@@ -356,87 +330,51 @@ void BodyWaxing::sound_play() {
 }
 
 void BodyWaxing::foamMoved() {
-    if (!rubSoundBusy) {
-        play("rub1.mp3");
-        rubSoundBusy = true;
-        scheduleOnce(
-            "sound_play", [this](float) { sound_play(); }, 0.65f);
-    }
-    Sprite* inHand = toolInHand[0];
-    const Rect toolBox = inHand->getBoundingBox();
-    for (size_t i = 0; i < soapSpots.size(); ++i) {
-        Sprite* blob = soapSpots[i];
-        if (!toolBox.intersectsRect(blob->getBoundingBox()) || blob->getOpacity() > 253) continue;
-        blob->setOpacity(uint8_t(foamLevel[i]));
-        foamLevel[i] += 3;
-        if (foamLevel[i] != FOAM_FULL) continue;
-        // One blob rubbed 85 times: all the foam is on. The scan goes on over blobs now at 255.
-        for (Sprite* spot : soapSpots) spot->setOpacity(255);
-        Audio::getInstance().stopAllEffects();
-        toolSprites[0]->setOpacity(150);
-        toolSprites[0]->setVisible(true);
-        inHand->setVisible(false);
-        kit::stepSuccess(successParticle, body1Sprite->getPosition());
-        toolState = 0;
-        toolSprites[1]->setOpacity(255);
-    }
+    kit::playToolSound(this, rubSoundBusy, "rub1.mp3", 0.65f);
+    // One blob rubbed 85 times: all the foam is on.
+    if (!kit::rubFoam(toolInHand[0]->getBoundingBox(), soapSpots, foamLevel)) return;
+    for (Sprite* spot : soapSpots) spot->setOpacity(kit::FULL_FOAM);
+    Audio::getInstance().stopAllEffects();
+    toolSprites[0]->setOpacity(DIMMED);
+    kit::putToolDown(toolSprites[0], toolInHand[0], toolState);
+    kit::stepSuccess(successParticle, body1Sprite->getPosition());
+    toolSprites[1]->setOpacity(USABLE);
 }
 
 void BodyWaxing::showerMoved() {
-    showerParticle->setVisible(true);
-    showerParticle->setPosition({touchPoint.x, touchPoint.y + 35});
-    showerHitBox->setPosition(touchPoint);
-    const Rect sprayBox = showerHitBox->getBoundingBox();
-    for (Sprite* blob : soapSpots) {
-        if (!sprayBox.intersectsRect(blob->getBoundingBox()) || blob->getOpacity() < 41) continue;
-        // Only the low 8 bits: past hit 256 the value wraps to 255, 254, ..., so rinsed-away
-        // blobs come back countable and 400 hits stay reachable with 61 blobs.
-        blob->setOpacity(uint8_t(rinseLevel & 0xff));
-        ++rinseHits;
-        --rinseLevel;
-        if (rinseHits != RINSE_HITS_NEEDED) continue;
-        for (Sprite* spot : soapSpots) spot->setOpacity(0);
-        toolState = 0;
-        showerHitBox->setPosition(FAR_AWAY);
-        showerParticle->setVisible(false);
-        showerParticle->setPosition(SIDE_PARK);
-        toolInHand[1]->setVisible(false);
-        toolSprites[1]->setVisible(true);
-        loopEffectId.stop();
-        kit::stepSuccess(successParticle, body1Sprite->getPosition());
-        toolSprites[1]->setOpacity(150);
-        toolSprites[2]->setOpacity(255);
-        toolSprites[3]->setOpacity(255);
-    }
+    aimShower(touchPoint);
+    // 400 hits are reachable with 61 blobs because rinsed-away blobs come back (kit::Shower::rinse).
+    if (!rinse(soapSpots, RINSE_HITS_NEEDED)) return;
+    for (Sprite* spot : soapSpots) spot->setOpacity(0);
+    kit::putToolDown(toolSprites[1], toolInHand[1], toolState);
+    parkShower();
+    loopEffectId.stop();
+    kit::stepSuccess(successParticle, body1Sprite->getPosition());
+    toolSprites[1]->setOpacity(DIMMED);
+    toolSprites[2]->setOpacity(USABLE);
+    toolSprites[3]->setOpacity(USABLE);
 }
 
 void BodyWaxing::scratchMoved(const Touch& touch, int step) {
-    if (!rubSoundBusy) {
-        play(step == 3 ? "yellow cream.mp3" : "A_Razor_Loop.mp3");
-        rubSoundBusy = true;
-        scheduleOnce(
-            "sound_play", [this](float) { sound_play(); }, 1.12f);
-    }
+    kit::playToolSound(this, rubSoundBusy, step == 3 ? "yellow cream.mp3" : "A_Razor_Loop.mp3", 1.12f);
     int& hits = step == 3 ? creamHits : razorHits;
     scratch.stroke(touch, this, STAMP_SCALE, STAMP_OFFSET);
-    scratch.countHits(targetList, hits);
+    scratch.countHits(hits);
     if (hits <= SCRATCH_THRESHOLD) return;
-    scratch.reset(targetList, hits);
+    scratch.reset(hits);
 
     // The razor's end stops every effect before its own success sound, not after it.
     if (step == 5) Audio::getInstance().stopAllEffects();
     kit::stepSuccess(successParticle, body1Sprite->getPosition());
     Sprite* traySprite = traySpriteOf(step);
-    traySprite->setVisible(true);
-    traySprite->setOpacity(150);
-    toolInHand[size_t(step - 1)]->setVisible(false);
-    toolState = 0;
+    traySprite->setOpacity(DIMMED);
+    kit::putToolDown(traySprite, toolInHand[size_t(step - 1)], toolState);
     if (step == 3) {
-        toolSprites[2]->setOpacity(150);
-        toolSprites[4]->setOpacity(255);
+        toolSprites[2]->setOpacity(DIMMED);
+        toolSprites[4]->setOpacity(USABLE);
     } else {
-        toolSprites[6]->setOpacity(255);
-        toolSprites[7]->setOpacity(255);
+        toolSprites[6]->setOpacity(USABLE);
+        toolSprites[7]->setOpacity(USABLE);
     }
 }
 
@@ -445,20 +383,18 @@ void BodyWaxing::stripMoved() {
     const Rect toolBox = inHand->getBoundingBox();
     for (int k = 0; k < STRIP_COUNT; ++k) {
         Sprite* strip = waxStrips[size_t(k)];
-        // Only the next strip to place has 255.
-        if (!toolBox.intersectsRect(strip->getBoundingBox()) || strip->getOpacity() != 255) continue;
+        // Only the next strip to place is USABLE.
+        if (!toolBox.intersectsRect(strip->getBoundingBox()) || strip->getOpacity() != USABLE) continue;
         ++stripsPlaced;
         hint->HideArrow(0, 0);
         strip->setVisible(true);
-        strip->setOpacity(254);
-        if (k + 1 < STRIP_COUNT) waxStrips[size_t(k + 1)]->setOpacity(255);
-        inHand->setVisible(false);
-        toolSprites[4]->setVisible(true);
+        strip->setOpacity(PICKED);
+        if (k + 1 < STRIP_COUNT) waxStrips[size_t(k + 1)]->setOpacity(USABLE);
         // The finger has to fetch a new strip from the tray for the next spot.
-        toolState = 0;
+        kit::putToolDown(toolSprites[4], inHand, toolState);
         kit::stepSuccess(successParticle, strip->getPosition());
         if (stripsPlaced == STRIP_COUNT) {
-            toolSprites[4]->setOpacity(254);
+            toolSprites[4]->setOpacity(PICKED);
             hint->ShowHand(0, 0, 5, waxStrips[0]->getPosition(), 0);
         }
         break;
@@ -473,17 +409,19 @@ void BodyWaxing::powderMoved() {
     ++powderHits;
     powderParticle->setVisible(true);
     if (powderHits != POWDER_HITS_NEEDED) return;
-    toolSprites[7]->setVisible(true);
-    inHand->setVisible(false);
-    toolState = 0;
-    toolSprites[7]->setOpacity(150);
-    toolSprites[6]->setOpacity(150);
-    powderParticle->setVisible(false);
-    powderParticle->setPosition(SIDE_PARK);
-    loopEffectId.stop();
+    kit::putToolDown(toolSprites[7], inHand, toolState);
+    toolSprites[7]->setOpacity(DIMMED);
+    toolSprites[6]->setOpacity(DIMMED);
+    stopPowder();
     kit::stepSuccess(successParticle, body1Sprite->getPosition());
     scheduleOnce(
         "PhaseComplete", [this](float) { PhaseComplete(); }, 1.0f);
+}
+
+void BodyWaxing::stopPowder() {
+    powderParticle->setVisible(false);
+    powderParticle->setPosition(SIDE_PARK);
+    loopEffectId.stop();
 }
 
 // --- ripping ---
@@ -501,7 +439,7 @@ void BodyWaxing::ripStrip(int index) {
     hint->HideHand(0, 0);
     ++stripsRipped;
     putty_animation(index);
-    TapSound();
+    kit::TapSound();
     kit::stepSuccess(successParticle, strip->getPosition());
     bgSprite->runAction(DelayTime::create(1.0f));
     strip->runAction(Sequence::make(DelayTime::create(0.8f), MoveBy::create(1.0f, {0, 1500})));
@@ -509,7 +447,7 @@ void BodyWaxing::ripStrip(int index) {
     bodyShapes[i]->setVisible(true);
     waxMasks[i]->setVisible(false);
     if (stripsRipped == STRIP_COUNT)
-        toolSprites[5]->runAction(Sequence::make(DelayTime::create(1.0f), FadeTo::create(0, 255)));
+        toolSprites[5]->runAction(Sequence::make(DelayTime::create(1.0f), FadeTo::create(0, USABLE)));
     play("RipOffStrip2.mp3");
     play("male_ouch_1.mp3");
 }
@@ -519,19 +457,14 @@ void BodyWaxing::ripStrip(int index) {
 void BodyWaxing::onTouchEnded(Touch* touch) {
     updateTouchPoint(touch);
     if (toolState < 1 || toolState > IN_HAND_COUNT) return;
-    toolInHand[size_t(toolState - 1)]->setVisible(false);
-    traySpriteOf(toolState)->setVisible(true);
-    if (toolState == 2) {
+    const int step = toolState;
+    kit::putToolDown(traySpriteOf(step), toolInHand[size_t(step - 1)], toolState);
+    if (step == 2) {
         loopEffectId.stop();
-        showerHitBox->setPosition(FAR_AWAY);
-        showerParticle->setVisible(false);
-        showerParticle->setPosition(SIDE_PARK);
-    } else if (toolState == 6) {
-        powderParticle->setVisible(false);
-        powderParticle->setPosition(SIDE_PARK);
-        loopEffectId.stop();
+        parkShower();
+    } else if (step == 6) {
+        stopPowder();
     }
-    toolState = 0;
 }
 
 // --- completion ---
@@ -540,5 +473,5 @@ void BodyWaxing::PhaseComplete() {
     const kit::CompletionBursts bursts = kit::celebrateCompletion(this, doneButton, 10000, 10000);
     completeParticle1 = bursts.first;
     completeParticle2 = bursts.second;
-    unlockLevel(4);
+    kit::unlockLevel(4);
 }

@@ -9,6 +9,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
+#include "kit/Foam.h"
 #include "kit/LoopSound.h"
 #include "kit/ScratchOff.h"
 #include "kit/Screen.h"
@@ -16,7 +17,7 @@
 class HintHelper;
 class SettingPanel;
 
-class BodyWaxing : public kit::Screen {
+class BodyWaxing : public kit::Screen, public kit::Shower {
 public:
     static constexpr int TOOL_COUNT = 8;
     static constexpr int IN_HAND_COUNT = 6;
@@ -56,10 +57,9 @@ public:
     std::array<engine::Vec2, BLOB_COUNT> soapSpotPositions{};
     std::array<engine::Sprite*, BLOB_COUNT> soapSpots{};
     std::array<int, BLOB_COUNT> foamLevel{};
-    int rinseLevel = 0;
-    int rinseHits = 0;
-    engine::Sprite* showerHitBox = nullptr;
-    // scratch.scratchTexture, scratch.strokePoint, strokePrevPoint, stampSprites and lastStamp
+    // From the shower: rinseLevel, rinseHits, showerHitBox, showerParticle.
+    // scratch.scratchTexture, scratch.strokePoint, strokePrevPoint, stampSprites, lastStamp and
+    // the paint targets
     kit::ScratchOff scratch;
     engine::RenderTexture* scratchTexture = nullptr;
     std::array<engine::Vec2, TARGET_COUNT> paintTargetPositions{};
@@ -73,7 +73,6 @@ public:
     int powderHits = 0;
     engine::ParticleSystem* smokeParticle = nullptr;
     engine::ParticleSystem* successParticle = nullptr;
-    engine::ParticleSystem* showerParticle = nullptr;
     engine::ParticleSystem* powderParticle = nullptr;
     engine::ParticleSystem* completeParticle1 = nullptr;
     engine::ParticleSystem* completeParticle2 = nullptr;
@@ -100,10 +99,11 @@ private:
     void scratchMoved(const engine::Touch& touch, int step);
     void stripMoved();
     void powderMoved();
+    void stopPowder();
     void ripStrip(int index);
-    // The stroke steps share one snapshot routine; only their nodes and z-order moves differ.
-    void takeSnapshot(const std::vector<engine::Node*>& nodes);
+    // The stroke steps share one snapshot of the picture as it stands (backdrops, tray, bodies,
+    // the skin under the strips); only their z-order moves after it differ.
+    void takeSnapshot();
 
     HintHelper* hintOverlay = nullptr;  // what `hint` points at while this screen lives
-    std::vector<engine::Sprite*> targetList;
 };

@@ -4,7 +4,6 @@
 
 #include "engine/Action.h"
 #include "engine/Audio.h"
-#include "engine/Director.h"
 #include "engine/Log.h"
 #include "kit/Helpers.h"
 #include "kit/LevelEnd.h"
@@ -12,16 +11,6 @@
 using namespace engine;
 
 namespace {
-
-// The window centre: portrait (384, 512), or (512, 384) on a window wider than tall.
-bool wideWindow() {
-    const Size win = Director::getInstance().getWinSize();
-    return win.width > win.height;
-}
-
-Vec2 centre() {
-    return wideWindow() ? Vec2(512, 384) : Vec2(384, 512);
-}
 
 constexpr int HINT_SLOT = 0;
 constexpr int FOREVER_TAPS = 100000;
@@ -41,14 +30,15 @@ std::unique_ptr<Scene> SleepView::createScene() {
 }
 
 bool SleepView::buildContent() {
-    const Vec2 c = centre();
+    const Vec2 c = kit::windowCentre();
 
     hintOverlay = kit::embedOverlay<HintHelper>(this, 200, "hintOverlay");
     pausePanel = kit::embedOverlay<SettingPanel>(this, 200, "pausePanel");
     if (!hintOverlay || !pausePanel) return false;
 
     bgSprite = kit::createNamedSprite(this, "SV_Bg.png", c, "bgSprite", 1, 1);
-    doneButton = kit::createNamedSprite(this, "done.png", {wideWindow() ? 954.0f : 698.0f, 70}, "doneButton", 1, 100);
+    doneButton =
+        kit::createNamedSprite(this, "done.png", {kit::wideWindow() ? 954.0f : 698.0f, 70}, "doneButton", 1, 100);
     doneButton->setOpacity(0);
     characterSprite = kit::createNamedSprite(this, "SV_Character.png", {374, 495}, "characterSprite", 1, 1);
     bad1Sprite = kit::createNamedSprite(this, format("SV_Bad%d.png", 1), c, "bad1Sprite", 1, 1);
@@ -91,9 +81,7 @@ bool SleepView::buildContent() {
 
     // The popup lies at (0, 0) while open, so its children's boxes are in the layer's own space
     // then, and the touch point can be tested against them directly.
-    auto popup = Layer::create();
-    popup->setName("brushPopup");
-    brushPopup = addChild(std::move(popup), 10);
+    brushPopup = kit::addNamedLayer(this, "brushPopup", 10);
     brushPopup->setPosition(kit::PARKED);
     popupShade = kit::createNamedSprite(brushPopup, "Common_Transperent.png", c, "popupShade", 1, 1);
     brushPopupFrame = kit::createNamedSprite(brushPopup, "SV_BrushPopup.png", c, "brushPopupFrame", 1, 1);
@@ -147,21 +135,14 @@ void SleepView::ringAlarm() {
 bool SleepView::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
 
-    if (doneButton->getBoundingBox().containsPoint(touchPoint) && doneButton->getOpacity() == USABLE) {
-        doneButton->setOpacity(0);
-        TapSound();
-        kit::leaveForMap(this, pausePanel, 0.5f);
-    }
+    kit::leaveOnDoneTap(this, doneButton, pausePanel, 0.5f);
 
-    if (bad1Sprite->getBoundingBox().containsPoint(touchPoint) && bad1Sprite->getOpacity() == PICKED) wakeUp();
+    if (touches(bad1Sprite) && bad1Sprite->getOpacity() == PICKED) wakeUp();
 
     switch (phase) {
         case 1: {
             Sprite* button = zoomRemote[2];
-            if (button->getBoundingBox().containsPoint(touchPoint) && button->getOpacity() == USABLE) {
-                TapSound();
-                hintOverlay->HideHand(0, HINT_SLOT);
-                button->setOpacity(PICKED);
+            if (pickUp(button)) {
                 successBurst(button->getPosition());
                 zoomRemote[0]->setTexture("SV_ZoomRemote1_1.png");
                 acEffect->stopSystem();
@@ -173,10 +154,7 @@ bool SleepView::onTouchBegan(Touch* touch) {
                 });
             }
             Sprite* remote = panelTools[0];
-            if (remote->getBoundingBox().containsPoint(touchPoint) && remote->getOpacity() == USABLE) {
-                TapSound();
-                hintOverlay->HideHand(0, HINT_SLOT);
-                remote->setOpacity(PICKED);
+            if (pickUp(remote)) {
                 remote->runAction(
                     Sequence::make(MoveTo::create(0.5f, {219, 329.5f}), CallFunc::create([this, remote] {
                                        remote->setOpacity(0);
@@ -188,40 +166,34 @@ bool SleepView::onTouchBegan(Touch* touch) {
             break;
         }
         case 2:
-            if (panelTools[1]->getBoundingBox().containsPoint(touchPoint) && panelTools[1]->getOpacity() == USABLE) {
-                TapSound();
-                hintOverlay->HideHand(0, HINT_SLOT);
-                panelTools[1]->setOpacity(PICKED);
+            if (pickUp(panelTools[1])) {
                 phase = 3;
                 DisPlayScreen();
             }
             break;
         case 3:
-            if (pasteSprite->getBoundingBox().containsPoint(touchPoint) && pasteSprite->getOpacity() == USABLE) {
-                TapSound();
-                hintOverlay->HideHand(0, HINT_SLOT);
-                pasteSprite->setOpacity(PICKED);
-            }
+            pickUp(pasteSprite);
             break;
         case 4:
-            if (brushSprite->getBoundingBox().containsPoint(touchPoint) && brushSprite->getOpacity() == USABLE) {
+            if (pickUp(brushSprite)) {
                 brushSprite->setTexture("SV_Brush1.png");
                 pasteOnBrushSprite->setOpacity(0);
-                TapSound();
-                hintOverlay->HideHand(0, HINT_SLOT);
-                brushSprite->setOpacity(PICKED);
             }
             break;
         case 5:
-            if (panelTools[2]->getBoundingBox().containsPoint(touchPoint) && panelTools[2]->getOpacity() == USABLE) {
-                TapSound();
-                hintOverlay->HideHand(0, HINT_SLOT);
-                panelTools[2]->setOpacity(PICKED);
-            }
+            pickUp(panelTools[2]);
             break;
         default:
             break;
     }
+    return true;
+}
+
+bool SleepView::pickUp(Sprite* item) {
+    if (!touchesUsable(item)) return false;
+    kit::TapSound();
+    hintOverlay->HideHand(0, HINT_SLOT);
+    item->setOpacity(PICKED);
     return true;
 }
 
@@ -234,7 +206,7 @@ void SleepView::wakeUp() {
     hintOverlay->HideHand(0, HINT_SLOT);
     shadeSprite->setOpacity(0);
     zzzEffect->stopSystem();
-    TapSound();
+    kit::TapSound();
     successBurst(p + Vec2(0, 50));
     eyeCloseSprite->setPosition(kit::PARKED);
     bad1Sprite->setOpacity(PLACED);

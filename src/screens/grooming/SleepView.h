@@ -28,12 +28,6 @@ public:
     void onTouchMoved(engine::Touch* touch) override;
     void onTouchEnded(engine::Touch* touch) override;
 
-    // Item states, compared exactly.
-    static constexpr uint8_t USABLE = 255;
-    static constexpr uint8_t PICKED = 254;
-    static constexpr uint8_t PLACED = 253;
-    static constexpr uint8_t DIMMED = 150;
-
     SettingPanel* pausePanel = nullptr;
     HintHelper* hintOverlay = nullptr;
     int phase = 0;
@@ -71,6 +65,9 @@ protected:
 private:
     void runIntroTimeline();
     void ringAlarm();
+    // The usable item under the touch is taken: the tap sound, the hint hand goes, the item is
+    // PICKED. False when the touch missed it or it is not usable.
+    bool pickUp(engine::Sprite* item);
     void wakeUp();
     void successBurst(engine::Vec2 at);
     // `then` runs `delay` seconds from now, as an action of this layer.

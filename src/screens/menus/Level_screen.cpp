@@ -50,11 +50,6 @@ constexpr std::array<Vec2, Level_screen::LEVEL_COUNT> NUMBER_POSITIONS{{
     {267, 830},
 }};
 
-// A press: shrink to `to` over 0.3 s and grow back over 0.3 s.
-void press(Node* node, float to) {
-    node->runAction(Sequence::make(ScaleTo::create(0.3f, to), ScaleTo::create(0.3f, 1.0f)));
-}
-
 }  // namespace
 
 Level_screen::Level_screen()
@@ -70,10 +65,8 @@ bool Level_screen::buildContent() {
     runAction(Sequence::make(DelayTime::create(1.0f), CallFunc::create([] { core::bridge().showInterstitial(); })));
 
     // The loading card covers the map for its first 4 seconds.
-    auto loading = Layer::create();
-    loading->setName("loadingLayer");
-    loadingLayer = addChild(std::move(loading), 200);
-    loadingBackground = kit::createNamedSprite(loadingLayer, "splash_bg.png", {384, 512}, "loadingBackground", 1, 100);
+    loadingLayer = kit::addNamedLayer(this, "loadingLayer", 200);
+    loadingBackground = kit::createNamedSprite(loadingLayer, "splash_bg.png", kit::CENTRE, "loadingBackground", 1, 100);
     loadingAnimation = kit::createNamedSprite(loadingLayer, "load_ani_0.png", {384, 312}, "loadingAnimation", 1, 100);
     {
         Sprite* frames = loadingAnimation;
@@ -85,7 +78,7 @@ bool Level_screen::buildContent() {
             DelayTime::create(0.3f), show("load_ani_3.png"), DelayTime::create(0.3f), show("load_ani_0.png"))));
     }
 
-    mapBackground = kit::createNamedSprite(this, "Background_Map.png", {384, 512}, "mapBackground");
+    mapBackground = kit::createNamedSprite(this, "Background_Map.png", kit::CENTRE, "mapBackground");
 
     auto& store = Store::getInstance();
     for (int k = 0; k < LEVEL_COUNT; ++k) {
@@ -158,9 +151,9 @@ bool Level_screen::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
     if (is_loading) return true;
 
-    if (homeButton->getBoundingBox().containsPoint(touchPoint)) {
-        Audio::getInstance().playEffect("click_btn.mp3", false, 1.0f, 0.0f, 1.0f);
-        press(homeButton, 0.7f);
+    if (touches(homeButton)) {
+        kit::TapSound();
+        kit::pressEffect(homeButton, 0.7f);
         // Straight to the title, without the banner's scale ratio.
         Director::getInstance().replaceScene(Main_screen::createScene());
         return false;
@@ -168,15 +161,13 @@ bool Level_screen::onTouchBegan(Touch* touch) {
 
     for (int k = 0; k < LEVEL_COUNT; ++k) {
         Sprite* button = levelButtons[size_t(k)];
-        if (!button->getBoundingBox().containsPoint(touchPoint) &&
-            !levelNumbers[size_t(k)]->getBoundingBox().containsPoint(touchPoint))
-            continue;
+        if (!touches(button) && !touches(levelNumbers[size_t(k)])) continue;
         whichLevel = k;
         Audio::getInstance().playEffect("particle sound dress.mp3", false, 1.0f, 0.0f, 1.0f);
         const Size size = button->getContentSize();
         successParticle =
             kit::addNamedParticle("success.plist", button, {size.width / 2, size.height / 2}, 20, "successParticle");
-        press(button, 0.5f);
+        kit::pressEffect(button, 0.5f);
         // A second tap within the second keeps the one pending call; it starts whichLevel as it is then.
         scheduleOnce(
             "Redirect", [this](float) { Redirect(); }, 1.0f);
@@ -192,16 +183,16 @@ void Level_screen::onTouchMoved(Touch* touch) {
 void Level_screen::onTouchEnded(Touch* touch) {
     updateTouchPoint(touch);
     // Works during the loading card too.
-    if (moreGamesButton->getBoundingBox().containsPoint(touchPoint)) {
-        Audio::getInstance().playEffect("click_btn.mp3", false, 1.0f, 0.0f, 1.0f);
-        press(moreGamesButton, 0.8f);
+    if (touches(moreGamesButton)) {
+        kit::TapSound();
+        kit::pressEffect(moreGamesButton, 0.8f);
         Platform::openURL(core::webPages().developerPage);
     }
 }
 
 void Level_screen::onKeyReleased(KeyCode key) {
     if (key != KeyCode::Back || is_loading) return;
-    replace(Main_screen::createScene());
+    kit::replace(Main_screen::createScene());
 }
 
 void Level_screen::Redirect() {
@@ -212,5 +203,5 @@ void Level_screen::Redirect() {
             screens::levelClassName(whichLevel));
         return;
     }
-    replace(factory());
+    kit::replace(factory());
 }

@@ -15,32 +15,11 @@ namespace {
 
 constexpr float MUSIC_VOLUME = 0.5f;
 
-kit::ScreenTraits mainScreenTraits() {
-    kit::ScreenTraits traits;
-    traits.touchRegisterDelay = 0.1f;
-    traits.tallYOffset = 130;
-    traits.tallYScale = 0.85f;
-    return traits;
-}
-
-bool isWide() {
-    const Size win = Director::getInstance().getWinSize();
-    return win.width > win.height;
-}
-
-Vec2 screenCentre() {
-    return isWide() ? Vec2(512, 384) : Vec2(384, 512);
-}
-
 // The idle squash of the three visible buttons; the start delay is part of every round.
 std::unique_ptr<Action> wobbleLoop(float startDelay) {
     return RepeatForever::create(Sequence::make(DelayTime::create(startDelay), ScaleTo::create(0.2f, 0.8f, 1.0f),
                                                 ScaleTo::create(0.2f, 1.0f, 1.0f), ScaleTo::create(0.2f, 1.1f, 1.0f),
                                                 ScaleTo::create(0.3f, 1.0f, 1.0f)));
-}
-
-ActionPtr pressBounce() {
-    return Sequence::make(ScaleTo::create(0.3f, 0.8f), ScaleTo::create(0.3f, 1.0f));
 }
 
 // A move there and back again, for ever.
@@ -56,7 +35,8 @@ ActionPtr popInAfterOneSecond() {
 
 }  // namespace
 
-Main_screen::Main_screen() : kit::Screen(mainScreenTraits()) {}
+Main_screen::Main_screen()
+    : kit::Screen(kit::ScreenTraits{.touchRegisterDelay = 0.1f, .tallYOffset = 130, .tallYScale = 0.85f}) {}
 
 std::unique_ptr<Scene> Main_screen::createScene() {
     return kit::makeScene<Main_screen>({0.5f, 1.0f});
@@ -64,8 +44,8 @@ std::unique_ptr<Scene> Main_screen::createScene() {
 
 bool Main_screen::buildContent() {
     // yOffset (130 on tall screens) is already set by kit::Screen.
-    const Vec2 centre = screenCentre();
-    const bool wide = isWide();
+    const Vec2 centre = kit::windowCentre();
+    const bool wide = kit::wideWindow();
 
     auto& audio = Audio::getInstance();
     audio.playBackgroundMusic("bg.mp3", true);
@@ -91,7 +71,7 @@ bool Main_screen::buildContent() {
         Sequence::make(DelayTime::create(1.0f), EaseBackOut::create(MoveTo::create(0.5f, {600, 230}))));
     moreGamesButton->runAction(wobbleLoop(0.8f));
 
-    smokeParticle = kit::addNamedParticle("SmokeParticle.plist", this, {342.6f, 135.01f}, 20, "smokeParticle");
+    smokeParticle = kit::addSmokeParticle(this);
 
     scissorsSprite = kit::createNamedSprite(this, "ms_scis_0.png", {240, 705}, "scissorsSprite", 0, 1);
     hairFallParticle =
@@ -125,13 +105,9 @@ bool Main_screen::buildContent() {
     privacyButton = kit::createNamedSprite(this, "privacy.png", {107.52f, 81 - yOffset}, "privacyButton", 1, 1);
 
     exitPopupShown = false;
-    auto popup = Layer::create();
-    popup->setName("exitPopupLayer");
-    exitPopupLayer = addChild(std::move(popup), 100);
+    exitPopupLayer = kit::addNamedLayer(this, "exitPopupLayer", 100);
     exitPopupLayer->setPosition(kit::PARKED);
-    exitDimmer = kit::createNamedSprite(exitPopupLayer, "MS_BG.png", centre, "exitDimmer", 1, 0);
-    exitDimmer->setColor(Color3B::BLACK);
-    exitDimmer->setOpacity(150);
+    exitDimmer = kit::addPopupDimmer(exitPopupLayer, centre, "exitDimmer");
     exitPopupFrame = kit::createNamedSprite(exitPopupLayer, "Exit_Popup.png", centre, "exitPopupFrame", 1, 0);
     exitYesButton = kit::createNamedSprite(exitPopupLayer, "Exit_Yes.png", wide ? Vec2(402, 344) : Vec2(274, 472),
                                            "exitYesButton", 1, 0);
@@ -184,11 +160,11 @@ void Main_screen::Redirect() {
 bool Main_screen::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
     if (exitPopupShown) {
-        if (exitYesButton->getBoundingBox().containsPoint(touchPoint)) {
+        if (touches(exitYesButton)) {
             kit::TapSound();
             // The host leaves its loop and the process exits with status 0.
             Director::getInstance().end();
-        } else if (exitNoButton->getBoundingBox().containsPoint(touchPoint)) {
+        } else if (touches(exitNoButton)) {
             exitPopupShown = false;
             exitPopupLayer->setPosition(kit::PARKED);
         }
@@ -196,26 +172,26 @@ bool Main_screen::onTouchBegan(Touch* touch) {
     }
 
     auto& audio = Audio::getInstance();
-    if (playButton->getBoundingBox().containsPoint(touchPoint)) {
-        playButton->runAction(pressBounce());
+    if (touches(playButton)) {
+        kit::pressEffect(playButton, 0.8f);
         audio.playEffect("particle sound dress.mp3", false, 1.0f, 0.0f, 1.0f);
         successParticle =
             kit::addNamedParticle("success.plist", this, playButton->getPosition(), 20, "successParticle");
         // A second tap while this is pending adds no second call.
         scheduleOnce(
             "Redirect", [this](float) { Redirect(); }, 1.0f);
-    } else if (soundButton->getBoundingBox().containsPoint(touchPoint)) {
-        soundButton->runAction(pressBounce());
-        audio.playEffect("click_btn.mp3", false, 1.0f, 0.0f, 1.0f);
+    } else if (touches(soundButton)) {
+        kit::pressEffect(soundButton, 0.8f);
+        kit::TapSound();
         sound = sound != 0 ? 0 : 1;
         showMusicState();
-    } else if (privacyButton->getBoundingBox().containsPoint(touchPoint)) {
-        audio.playEffect("click_btn.mp3", false, 1.0f, 0.0f, 1.0f);
-        privacyButton->runAction(pressBounce());
+    } else if (touches(privacyButton)) {
+        kit::TapSound();
+        kit::pressEffect(privacyButton, 0.8f);
         Platform::openURL(core::webPages().privacyPolicy);
-    } else if (moreGamesButton->getBoundingBox().containsPoint(touchPoint)) {
-        audio.playEffect("click_btn.mp3", false, 1.0f, 0.0f, 1.0f);
-        moreGamesButton->runAction(pressBounce());
+    } else if (touches(moreGamesButton)) {
+        kit::TapSound();
+        kit::pressEffect(moreGamesButton, 0.8f);
         Platform::openURL(core::webPages().developerPage);
     }
     return true;

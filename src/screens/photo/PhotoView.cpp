@@ -15,8 +15,6 @@ using namespace engine;
 
 namespace {
 
-constexpr Vec2 CENTRE{384, 512};
-
 // The photo leaves out the bottom strip of the screenshot.
 constexpr float PHOTO_HEIGHT_SHARE = 0.91f;
 
@@ -37,29 +35,21 @@ bool PhotoView::buildContent() {
     settingPanel = kit::embedOverlay<SettingPanel>(this, 200, "settingPanel");
     if (!settingPanel) return false;
 
-    backdropSprite = kit::createNamedSprite(this, format("PhotoView_%d.png", BgNo), CENTRE, "backdropSprite");
+    backdropSprite = kit::createNamedSprite(this, format("PhotoView_%d.png", BgNo), kit::CENTRE, "backdropSprite");
 
     galleryButton = kit::createNamedSprite(this, "PV_GalleryBTN.png", {708, 60}, "galleryButton", 1, 90);
     cameraButton = kit::createNamedSprite(this, "PV_CameraBTN.png", {708, 200}, "cameraButton", 1, 90);
 
-    // The look picked on the styling screens, drawn in this order over the backdrop.
-    bodySprite = kit::createNamedSprite(this, "Dressup_body.png", CENTRE, "bodySprite");
-    hairSprite = kit::createNamedSprite(this, format("Dressup_Hair%d.png", Hair_var), CENTRE, "hairSprite");
-    beardSprite = kit::createNamedSprite(this, format("Dressup_Beard%d.png", Beard_var), CENTRE, "beardSprite");
-    glassSprite = kit::createNamedSprite(this, format("Dressup_Glass%d.png", Glass_var), CENTRE, "glassSprite");
+    // The look picked on the styling screens, over the backdrop.
+    addDressedLayers(this);
     glassSprite->setVisible(isGogglesApplied);
-    stickerSprite = kit::createNamedSprite(this, format("Dressup_Sticker%d.png", Sticker_var), CENTRE, "stickerSprite");
     stickerSprite->setVisible(isStickerApplied);
-    shoesSprite = kit::createNamedSprite(this, format("Dressup_Schooes%d.png", Shooes_var), CENTRE, "shoesSprite");
-    dressSprite = kit::createNamedSprite(this, format("Dressup_Dress%d.png", Dress_var), CENTRE, "dressSprite");
 
-    auto frameLayer = Layer::create();
-    frameLayer->setName("photoFrameLayer");
-    frameLayer->setScale(0);
-    photoFrameLayer = addChild(std::move(frameLayer), 100);
-    frameBackdrop = kit::createNamedSprite(photoFrameLayer, "Common_Transperent.png", CENTRE, "frameBackdrop");
+    photoFrameLayer = kit::addNamedLayer(this, "photoFrameLayer", 100);
+    photoFrameLayer->setScale(0);
+    frameBackdrop = kit::createNamedSprite(photoFrameLayer, "Common_Transperent.png", kit::CENTRE, "frameBackdrop");
     frameBackdrop->setVisible(false);
-    frameSprite = kit::createNamedSprite(photoFrameLayer, "Frame.png", CENTRE, "frameSprite");
+    frameSprite = kit::createNamedSprite(photoFrameLayer, "Frame.png", kit::CENTRE, "frameSprite");
     frameSprite->setVisible(false);
     frameCloseButton =
         kit::createNamedSprite(photoFrameLayer, "FrameClose.png", {668, 962.58f}, "frameCloseButton", 1, 2000);
@@ -76,7 +66,7 @@ bool PhotoView::onTouchBegan(Touch* touch) {
     if (photoFrameLayer->getScaleX() == 1 && photoFrameLayer->getScaleY() == 1) {
         const Vec2 inFrame = photoFrameLayer->convertToNodeSpace(convertToWorldSpace(touchPoint));
         if (frameCloseButton->getBoundingBox().containsPoint(inFrame)) {
-            TapSound();
+            kit::TapSound();
             photoFrameLayer->setScale(0);
             photoTaken = false;
         }
@@ -84,11 +74,11 @@ bool PhotoView::onTouchBegan(Touch* touch) {
 
     if (photoTaken) return true;
 
-    if (cameraButton->getBoundingBox().containsPoint(touchPoint) && cameraButton->getNumberOfRunningActions() == 0) {
+    if (touches(cameraButton) && cameraButton->getNumberOfRunningActions() == 0) {
         cameraButton->runAction(DelayTime::create(1.0f));
         Audio::getInstance().playEffect("camera.mp3", false, 1.0f, 0.0f, 1.0f);
         photoTaken = true;
-        TapSound();
+        kit::TapSound();
         // The photo shows only the backdrop and the character.
         galleryButton->setVisible(false);
         cameraButton->setVisible(false);
@@ -100,11 +90,11 @@ bool PhotoView::onTouchBegan(Touch* touch) {
         });
     }
 
-    if (galleryButton->getBoundingBox().containsPoint(touchPoint)) {
-        TapSound();
+    if (touches(galleryButton)) {
+        kit::TapSound();
         BgNo = BgNo % 5 + 1;
         backdropSprite->setTexture(format("PhotoView_%d.png", BgNo));
-        kit::addNamedParticle("success.plist", this, CENTRE, 100, "backdropParticle");
+        kit::addNamedParticle("success.plist", this, kit::CENTRE, 100, "backdropParticle");
     }
 
     return true;

@@ -7,11 +7,12 @@
 
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
+#include "kit/Look.h"
 #include "kit/Screen.h"
 
 class SettingPanel;
 
-class PhotoView : public kit::Screen {
+class PhotoView : public kit::Screen, public kit::DressedLook {
 public:
     static constexpr const char* CAPTURE_FILE = "screenshot.png";
 
@@ -29,13 +30,8 @@ public:
     engine::Sprite* backdropSprite = nullptr;
     engine::Sprite* galleryButton = nullptr;
     engine::Sprite* cameraButton = nullptr;
-    engine::Sprite* bodySprite = nullptr;
-    engine::Sprite* hairSprite = nullptr;
-    engine::Sprite* beardSprite = nullptr;
-    engine::Sprite* glassSprite = nullptr;
-    engine::Sprite* stickerSprite = nullptr;
-    engine::Sprite* shoesSprite = nullptr;
-    engine::Sprite* dressSprite = nullptr;
+    // From the look: bodySprite, hairSprite, beardSprite, glassSprite, stickerSprite, shoesSprite,
+    // dressSprite.
     engine::Layer* photoFrameLayer = nullptr;
     engine::Sprite* frameBackdrop = nullptr;
     engine::Sprite* frameSprite = nullptr;

@@ -4,7 +4,6 @@
 
 #include "core/GameState.h"
 #include "engine/Audio.h"
-#include "engine/Log.h"
 #include "kit/Helpers.h"
 #include "kit/LevelEnd.h"
 
@@ -12,66 +11,43 @@ using namespace engine;
 
 namespace {
 
-constexpr Vec2 CENTRE{384, 512};
-
-// Hair, beard, dresses and shoes count from 1, glasses and stickers from 0. The thumbnails of
-// the four head categories are the makeup screen's; the images on the character are this
-// screen's own.
+// The head categories offer what makeup offers, put on this screen's own images; dresses and
+// shoes count from 1.
 const std::array<kit::ChooserCategory, 6> CATEGORIES{{
-    {"Dressup_Button1.png",
-     {75.51f, 753.79f},
-     "Makeup_Hair_Panel%d.png",
-     1,
-     "Dressup_Hair%d.png",
-     &Hair_var,
-     nullptr,
-     false,
-     {408.96f, 931.31f}},
-    {"Dressup_Button2.png",
-     {75.51f, 635.16f},
-     "Makeup_Beard_Panel%d.png",
-     1,
-     "Dressup_Beard%d.png",
-     &Beard_var,
-     nullptr,
-     false,
-     {399.97f, 811.51f}},
-    {"Dressup_Button3.png",
-     {73.51f, 518.88f},
-     "Makeup_Glass_Panel%d.png",
-     0,
-     "Dressup_Glass%d.png",
-     &Glass_var,
-     &isGogglesApplied,
-     true,
-     {397.98f, 871.41f}},
-    {"Dressup_Button4.png",
-     {75.51f, 401.43f},
-     "Makeup_Sticker_Panel%d.png",
-     0,
-     "Dressup_Sticker%d.png",
-     &Sticker_var,
-     &isStickerApplied,
-     true,
-     {401.97f, 899.6f}},
-    {"Dressup_Button5.png",
-     {73.51f, 281.63f},
-     "Dressup_Dress_Panel%d.png",
-     1,
-     "Dressup_Dress%d.png",
-     &Dress_var,
-     nullptr,
-     false,
-     {395.98f, 629.45f}},
-    {"Dressup_Button6.png",
-     {73.51f, 164.17f},
-     "Dressup_Schooes_Panel%d.png",
-     1,
-     "Dressup_Schooes%d.png",
-     &Shooes_var,
-     nullptr,
-     false,
-     {379.01f, 117.35f}},
+    {.buttonImage = "Dressup_Button1.png",
+     .buttonPosition = {75.51f, 753.79f},
+     .items = kit::HAIR_ITEMS,
+     .itemImage = kit::DRESSUP_HEAD.hair,
+     .burstPosition = {408.96f, 931.31f}},
+    {.buttonImage = "Dressup_Button2.png",
+     .buttonPosition = {75.51f, 635.16f},
+     .items = kit::BEARD_ITEMS,
+     .itemImage = kit::DRESSUP_HEAD.beard,
+     .burstPosition = {399.97f, 811.51f}},
+    {.buttonImage = "Dressup_Button3.png",
+     .buttonPosition = {73.51f, 518.88f},
+     .items = kit::GLASSES_ITEMS,
+     .itemImage = kit::DRESSUP_HEAD.glasses,
+     .appliedFlag = &isGogglesApplied,
+     .showOnPick = true,
+     .burstPosition = {397.98f, 871.41f}},
+    {.buttonImage = "Dressup_Button4.png",
+     .buttonPosition = {75.51f, 401.43f},
+     .items = kit::STICKER_ITEMS,
+     .itemImage = kit::DRESSUP_HEAD.sticker,
+     .appliedFlag = &isStickerApplied,
+     .showOnPick = true,
+     .burstPosition = {401.97f, 899.6f}},
+    {.buttonImage = "Dressup_Button5.png",
+     .buttonPosition = {73.51f, 281.63f},
+     .items = {.thumbnailImage = "Dressup_Dress_Panel%d.png", .firstItem = 1, .variable = &Dress_var},
+     .itemImage = "Dressup_Dress%d.png",
+     .burstPosition = {395.98f, 629.45f}},
+    {.buttonImage = "Dressup_Button6.png",
+     .buttonPosition = {73.51f, 164.17f},
+     .items = {.thumbnailImage = "Dressup_Schooes_Panel%d.png", .firstItem = 1, .variable = &Shooes_var},
+     .itemImage = "Dressup_Schooes%d.png",
+     .burstPosition = {379.01f, 117.35f}},
 }};
 
 constexpr kit::ChooserLayout LAYOUT{
@@ -85,32 +61,22 @@ constexpr kit::ChooserLayout LAYOUT{
 
 }  // namespace
 
-Dressup::Dressup()
-    : kit::ItemChooser<6>(kit::ScreenTraits{.touchRegisterDelay = 2.0f, .tallYOffset = 90, .tallYScale = 0.85f},
-                          CATEGORIES, LAYOUT) {}
+Dressup::Dressup() : kit::ItemChooser<6>(CATEGORIES, LAYOUT) {}
 
 std::unique_ptr<Scene> Dressup::createScene() {
     return kit::makeScene<Dressup>();
 }
 
 bool Dressup::buildContent() {
-    backdropSprite = kit::createNamedSprite(this, "Dressup_BG.png", CENTRE, "backdropSprite");
+    backdropSprite = kit::createNamedSprite(this, "Dressup_BG.png", kit::CENTRE, "backdropSprite");
 
     doneButton = kit::createNamedSprite(this, "done.png", {698, 150}, "doneButton", 1.0f, 100);
     doneButton->setOpacity(0);
 
-    bodySprite = kit::createNamedSprite(this, "Dressup_body.png", CENTRE, "bodySprite");
-
-    hairSprite = kit::createNamedSprite(this, format("Dressup_Hair%d.png", Hair_var), CENTRE, "hairSprite");
-    beardSprite = kit::createNamedSprite(this, format("Dressup_Beard%d.png", Beard_var), CENTRE, "beardSprite");
+    addDressedLayers(this);
     // Glasses and sticker stay off until picked on this visit, even when a past visit applied them.
-    glassSprite = kit::createNamedSprite(this, format("Dressup_Glass%d.png", Glass_var), CENTRE, "glassSprite");
     glassSprite->setVisible(false);
-    stickerSprite = kit::createNamedSprite(this, format("Dressup_Sticker%d.png", Sticker_var), CENTRE, "stickerSprite");
     stickerSprite->setVisible(false);
-    shoesSprite = kit::createNamedSprite(this, format("Dressup_Schooes%d.png", Shooes_var), CENTRE, "shoesSprite");
-    // Added last, so the dress draws over the other item layers.
-    dressSprite = kit::createNamedSprite(this, format("Dressup_Dress%d.png", Dress_var), CENTRE, "dressSprite");
 
     buildChooser();
 
@@ -127,31 +93,15 @@ bool Dressup::buildContent() {
 }
 
 Sprite* Dressup::itemLayer(int category) {
-    switch (category) {
-        case HAIR:
-            return hairSprite;
-        case BEARD:
-            return beardSprite;
-        case GLASSES:
-            return glassSprite;
-        case STICKERS:
-            return stickerSprite;
-        case DRESSES:
-            return dressSprite;
-        default:
-            return shoesSprite;
-    }
+    if (category == DRESSES) return dressSprite;
+    if (category == SHOES) return shoesSprite;
+    return headLayer(category);
 }
 
 bool Dressup::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
-    // Acts as the finger comes down; the map follows LEAVE_DELAY later. At opacity 0 again, a
-    // second tap during the wait does nothing.
-    if (doneButton->getBoundingBox().containsPoint(touchPoint) && doneButton->getOpacity() == 255) {
-        doneButton->setOpacity(0);
-        TapSound();
-        kit::leaveForMap(this, settingPanel, LEAVE_DELAY);
-    }
+    // Acts as the finger comes down; the map follows LEAVE_DELAY later.
+    kit::leaveOnDoneTap(this, doneButton, settingPanel, LEAVE_DELAY);
     chooserTouchBegan();
     return true;
 }
@@ -161,5 +111,5 @@ void Dressup::Phase_done() {
     if (!allCategoriesChosen()) return;
     chooserDone = true;
     kit::celebrateCompletion(this, doneButton, 300, 100);
-    unlockLevel(6);
+    kit::unlockLevel(6);
 }

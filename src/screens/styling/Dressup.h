@@ -6,9 +6,10 @@
 
 #include "engine/Sprite.h"
 #include "kit/ItemChooser.h"
+#include "kit/Look.h"
 #include "kit/SettingPanel.h"
 
-class Dressup : public kit::ItemChooser<6> {
+class Dressup : public kit::ItemChooser<6>, public kit::DressedLook {
 public:
     Dressup();
     static std::unique_ptr<engine::Scene> createScene();
@@ -24,14 +25,8 @@ public:
     void Phase_done();
 
     engine::Sprite* backdropSprite = nullptr;
-    engine::Sprite* bodySprite = nullptr;
-    engine::Sprite* hairSprite = nullptr;
-    engine::Sprite* beardSprite = nullptr;
-    engine::Sprite* glassSprite = nullptr;
-    engine::Sprite* stickerSprite = nullptr;
-    engine::Sprite* shoesSprite = nullptr;
-    engine::Sprite* dressSprite = nullptr;
-    // From the chooser: categoryButtons, itemPanel, nextPageArrow, prevPageArrow, slotPositions,
+    // From the look: bodySprite, hairSprite, beardSprite, glassSprite, stickerSprite, shoesSprite,
+    // dressSprite. From the chooser: categoryButtons, itemPanel, nextPageArrow, prevPageArrow, slotPositions,
     // thumbnails, currentCategory, pageIndex, categoryChosen.
     engine::Sprite* doneButton = nullptr;
     SettingPanel* settingPanel = nullptr;

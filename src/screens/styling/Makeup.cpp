@@ -2,9 +2,7 @@
 
 #include <array>
 
-#include "core/GameState.h"
 #include "engine/Action.h"
-#include "engine/Log.h"
 #include "kit/Helpers.h"
 #include "kit/LevelEnd.h"
 
@@ -12,47 +10,29 @@ using namespace engine;
 
 namespace {
 
-constexpr Vec2 CENTRE{384, 512};
-
-// Hair and beard count from 1, glasses and stickers from 0: each variable holds the number
-// of the image on the character.
 const std::array<kit::ChooserCategory, 4> CATEGORIES{{
-    {"Makeup_PanelTool1.png",
-     {88.48f, 44.53f},
-     "Makeup_Hair_Panel%d.png",
-     1,
-     "Makeup_Hair%d.png",
-     &Hair_var,
-     nullptr,
-     false,
-     {382, 802.11f}},
-    {"Makeup_PanelTool2.png",
-     {267.19f, 30.44f},
-     "Makeup_Beard_Panel%d.png",
-     1,
-     "Makeup_Beard%d.png",
-     &Beard_var,
-     nullptr,
-     false,
-     {383, 455.62f}},
-    {"Makeup_PanelTool3.png",
-     {442.9f, 32.79f},
-     "Makeup_Glass_Panel%d.png",
-     0,
-     "Makeup_Glass%d.png",
-     &Glass_var,
-     nullptr,
-     true,
-     {386, 640.03f}},
-    {"Makeup_PanelTool4.png",
-     {653.56f, 42.18f},
-     "Makeup_Sticker_Panel%d.png",
-     0,
-     "Makeup_Sticker%d.png",
-     &Sticker_var,
-     nullptr,
-     true,
-     {381, 587.17f}},
+    {.buttonImage = "Makeup_PanelTool1.png",
+     .buttonPosition = {88.48f, 44.53f},
+     .items = kit::HAIR_ITEMS,
+     .itemImage = kit::MAKEUP_HEAD.hair,
+     .burstPosition = {382, 802.11f}},
+    {.buttonImage = "Makeup_PanelTool2.png",
+     .buttonPosition = {267.19f, 30.44f},
+     .items = kit::BEARD_ITEMS,
+     .itemImage = kit::MAKEUP_HEAD.beard,
+     .burstPosition = {383, 455.62f}},
+    {.buttonImage = "Makeup_PanelTool3.png",
+     .buttonPosition = {442.9f, 32.79f},
+     .items = kit::GLASSES_ITEMS,
+     .itemImage = kit::MAKEUP_HEAD.glasses,
+     .showOnPick = true,
+     .burstPosition = {386, 640.03f}},
+    {.buttonImage = "Makeup_PanelTool4.png",
+     .buttonPosition = {653.56f, 42.18f},
+     .items = kit::STICKER_ITEMS,
+     .itemImage = kit::MAKEUP_HEAD.sticker,
+     .showOnPick = true,
+     .burstPosition = {381, 587.17f}},
 }};
 
 constexpr kit::ChooserLayout LAYOUT{
@@ -66,27 +46,22 @@ constexpr kit::ChooserLayout LAYOUT{
 
 }  // namespace
 
-Makeup::Makeup()
-    : kit::ItemChooser<4>(kit::ScreenTraits{.touchRegisterDelay = 2.0f, .tallYOffset = 90, .tallYScale = 0.85f},
-                          CATEGORIES, LAYOUT) {}
+Makeup::Makeup() : kit::ItemChooser<4>(CATEGORIES, LAYOUT) {}
 
 std::unique_ptr<Scene> Makeup::createScene() {
     return kit::makeScene<Makeup>();
 }
 
 bool Makeup::buildContent() {
-    backdropSprite = kit::createNamedSprite(this, "Makeup_BG.png", CENTRE, "backdropSprite");
-    characterSprite = kit::createNamedSprite(this, "Makeup_character.png", CENTRE, "characterSprite");
-    bgSprite = kit::createNamedSprite(this, "BeardView_Bg.png", CENTRE, "bgSprite");
+    backdropSprite = kit::createNamedSprite(this, "Makeup_BG.png", kit::CENTRE, "backdropSprite");
+    characterSprite = kit::createNamedSprite(this, "Makeup_character.png", kit::CENTRE, "characterSprite");
+    bgSprite = kit::createNamedSprite(this, "BeardView_Bg.png", kit::CENTRE, "bgSprite");
 
     panelSprite = kit::createNamedSprite(this, "BeardView_panel.png", {384, 18}, "panelSprite", 1.0f, 2);
 
-    hairSprite = kit::createNamedSprite(this, format("Makeup_Hair%d.png", Hair_var), CENTRE, "hairSprite");
-    beardSprite = kit::createNamedSprite(this, format("Makeup_Beard%d.png", Beard_var), CENTRE, "beardSprite");
+    addHeadLayers(this, kit::MAKEUP_HEAD);
     // Glasses and sticker stay off until picked on this visit, whatever was stored before.
-    glassSprite = kit::createNamedSprite(this, format("Makeup_Glass%d.png", Glass_var), CENTRE, "glassSprite");
     glassSprite->setVisible(false);
-    stickerSprite = kit::createNamedSprite(this, format("Makeup_Sticker%d.png", Sticker_var), CENTRE, "stickerSprite");
     stickerSprite->setVisible(false);
 
     buildChooser();
@@ -99,16 +74,7 @@ bool Makeup::buildContent() {
 }
 
 Sprite* Makeup::itemLayer(int category) {
-    switch (category) {
-        case HAIR:
-            return hairSprite;
-        case BEARD:
-            return beardSprite;
-        case GLASSES:
-            return glassSprite;
-        default:
-            return stickerSprite;
-    }
+    return headLayer(category);
 }
 
 bool Makeup::onTouchBegan(Touch* touch) {
@@ -120,9 +86,9 @@ bool Makeup::onTouchBegan(Touch* touch) {
 void Makeup::onTouchEnded(Touch* touch) {
     updateTouchPoint(touch);
     // Acts when the finger lifts (or the touch is cancelled), and leaves at once.
-    if (doneButton->getBoundingBox().containsPoint(touchPoint) && doneButton->getOpacity() == 255) {
-        doneButton->runAction(Sequence::make(ScaleTo::create(0.3f, 0.7f), ScaleTo::create(0.3f, 1.0f)));
-        TapSound();
+    if (touchesUsable(doneButton)) {
+        kit::pressEffect(doneButton, 0.7f);
+        kit::TapSound();
         kit::leaveForMap(this, settingPanel, 0);
     }
 }
@@ -130,7 +96,7 @@ void Makeup::onTouchEnded(Touch* touch) {
 void Makeup::afterPick() {
     // Every full set completes again: each later pick replays the bursts.
     if (!allCategoriesChosen()) return;
-    doneButton->setOpacity(255);
+    doneButton->setOpacity(USABLE);
     Phase_done();
 }
 

@@ -6,9 +6,10 @@
 
 #include "engine/Sprite.h"
 #include "kit/ItemChooser.h"
+#include "kit/Look.h"
 #include "kit/SettingPanel.h"
 
-class Makeup : public kit::ItemChooser<4> {
+class Makeup : public kit::ItemChooser<4>, public kit::HeadLook {
 public:
     Makeup();
     static std::unique_ptr<engine::Scene> createScene();
@@ -25,12 +26,8 @@ public:
     engine::Sprite* characterSprite = nullptr;
     engine::Sprite* bgSprite = nullptr;
     engine::Sprite* panelSprite = nullptr;  // the bottom bar
-    engine::Sprite* hairSprite = nullptr;
-    engine::Sprite* beardSprite = nullptr;
-    engine::Sprite* glassSprite = nullptr;
-    engine::Sprite* stickerSprite = nullptr;
-    // From the chooser: categoryButtons, itemPanel, nextPageArrow, prevPageArrow, slotPositions,
-    // thumbnails, currentCategory, pageIndex, categoryChosen.
+    // From the look: hairSprite, beardSprite, glassSprite, stickerSprite. From the chooser: categoryButtons, itemPanel,
+    // nextPageArrow, prevPageArrow, slotPositions, thumbnails, currentCategory, pageIndex, categoryChosen.
     engine::Sprite* doneButton = nullptr;
     SettingPanel* settingPanel = nullptr;
 
