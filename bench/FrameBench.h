@@ -44,7 +44,8 @@ inline double msSince(Clock::time_point t0) {
 // frames ahead, so a frame's cost is only known once it is finished.
 inline void finishGL() {
     static auto glFinishFn = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-    if (engine::Renderer* r = engine::Director::getInstance().getRenderer()) SDL_RenderFlush(engine::SdlBackend::of(*r).sdl());
+    if (engine::Renderer* r = engine::Director::getInstance().getRenderer())
+        SDL_RenderFlush(engine::SdlBackend::of(*r).sdl());
     if (glFinishFn) glFinishFn();
 }
 
@@ -68,13 +69,13 @@ inline void frameTiming(benchmark::internal::Benchmark* b) {
 }  // namespace bench
 
 // A benchmark program's main(): the game's memory policy first, as the game's main() has it.
-#define ORVANDEL_BENCHMARK_MAIN()                        \
-    int main(int argc, char** argv) {                    \
-        platform::applyMemoryPolicy();                   \
-        benchmark::Initialize(&argc, argv);              \
+#define ORVANDEL_BENCHMARK_MAIN()                                         \
+    int main(int argc, char** argv) {                                     \
+        platform::applyMemoryPolicy();                                    \
+        benchmark::Initialize(&argc, argv);                               \
         if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1; \
-        benchmark::RunSpecifiedBenchmarks();             \
-        benchmark::Shutdown();                           \
-        return 0;                                        \
-    }                                                    \
+        benchmark::RunSpecifiedBenchmarks();                              \
+        benchmark::Shutdown();                                            \
+        return 0;                                                         \
+    }                                                                     \
     int main(int, char**)

@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "FrameBench.h"
-#include "platform/MemoryPolicy.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/sdl/SdlBackend.h"
+#include "platform/MemoryPolicy.h"
 #include "platform/qa/SceneRegistry.h"
 #include "platform/qa/TestHost.h"
 
@@ -281,14 +281,14 @@ int main(int argc, char** argv) {
                 rows[3].whole.cpu.median / rows[2].whole.cpu.median);
     std::printf(
         "in turns of %d frames, drawn whole (ms, median and p99, CPU median): background alone %.2f %.2f (%.2f); "
-        "the stack\n  settled %.2f %.2f (%.2f), before it settles %.2f %.2f (%.2f), the frames that draw a band of its base "
+        "the stack\n  settled %.2f %.2f (%.2f), before it settles %.2f %.2f (%.2f), the frames that draw a band of its "
+        "base "
         "%.2f %.2f (%.2f);\n  stack / background (median of the turns): settled %.2f, before it settles %.2f, the "
         "frames that draw a band of its base %.2f\n",
         kTurnFrames, paired.background.wall.median, paired.background.wall.p99, paired.background.cpu.median,
         paired.settled.wall.median, paired.settled.wall.p99, paired.settled.cpu.median, paired.unsettled.wall.median,
-        paired.unsettled.wall.p99, paired.unsettled.cpu.median, paired.baseBand.wall.median,
-        paired.baseBand.wall.p99, paired.baseBand.cpu.median, paired.settledRatio, paired.unsettledRatio,
-        paired.baseBandRatio);
+        paired.unsettled.wall.p99, paired.unsettled.cpu.median, paired.baseBand.wall.median, paired.baseBand.wall.p99,
+        paired.baseBand.cpu.median, paired.settledRatio, paired.unsettledRatio, paired.baseBandRatio);
     if (!layered.empty()) {
         std::printf(
             "\nthe stack one overlay at a time, drawn whole: ms (median, CPU), pixels filled and quads a frame\n");

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "FrameBench.h"
-#include "platform/MemoryPolicy.h"
 #include "engine/Director.h"
 #include "engine/render/Renderer.h"
+#include "platform/MemoryPolicy.h"
 #include "platform/qa/Autoplay.h"
 #include "platform/qa/TestHost.h"
 
@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
 
     // Cold start: the renderer, the store and the game booted, to the first frame drawn.
     double coldStart = 0;
-    std::map<std::string, std::vector<double>> frames;  // per scene, in order of first showing
-    std::map<std::string, std::vector<double>> filled;  // pixels filled per frame, in frames' worth
+    std::map<std::string, std::vector<double>> frames;   // per scene, in order of first showing
+    std::map<std::string, std::vector<double>> filled;   // pixels filled per frame, in frames' worth
     std::map<std::string, std::vector<double>> redrawn;  // the share of the frame drawn again
     std::vector<std::string> order;
     std::vector<double> switches;

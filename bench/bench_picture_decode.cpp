@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "FrameBench.h"
-#include "platform/MemoryPolicy.h"
 #include "engine/Texture.h"
+#include "platform/MemoryPolicy.h"
 #include "platform/qa/TestHost.h"
 
 using namespace engine;

@@ -6,9 +6,9 @@
 #include "engine/FrameClock.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
-#include "engine/assets/PngFile.h"
 #include "engine/Scheduler.h"
 #include "engine/Texture.h"
+#include "engine/assets/PngFile.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {

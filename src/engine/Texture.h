@@ -107,7 +107,7 @@ private:
     std::shared_ptr<PendingDecode> pending_;
     GpuTexture* gpu_ = nullptr;
     TextureHost* host_ = nullptr;  // the one that made gpu_
-    bool unreadable_ = false;  // the file failed to decode: logged once, drawn as nothing
+    bool unreadable_ = false;      // the file failed to decode: logged once, drawn as nothing
     bool opaque_ = false;
     std::vector<CoverageRun> coverage_;
     bool renderTarget_ = false;

@@ -115,16 +115,16 @@ TEST(PartialRedraw, EveryComparedFrameOfThePlaythroughEqualsItsReferenceFrames) 
         mostPlainBytes = std::max(mostPlainBytes, spread.bytes);
         if (spread.largest > kPlainTolerance && faults.size() < 5)
             faults.push_back(scene + " frame " + std::to_string(frame) + ", with compositing off, at " +
-                             where(spread.at) + ": " + std::to_string(spread.largest) +
-                             " levels apart in one channel");
+                             where(spread.at) + ": " + std::to_string(spread.largest) + " levels apart in one channel");
     };
     const qa::AutoplayReport report = qa::autoplay(host, bot);
     ASSERT_TRUE(report.ok) << report.failure;
     for (const std::string& fault : faults) ADD_FAILURE() << fault;
-    std::printf("compared %d of %d frames: %d from the settled base (%d drawing a band of it), %d with tiles, "
-                "%d with hidden quads, %d in parts, %d whole, %d unchanged\n",
-                compared, frame, kinds.fromBase, kinds.withBand, kinds.withTiles, kinds.withHidden, kinds.inParts,
-                kinds.whole, kinds.unchanged);
+    std::printf(
+        "compared %d of %d frames: %d from the settled base (%d drawing a band of it), %d with tiles, "
+        "%d with hidden quads, %d in parts, %d whole, %d unchanged\n",
+        compared, frame, kinds.fromBase, kinds.withBand, kinds.withTiles, kinds.withHidden, kinds.inParts, kinds.whole,
+        kinds.unchanged);
     std::printf("compositing off: at most %d level(s) apart, in at most %zu bytes of a frame\n", worstPlain,
                 mostPlainBytes);
     EXPECT_GT(compared, 500);

@@ -122,14 +122,14 @@ TEST(Floors, CheckerNamesEachArrowOfALoop) {
     write("render/Damage.h", "#include \"engine/render/Renderer.h\"\n");
 
     EXPECT_EQ(findLoop(arrowsIn(root, "render/")), (std::vector<std::string>{
-                                                      "Damage -> Renderer (render/Damage.h:1)",
-                                                      "Renderer -> Damage (render/Renderer.h:1)",
-                                                  }));
+                                                       "Damage -> Renderer (render/Damage.h:1)",
+                                                       "Renderer -> Damage (render/Renderer.h:1)",
+                                                   }));
     EXPECT_EQ(findLoop(arrowsIn(root, "")), (std::vector<std::string>{
-                                                      "Director -> Layer (Director.h:2)",
-                                                      "Layer -> Node (Layer.h:2)",
-                                                      "Node -> Director (Node.cpp:3)",
-                                                  }));
+                                                "Director -> Layer (Director.h:2)",
+                                                "Layer -> Node (Layer.h:2)",
+                                                "Node -> Director (Node.cpp:3)",
+                                            }));
 
     write("Node.cpp", "#include \"engine/Node.h\"\n");
     EXPECT_TRUE(findLoop(arrowsIn(root, "")).empty());

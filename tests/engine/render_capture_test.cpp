@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "engine/Layer.h"
-#include "engine/assets/PngFile.h"
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
+#include "engine/assets/PngFile.h"
 #include "render_fixture.h"
 
 using namespace engine;
@@ -74,8 +74,8 @@ TEST_F(RenderTest, PngFilesReadBackPixelForPixel) {
         int width, height, padding;  // padding: bytes past each row, which must not be written
     };
     // From 64 rows on, the two halves are compressed apart and joined into one stream.
-    for (const Case c : {Case{1, 1, 0}, Case{17, 5, 4}, Case{64, 33, 0}, Case{300, 2, 12}, Case{3, 64, 0},
-                         Case{90, 131, 8}}) {
+    for (const Case c :
+         {Case{1, 1, 0}, Case{17, 5, 4}, Case{64, 33, 0}, Case{300, 2, 12}, Case{3, 64, 0}, Case{90, 131, 8}}) {
         const int pitch = c.width * 4 + c.padding;
         std::vector<uint8_t> rows(size_t(pitch) * size_t(c.height), 0xEE);
         std::vector<uint8_t> expected;

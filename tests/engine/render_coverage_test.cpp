@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/sdl/SdlBackend.h"
-#include "engine/assets/Coverage.h"
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
+#include "engine/assets/Coverage.h"
+#include "engine/render/sdl/SdlBackend.h"
 #include "render_fixture.h"
 
 using namespace engine;
@@ -187,7 +187,8 @@ TEST_F(CoverageDrawTest, ABackgroundUnderASolidCardIsCutAroundItAndKeepsItsTexel
         float x, y;
         int hole;  // side of the square of cells cut out of the background
     };
-    const Placement placements[] = {{"card at whole pixels", 384, 512, 288}, {"card between pixels", 300.5f, 480.25f, 288}};
+    const Placement placements[] = {{"card at whole pixels", 384, 512, 288},
+                                    {"card between pixels", 300.5f, 480.25f, 288}};
     for (const Placement& p : placements) {
         SCOPED_TRACE(p.name);
         auto root = Node::create();
@@ -214,7 +215,9 @@ TEST_F(CoverageDrawTest, ABackgroundUnderASolidCardIsCutAroundItAndKeepsItsTexel
                                    int64_t(std::ceil(p.y + 150) - std::floor(p.y - 150) + 2);
         EXPECT_EQ(int64_t(filled), 768 * 1024 - p.hole * p.hole + cardBounds);
         SDL_ScaleMode sampling = SDL_ScaleModeLinear;
-        ASSERT_EQ(SDL_GetTextureScaleMode(engine::SdlBackend::sdlTextureOf(backdrop->getTexture()->currentGpuTexture()), &sampling), 0);
+        ASSERT_EQ(SDL_GetTextureScaleMode(engine::SdlBackend::sdlTextureOf(backdrop->getTexture()->currentGpuTexture()),
+                                          &sampling),
+                  0);
         EXPECT_EQ(sampling, SDL_ScaleModeNearest);
     }
     // Half a pixel off, the backdrop is filtered, and not cut: it no longer draws texel for texel.
@@ -226,7 +229,9 @@ TEST_F(CoverageDrawTest, ABackgroundUnderASolidCardIsCutAroundItAndKeepsItsTexel
     drawWhole(*root, false);
     EXPECT_GT(renderer().filledPixels() - before, uint64_t(768 * 1024)) << "the backdrop drawn whole";
     SDL_ScaleMode sampling = SDL_ScaleModeNearest;
-    ASSERT_EQ(SDL_GetTextureScaleMode(engine::SdlBackend::sdlTextureOf(backdrop->getTexture()->currentGpuTexture()), &sampling), 0);
+    ASSERT_EQ(SDL_GetTextureScaleMode(engine::SdlBackend::sdlTextureOf(backdrop->getTexture()->currentGpuTexture()),
+                                      &sampling),
+              0);
     EXPECT_EQ(sampling, SDL_ScaleModeLinear);
 }
 

@@ -148,12 +148,15 @@ TEST(FrameDamage, QuadsWhollyUnderSolidOnesAreNotShown) {
          true},
         {"a translucent quad over it hides nothing", {background, dot, translucent}, {0, 1, 2}, true},
         {"no solid quad under the box: the black shows", {dot, translucent}, {0, 1}, false},
-        {"a turned solid quad hides nothing", {background, dot, [&] {
-             DrawnQuad q = solid(5, 100, 100, 120, 80);
-             q.v[0].x += 3;  // no longer axis-aligned
-             return q;
-         }()},
-         {0, 1, 2}, true},
+        {"a turned solid quad hides nothing",
+         {background, dot,
+          [&] {
+              DrawnQuad q = solid(5, 100, 100, 120, 80);
+              q.v[0].x += 3;  // no longer axis-aligned
+              return q;
+          }()},
+         {0, 1, 2},
+         true},
     };
     for (const ShownCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,7 +194,10 @@ TEST(FrameDamage, ABackgroundIsCutAroundWhatSolidQuadsOverItHide) {
     };
     const CutCase cases[] = {
         {"one card: the cells inside it", {background, card}, frame, {{112, 208, 288, 496}}},
-        {"two cards, one between pixels", {background, card, other}, frame, {{112, 208, 288, 496}, {512, 608, 640, 736}}},
+        {"two cards, one between pixels",
+         {background, card, other},
+         frame,
+         {{112, 208, 288, 496}, {512, 608, 640, 736}}},
         {"only within the box drawn", {background, card}, {128, 256, 256, 384}, {{128, 256, 256, 384}}},
         {"a card too small to be worth the quads", {background, solid(2, 100, 100, 40, 40)}, frame, {}},
         {"a translucent card hides nothing", {background, quad(2, 103, 205, 200, 300)}, frame, {}},

@@ -80,7 +80,8 @@ TEST_F(SettledBaseTest, AStillStackIsDrawnFromItsBaseAndGivenUpWhenAnyOfItChange
     const Change changes[] = {
         {"a layer in the middle moves", [&] { layers[3]->setPosition(420, 540); }},
         {"the layer under the rest turns see-through", [&] { layers[0]->setOpacity(128); }},
-        {"the snapshot among them is drawn into", [&] {
+        {"the snapshot among them is drawn into",
+         [&] {
              auto dot = Sprite::create("tool.png");
              dot->setPosition(100, 100);
              snapshot->begin();

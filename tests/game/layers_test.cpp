@@ -61,7 +61,8 @@ std::vector<std::string> violations(const fs::path& root) {
             continue;
         }
         if (inc.system) {
-            const bool backend = (own == 0 && inc.file.find("/sdl/") != std::string::npos) || own == layerOf("platform/");
+            const bool backend =
+                (own == 0 && inc.file.find("/sdl/") != std::string::npos) || own == layerOf("platform/");
             if (!backend && inc.target.rfind("SDL", 0) == 0)
                 found.push_back(where + "<" + inc.target + "> outside the engine's sdl/ folders and the platform");
             continue;

@@ -88,8 +88,8 @@ DecodedPicture decodeFile(const std::string& fullPath) {
 
 void findCoverageOf(DecodedPicture& d, int originX, int originY) {
     if (!d.image.empty() && !d.opaque)
-        d.coverage = findCoverage(d.image.pixels.get(), d.image.width, d.image.height, int(d.image.pitch()), originX,
-                                  originY);
+        d.coverage =
+            findCoverage(d.image.pixels.get(), d.image.width, d.image.height, int(d.image.pitch()), originX, originY);
 }
 
 }  // namespace

@@ -71,7 +71,8 @@ void deflatePart(const uint8_t* rgba, int width, int y0, int y1, int pitch, bool
             z.avail_out = sizeof chunk;
             status = deflate(&z, flush);
             part.bytes.insert(part.bytes.end(), chunk, chunk + (sizeof chunk - z.avail_out));
-        } while (status == Z_OK && (z.avail_in > 0 || z.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END)));
+        } while (status == Z_OK &&
+                 (z.avail_in > 0 || z.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END)));
         ok = flush == Z_FINISH ? status == Z_STREAM_END : status == Z_OK;
     }
     deflateEnd(&z);

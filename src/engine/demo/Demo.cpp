@@ -1,6 +1,5 @@
 #include "engine/demo/Demo.h"
 
-
 #include <cmath>
 
 #include "engine/Action.h"

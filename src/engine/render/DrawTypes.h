@@ -90,9 +90,9 @@ struct TextureArea {
 };
 
 struct QuadVertex {
-    float x, y;  // target pixels
+    float x, y;          // target pixels
     uint8_t r, g, b, a;  // premultiplied colour
-    float u, v;  // texture coordinates
+    float u, v;          // texture coordinates
 };
 
 // One quad as the compositor queued it, in corner order.

@@ -144,7 +144,8 @@ std::vector<PixelBox> around(const PixelBox& whole, const std::vector<PixelBox>&
     for (const PixelBox& h : holes)
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < columns; ++c)
-                if (xs[size_t(c)] >= h.x0 && xs[size_t(c) + 1] <= h.x1 && ys[size_t(r)] >= h.y0 && ys[size_t(r) + 1] <= h.y1)
+                if (xs[size_t(c)] >= h.x0 && xs[size_t(c) + 1] <= h.x1 && ys[size_t(r)] >= h.y0 &&
+                    ys[size_t(r) + 1] <= h.y1)
                     at(c, r) = 1;
     std::vector<PixelBox> pieces;
     for (int r = 0; r < rows; ++r)
@@ -190,8 +191,8 @@ std::vector<PixelBox> hiddenRectangles(const CoverMask& mask, const PixelBox& ar
         hiddenCells -= int(cells.area());
         for (int r = cells.y0; r < cells.y1; ++r)
             for (int c = cells.x0; c < cells.x1; ++c) hidden[size_t(r) * size_t(columns) + size_t(c)] = 0;
-        holes.push_back({(cx0 + cells.x0) * kCell, (cy0 + cells.y0) * kCell, (cx0 + cells.x1) * kCell,
-                         (cy0 + cells.y1) * kCell});
+        holes.push_back(
+            {(cx0 + cells.x0) * kCell, (cy0 + cells.y0) * kCell, (cx0 + cells.x1) * kCell, (cy0 + cells.y1) * kCell});
     }
     return holes;
 }

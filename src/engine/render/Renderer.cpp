@@ -1,12 +1,12 @@
 // The compositor: what to draw of each frame, sent to the backend in batches.
 #include "engine/render/Renderer.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "engine/Log.h"
 #include "engine/assets/PngFile.h"
@@ -93,7 +93,8 @@ Renderer* Renderer::active() {
 
 GpuTexture* Renderer::createFor(Texture2D& texture, Image* pixels, bool dropAsSent) {
     flush();
-    const int w = pixels ? pixels->width : texture.getPixelsWide(), h = pixels ? pixels->height : texture.getPixelsHigh();
+    const int w = pixels ? pixels->width : texture.getPixelsWide(),
+              h = pixels ? pixels->height : texture.getPixelsHigh();
     GpuTexture* gpu = backend_->createTexture(w, h, pixels == nullptr);
     if (!gpu) return nullptr;
     if (pixels) uploadInStrips(*backend_, gpu, *pixels, dropAsSent);
@@ -277,8 +278,6 @@ void Renderer::clearTarget(Color4F c) {
         if (SolidTiles* solid = t.rendered->solidTiles()) solid->clear(c.a >= 1);
     }
 }
-
-
 
 namespace {
 
@@ -529,11 +528,10 @@ void Renderer::noteDrawnInto(const Target& target, const DrawnQuad& quad) {
     }
 }
 
-
 void Renderer::batchQuad(const DrawnQuad& quad) {
     const BatchStyle style{quad.blend, quad.replaces, quad.texelExact};
-    if (quad.texture != batchTexture_ || !(style.blend == batchStyle_.blend) || style.replaces != batchStyle_.replaces ||
-        style.nearest != batchStyle_.nearest) {
+    if (quad.texture != batchTexture_ || !(style.blend == batchStyle_.blend) ||
+        style.replaces != batchStyle_.replaces || style.nearest != batchStyle_.nearest) {
         flush();
         batchTexture_ = quad.texture;
         batchStyle_ = style;

@@ -44,13 +44,13 @@ struct WindowOptions {
 
 // What the last frame drew, by shortcut (tests and benchmarks).
 struct FrameStats {
-    size_t boxes = 0;          // boxes drawn again; 0 when nothing changed
-    bool whole = false;        // one box, the whole frame
-    size_t baseQuads = 0;      // the frame's first quads drawn from the settled base; 0: none
+    size_t boxes = 0;            // boxes drawn again; 0 when nothing changed
+    bool whole = false;          // one box, the whole frame
+    size_t baseQuads = 0;        // the frame's first quads drawn from the settled base; 0: none
     bool baseBandDrawn = false;  // a band of a base not yet drawn from was drawn
-    size_t tiledQuads = 0;     // quads drawn tile run by tile run
-    size_t hiddenQuads = 0;    // quads skipped in a box as wholly hidden there
-    size_t cutQuads = 0;       // quads cut around the cells hidden in a box
+    size_t tiledQuads = 0;       // quads drawn tile run by tile run
+    size_t hiddenQuads = 0;      // quads skipped in a box as wholly hidden there
+    size_t cutQuads = 0;         // quads cut around the cells hidden in a box
 };
 
 class Renderer final : public TextureHost {

@@ -32,8 +32,8 @@ void Platform::messageBox(const std::string& text, const std::string& title) {
     PlatformJournal::getInstance().record("message_box", {text, title});
     if (!g_interactive) return;
     Renderer* r = Director::getInstance().getRenderer();
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), r ? SdlBackend::of(*r).window() : nullptr) !=
-        0)
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(),
+                                 r ? SdlBackend::of(*r).window() : nullptr) != 0)
         log("platform: cannot show a message box: %s", SDL_GetError());
 }
 

@@ -200,8 +200,7 @@ void SdlBackend::fill(const PixelBox* box, Color4B color) {
     SDL_RenderFillRect(renderer_, &rect);
 }
 
-void SdlBackend::drawBatch(GpuTexture* texture, const BatchStyle& style, const QuadVertex* vertices,
-                           size_t quadCount) {
+void SdlBackend::drawBatch(GpuTexture* texture, const BatchStyle& style, const QuadVertex* vertices, size_t quadCount) {
     const SDL_BlendMode blending = style.replaces ? SDL_BLENDMODE_NONE : toSDLBlendMode(style.blend);
     if (!texture->blendingSet || texture->blending != blending) {
         SDL_SetTextureBlendMode(texture->sdl, blending);

@@ -31,8 +31,7 @@ public:
     void setTarget(GpuTexture* target) override;
     void setClip(const PixelBox* box) override;
     void fill(const PixelBox* box, Color4B color) override;
-    void drawBatch(GpuTexture* texture, const BatchStyle& style, const QuadVertex* vertices,
-                   size_t quadCount) override;
+    void drawBatch(GpuTexture* texture, const BatchStyle& style, const QuadVertex* vertices, size_t quadCount) override;
     bool readPixels(GpuTexture* target, int width, int height, uint8_t* out) override;
     void present(GpuTexture* frame) override;
     void finish() override;
