@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string_view>
@@ -48,7 +49,9 @@ bool parseNumber(const std::string& text, double& value) {
     const char* end = begin + text.size();
     if (begin != end && *begin == '+') ++begin;  // from_chars takes no leading plus
     auto result = std::from_chars(begin, end, value);
-    return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
+    // Every number ends up a float somewhere (a touch, a drag step, a clock): one that would be
+    // infinite there, or NaN, turns into NaN geometry further on, so it is refused here.
+    return result.ec == std::errc() && result.ptr == end && std::abs(value) <= std::numeric_limits<float>::max();
 }
 
 std::string where(const std::string& source, int line) {
