@@ -1,4 +1,5 @@
-// Script input that must not reach the game: numbers no float can hold.
+// Script input that must not reach the game: numbers no float can hold, and a `scene` in the
+// middle of a screen's input hold.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -71,6 +72,56 @@ TEST(ScriptNumbers, TheLargestFloatsStillPass) {
     ASSERT_TRUE(parsed.ok) << parsed.error;
     ASSERT_EQ(commands.size(), 3u);
     EXPECT_EQ(commands[0].numbers, (std::vector<double>{3.4e38, -3.4e38}));
+}
+
+// The morning routine, opened directly, up to the toothpaste let go half way to the brush: an
+// early release, which holds every listener off for 0.55 s.
+constexpr const char* RELEASE_THE_PASTE_EARLY = R"(scene SleepView
+wait 10.8
+tap 381 311.2     # wake up once the alarm rings
+wait 0.8
+tap 701 764       # the remote icon
+wait 0.7
+tap 220 339       # the remote's button
+wait 1.3
+tap 710 588       # the brushing popup
+wait 0.5
+down 572 352      # the paste
+wait 0.017
+move 550 340
+wait 0.017
+move 520 320
+wait 0.017
+move 480 300
+wait 0.017
+up 480 300
+)";
+
+TEST(ScriptScene, ASceneDuringAnInputHoldStartsWithInputOn) {
+    qa::TestHost host;
+    host.boot();
+    ASSERT_TRUE(runText(host, RELEASE_THE_PASTE_EARLY).ok);
+    host.frames(1);  // the queued release is dispatched
+    ASSERT_EQ(host.dump()["scene"], "SleepView");
+    ASSERT_FALSE(host.dump()["input_enabled"].get<bool>()) << "the release did not start the hold";
+
+    const qa::ScriptResult result = runText(host, "scene Level_screen\n");
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(host.dump()["input_enabled"].get<bool>());
+
+    // The map really listens: level 0 tapped after the loading card opens the morning routine.
+    ASSERT_TRUE(runText(host, "wait 4.2\ntap 513 201\nwait 1.2\n").ok);
+    EXPECT_EQ(host.dump()["scene"], "SleepView");
+    EXPECT_TRUE(host.dump()["input_enabled"].get<bool>());
+}
+
+// Released with the `up` still queued: the release and the swap land in the same frame.
+TEST(ScriptScene, AReleaseInTheSwapFrameLeavesTheNewScreenListening) {
+    qa::TestHost host;
+    host.boot();
+    ASSERT_TRUE(runText(host, RELEASE_THE_PASTE_EARLY + std::string("scene Level_screen\n")).ok);
+    EXPECT_EQ(host.dump()["scene"], "Level_screen");
+    EXPECT_TRUE(host.dump()["input_enabled"].get<bool>());
 }
 
 }  // namespace

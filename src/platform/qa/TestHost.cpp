@@ -190,6 +190,10 @@ void TestHost::runScene(std::unique_ptr<engine::Scene> scene) {
     else
         director.runWithScene(std::move(scene));
     frames(1);
+    // A screen's input hold (SleepView after a release) is ended by that screen's own timer,
+    // which went with the old scene: left off, the switch would keep the new screen deaf.
+    // Players cannot change screens while input is held, so the game's own swaps stay as they are.
+    engine::EventDispatcher::getInstance().setEnabled(true);
 }
 
 engine::Layer* TestHost::screen() const {
