@@ -65,15 +65,6 @@ TEST(ScriptNumbers, ANumberNoFloatCanHoldIsRefusedAtItsLineBeforeAnythingRuns) {
     EXPECT_FALSE(std::filesystem::exists(firstDump));
 }
 
-TEST(ScriptNumbers, TheLargestFloatsStillPass) {
-    std::vector<qa::ScriptCommand> commands;
-    const qa::ScriptResult parsed = qa::parseScript(
-        "test.script", "tap 3.4e38 -3.4e38\ndrag -3.4e38 0 3.4e38 1e-45 2\ncallback scale_up_view 2\n", commands);
-    ASSERT_TRUE(parsed.ok) << parsed.error;
-    ASSERT_EQ(commands.size(), 3u);
-    EXPECT_EQ(commands[0].numbers, (std::vector<double>{3.4e38, -3.4e38}));
-}
-
 // The morning routine, opened directly, up to the toothpaste let go half way to the brush: an
 // early release, which holds every listener off for 0.55 s.
 constexpr const char* RELEASE_THE_PASTE_EARLY = R"(scene SleepView
@@ -122,6 +113,24 @@ TEST(ScriptScene, AReleaseInTheSwapFrameLeavesTheNewScreenListening) {
     ASSERT_TRUE(runText(host, RELEASE_THE_PASTE_EARLY + std::string("scene Level_screen\n")).ok);
     EXPECT_EQ(host.dump()["scene"], "Level_screen");
     EXPECT_TRUE(host.dump()["input_enabled"].get<bool>());
+}
+
+// Points near the float limit overflow on the way to view pixels and back; a million points is
+// far off any screen and far from that limit.
+TEST(ScriptNumbers, ACoordinateIsAtMostAMillionPointsFromTheOrigin) {
+    std::vector<qa::ScriptCommand> commands;
+    for (const char* line : {"tap 1000000.5 0", "drag 0 -1e7 0 0", "move 0 -1000001", "drag 1 2 3 -3.4e38"}) {
+        SCOPED_TRACE(line);
+        const qa::ScriptResult refused = qa::parseScript("test.script", line, commands);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_TRUE(refused.error.starts_with("test.script:1: bad number '"));
+        EXPECT_NE(refused.error.find("(a coordinate is at most 1000000 points"), std::string::npos) << refused.error;
+    }
+    for (const char* line : {"tap 1000000 -1000000", "drag -1e6 1e6 1e6 -1e6 100000", "cancel -0 1e-45"}) {
+        SCOPED_TRACE(line);
+        const qa::ScriptResult accepted = qa::parseScript("test.script", line, commands);
+        EXPECT_TRUE(accepted.ok) << accepted.error;
+    }
 }
 
 }  // namespace

@@ -20,26 +20,27 @@ namespace {
 
 struct Syntax {
     size_t minArgs, maxArgs;
-    bool numeric;  // every argument is a number
+    bool numeric;        // every argument is a number
+    size_t coordinates;  // how many of the leading numbers are design points
     const char* usage;
 };
 
 const std::map<std::string, Syntax>& syntaxTable() {
     static const std::map<std::string, Syntax> table = {
-        {"wait", {1, 1, true, "wait SECONDS"}},
-        {"tap", {2, 2, true, "tap X Y"}},
-        {"down", {2, 2, true, "down X Y"}},
-        {"move", {2, 2, true, "move X Y"}},
-        {"up", {2, 2, true, "up X Y"}},
-        {"cancel", {2, 2, true, "cancel X Y"}},
-        {"drag", {4, 5, true, "drag X1 Y1 X2 Y2 [STEPS]"}},
-        {"back", {0, 0, false, "back"}},
-        {"background", {0, 0, false, "background"}},
-        {"foreground", {0, 0, false, "foreground"}},
-        {"callback", {1, 2, false, "callback NAME [ARG]"}},
-        {"scene", {1, 1, false, "scene CLASS"}},
-        {"shot", {1, 1, false, "shot FILE.png"}},
-        {"dump", {1, 1, false, "dump FILE.json"}},
+        {"wait", {1, 1, true, 0, "wait SECONDS"}},
+        {"tap", {2, 2, true, 2, "tap X Y"}},
+        {"down", {2, 2, true, 2, "down X Y"}},
+        {"move", {2, 2, true, 2, "move X Y"}},
+        {"up", {2, 2, true, 2, "up X Y"}},
+        {"cancel", {2, 2, true, 2, "cancel X Y"}},
+        {"drag", {4, 5, true, 4, "drag X1 Y1 X2 Y2 [STEPS]"}},
+        {"back", {0, 0, false, 0, "back"}},
+        {"background", {0, 0, false, 0, "background"}},
+        {"foreground", {0, 0, false, 0, "foreground"}},
+        {"callback", {1, 2, false, 0, "callback NAME [ARG]"}},
+        {"scene", {1, 1, false, 0, "scene CLASS"}},
+        {"shot", {1, 1, false, 0, "shot FILE.png"}},
+        {"dump", {1, 1, false, 0, "dump FILE.json"}},
     };
     return table;
 }
@@ -64,6 +65,10 @@ bool hasExtension(const std::string& path, const char* extension) {
 
 // The longest wait a script may ask for: a day of virtual time.
 constexpr double MAX_WAIT_SECONDS = 86400;
+
+// Far off the picture, yet a wide margin below the float range: points near that limit overflow
+// on the way to view pixels and back, and the NaN that follows reaches the renderer.
+constexpr double MAX_COORDINATE = 1e6;
 
 // A word of the script as quoted in an error: cut short, so a huge word stays a short line.
 std::string cutQuote(const std::string& word) {
@@ -106,6 +111,11 @@ ScriptResult parseScript(const std::string& source, const std::string& text, std
                 if (!parseNumber(arg, value)) return fail(at + "bad number " + cutQuote(arg));
                 command.numbers.push_back(value);
             }
+        }
+        for (size_t i = 0; i < s.coordinates; ++i) {
+            if (std::abs(command.numbers[i]) > MAX_COORDINATE)
+                return fail(at + "bad number " + cutQuote(command.args[i]) +
+                            " (a coordinate is at most 1000000 points from the origin)");
         }
         if (command.name == "wait" && command.numbers[0] < 0)
             return fail(at + "bad number " + cutQuote(command.args[0]) + " (a wait cannot be negative)");
