@@ -67,6 +67,7 @@ TEST(Autoplay, ALevelItCannotFinishIsNamedWithItsStep) {
     EXPECT_EQ(report.step, "the foam over the chest");
     EXPECT_NE(report.failure.find("toolSprites[0]"), std::string::npos) << report.failure;
     EXPECT_EQ(report.completed, (std::vector<std::string>{"SleepView", "BeardCleanView", "BeardSaving"}));
+    EXPECT_EQ(report.endScene, "BodyWaxing") << "the run did not stop where the level was lost";
 }
 
 }  // namespace

@@ -61,10 +61,10 @@ protected:
         constexpr int maxArrowTaps = 20;
         for (int taps = 0; screen->pageIndex[size_t(c)] != page; ++taps) {
             const bool forward = screen->pageIndex[size_t(c)] < page;
-            ASSERT_LT(taps, maxArrowTaps) << "the " << (forward ? "next" : "previous")
-                                          << "-page arrow never led to page " << page << " of category " << c
-                                          << " after " << maxArrowTaps << " taps (still on page "
-                                          << screen->pageIndex[size_t(c)] << ")";
+            ASSERT_LT(taps, maxArrowTaps)
+                << "the " << (forward ? "next" : "previous") << "-page arrow never led to page " << page
+                << " of category " << c << " after " << maxArrowTaps << " taps (still on page "
+                << screen->pageIndex[size_t(c)] << ")";
             tapNode(forward ? screen->nextPageArrow : screen->prevPageArrow);
         }
         // Its last thumbnail waits n x 0.1 s, then grows for 0.5 s.

@@ -37,9 +37,20 @@ public:
                 report.failure = level_ + ", step '" + step_ + "': " + stuck_;
                 break;
             }
-            report.completed.push_back(level_);
         }
+        report.completed = finished_;
+        report.endScene = host_.sceneName();
         report.virtualSeconds = host_.time();
+        // Judged again on where the run ended: a failure the steps let pass must not end in a pass.
+        const bool everyLevelFinished = int(finished_.size()) == screens::LEVEL_COUNT;
+        if (report.ok && !(everyLevelFinished && report.endScene == "Level_screen")) {
+            report.ok = false;
+            report.level = level_;
+            report.step = step_;
+            report.failure = level_ + ", step '" + step_ + "': the run ended on " + report.endScene + " with " +
+                             std::to_string(finished_.size()) + " of " + std::to_string(screens::LEVEL_COUNT) +
+                             " levels played to their last step";
+        }
         return report;
     }
 
@@ -234,7 +245,13 @@ private:
             wait(0.2);
             tap(doneButton);
             waitFor("the map", 3, [&] { return host_.sceneName() == "Level_screen"; });
+            backOnTheMap();
         });
+    }
+
+    // The level's last step took the game back to the map: only this counts a level as finished.
+    void backOnTheMap() {
+        if (!failed() && host_.sceneName() == "Level_screen") finished_.push_back(level_);
     }
 
     // Drawn in reach and running no action (not growing, sliding or fading).
@@ -433,12 +450,14 @@ private:
             wait(0.3);
             tap("yesButton");
             waitFor("the map", 3, [&] { return host_.sceneName() == "Level_screen"; });
+            backOnTheMap();
         });
     }
 
     TestHost& host_;
     const AutoplayOptions& options_;
     std::string level_, step_, stuck_;
+    std::vector<std::string> finished_;  // the levels whose last step ended on the map
     Vec2 finger_;
 };
 
