@@ -30,26 +30,25 @@ public:
                 wait(0.5);
             });
             playLevel(level);
-            if (!stuck_.empty()) {
-                report.ok = false;
+            if (int(finished_.size()) <= level) {
                 report.level = level_;
                 report.step = step_;
-                report.failure = level_ + ", step '" + step_ + "': " + stuck_;
                 break;
             }
         }
         report.completed = finished_;
         report.endScene = host_.sceneName();
         report.virtualSeconds = host_.time();
-        // Judged again on where the run ended: a failure the steps let pass must not end in a pass.
-        const bool everyLevelFinished = int(finished_.size()) == screens::LEVEL_COUNT;
-        if (report.ok && !(everyLevelFinished && report.endScene == "Level_screen")) {
-            report.ok = false;
-            report.level = level_;
-            report.step = step_;
-            report.failure = level_ + ", step '" + step_ + "': the run ended on " + report.endScene + " with " +
-                             std::to_string(finished_.size()) + " of " + std::to_string(screens::LEVEL_COUNT) +
-                             " levels played to their last step";
+        // A pass is every level finished and the run back on the map, judged from where it ended
+        // rather than from the failures the steps noticed.
+        report.ok = int(finished_.size()) == screens::LEVEL_COUNT && report.endScene == "Level_screen";
+        if (!report.ok) {
+            if (report.level.empty()) {  // every level finished, yet the run ended off the map
+                report.level = level_;
+                report.step = step_;
+            }
+            const std::string why = failed() ? stuck_ : "the run ended on " + report.endScene + ", not on the map";
+            report.failure = report.level + ", step '" + report.step + "': " + why;
         }
         return report;
     }
