@@ -39,12 +39,12 @@ TEST(Autoplay, TheBinaryFinishesAllSevenLevelsHeadless) {
     // The game's own record of the play: back on the map, every level that unlocks another
     // did so, and the photo was taken and handed to the gallery.
     const auto dump = nlohmann::json::parse(e2e::readFile(dir.path() / "end.json"));
-    EXPECT_EQ(dump["scene"], "Level_screen");
+    EXPECT_EQ(dump.at("scene"), "Level_screen");
     for (const char* key : {"isLevel2Locked", "isLevel3Locked", "isLevel4Locked", "isLevel6Locked"})
-        EXPECT_EQ(dump["store"][key], false) << key;
-    EXPECT_EQ(dump["game_state"]["whichLevel"], 6);
+        EXPECT_EQ(dump.at("store").at(key), false) << key;
+    EXPECT_EQ(dump.at("game_state").at("whichLevel"), 6);
     int gallery = 0;
-    for (const auto& call : dump["platform"]) gallery += call["call"] == "save_to_gallery";
+    for (const auto& call : dump.at("platform")) gallery += call.at("call") == "save_to_gallery";
     EXPECT_EQ(gallery, 1);
     EXPECT_TRUE(fs::is_regular_file(fs::path(dir / "data") / "screenshot.png"));
 }
@@ -67,6 +67,7 @@ TEST(Autoplay, ALevelItCannotFinishIsNamedWithItsStep) {
     EXPECT_EQ(report.step, "the foam over the chest");
     EXPECT_NE(report.failure.find("toolSprites[0]"), std::string::npos) << report.failure;
     EXPECT_EQ(report.completed, (std::vector<std::string>{"SleepView", "BeardCleanView", "BeardSaving"}));
+    EXPECT_EQ(report.endScene, "BodyWaxing") << "the run did not stop where the level was lost";
 }
 
 }  // namespace

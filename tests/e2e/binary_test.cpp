@@ -55,11 +55,11 @@ TEST(Binary, EveryCommandRunsAndExitsZero) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "shots/level.png"));
     json dump = json::parse(e2e::readFile(dir.path() / "level.json"));
-    EXPECT_EQ(dump["scene"], "Level_screen");
-    EXPECT_FLOAT_EQ(dump["store"]["adScaleRatio"].get<double>(), 0.9);
+    EXPECT_EQ(dump.at("scene"), "Level_screen");
+    EXPECT_FLOAT_EQ(dump.at("store").at("adScaleRatio").get<double>(), 0.9);
     // 1.5 + frames of the touch commands + 0.25: the clock moved by whole frames only.
-    const double frames = dump["frame"].get<double>();
-    EXPECT_NEAR(dump["time"].get<double>(), frames / 60.0, 1e-6);
+    const double frames = dump.at("frame").get<double>();
+    EXPECT_NEAR(dump.at("time").get<double>(), frames / 60.0, 1e-6);
 }
 
 TEST(Binary, BadScriptLinesStopWithFileLineAndReason) {
@@ -261,57 +261,57 @@ TEST(Binary, DumpHasEveryFieldWithItsType) {
     ASSERT_EQ(run.status, 0) << run.err;
     json d = json::parse(e2e::readFile(dir.path() / "d.json"));
     ASSERT_TRUE(d.is_object());
-    EXPECT_TRUE(d["time"].is_number());
-    EXPECT_TRUE(d["frame"].is_number_integer());
-    EXPECT_EQ(d["frame"], 120);
-    EXPECT_NEAR(d["time"].get<double>(), 2.0, 1e-6);
-    EXPECT_EQ(d["scene"], "Main_screen");
-    EXPECT_TRUE(d["input_enabled"].is_boolean());
+    EXPECT_TRUE(d.at("time").is_number());
+    EXPECT_TRUE(d.at("frame").is_number_integer());
+    EXPECT_EQ(d.at("frame"), 120);
+    EXPECT_NEAR(d.at("time").get<double>(), 2.0, 1e-6);
+    EXPECT_EQ(d.at("scene"), "Main_screen");
+    EXPECT_TRUE(d.at("input_enabled").is_boolean());
 
-    ASSERT_TRUE(d["game_state"].is_object());
-    EXPECT_EQ(d["game_state"]["isIphone5"], true);
-    EXPECT_TRUE(d["game_state"]["whichLevel"].is_number_integer());
-    EXPECT_TRUE(d["game_state"]["is_loading"].is_boolean());
+    ASSERT_TRUE(d.at("game_state").is_object());
+    EXPECT_EQ(d.at("game_state").at("isIphone5"), true);
+    EXPECT_TRUE(d.at("game_state").at("whichLevel").is_number_integer());
+    EXPECT_TRUE(d.at("game_state").at("is_loading").is_boolean());
 
     // Typed store values: the ratio is a float, the flags are booleans.
-    ASSERT_TRUE(d["store"].is_object());
-    EXPECT_TRUE(d["store"]["adScaleRatio"].is_number_float());
-    EXPECT_EQ(d["store"]["adScaleRatio"], 1.0);
-    EXPECT_TRUE(d["store"]["isfirstrun"].is_boolean());
-    EXPECT_EQ(d["store"]["isRequestedHint"], false);
+    ASSERT_TRUE(d.at("store").is_object());
+    EXPECT_TRUE(d.at("store").at("adScaleRatio").is_number_float());
+    EXPECT_EQ(d.at("store").at("adScaleRatio"), 1.0);
+    EXPECT_TRUE(d.at("store").at("isfirstrun").is_boolean());
+    EXPECT_EQ(d.at("store").at("isRequestedHint"), false);
 
-    ASSERT_TRUE(d["platform"].is_array());
-    ASSERT_FALSE(d["platform"].empty());
-    const json& first = d["platform"][0];
-    EXPECT_EQ(first["call"], "screen_name");
-    EXPECT_EQ(first["args"], json::array({"Zantoria:AppStart"}));
-    EXPECT_TRUE(first["time"].is_number());
+    ASSERT_TRUE(d.at("platform").is_array());
+    ASSERT_FALSE(d.at("platform").empty());
+    const json& first = d.at("platform").at(0);
+    EXPECT_EQ(first.at("call"), "screen_name");
+    EXPECT_EQ(first.at("args"), json::array({"Zantoria:AppStart"}));
+    EXPECT_TRUE(first.at("time").is_number());
 
-    ASSERT_TRUE(d["sounds"]["effects"].is_array());
-    const json& music = d["sounds"]["music"];
-    EXPECT_TRUE(music["file"].is_string());
-    EXPECT_TRUE(music["playing"].is_boolean());
-    EXPECT_TRUE(music["volume"].is_number());
+    ASSERT_TRUE(d.at("sounds").at("effects").is_array());
+    const json& music = d.at("sounds").at("music");
+    EXPECT_TRUE(music.at("file").is_string());
+    EXPECT_TRUE(music.at("playing").is_boolean());
+    EXPECT_TRUE(music.at("volume").is_number());
 
-    ASSERT_TRUE(d["nodes"].is_array());
-    ASSERT_FALSE(d["nodes"].empty());
+    ASSERT_TRUE(d.at("nodes").is_array());
+    ASSERT_FALSE(d.at("nodes").empty());
     bool sawImage = false;
-    for (const json& n : d["nodes"]) {
+    for (const json& n : d.at("nodes")) {
         SCOPED_TRACE(n.dump());
-        EXPECT_TRUE(n["name"].is_string() && !n["name"].get<std::string>().empty());
-        EXPECT_TRUE(n["image"].is_string() || n["image"].is_null());
-        sawImage = sawImage || n["image"].is_string();
+        EXPECT_TRUE(n.at("name").is_string() && !n.at("name").get<std::string>().empty());
+        EXPECT_TRUE(n.at("image").is_string() || n.at("image").is_null());
+        sawImage = sawImage || n.at("image").is_string();
         for (const char* key : {"x", "y", "scale_x", "scale_y", "rotation"}) EXPECT_TRUE(n[key].is_number()) << key;
-        EXPECT_TRUE(n["opacity"].is_number_integer());
-        EXPECT_GE(n["opacity"].get<int>(), 0);
-        EXPECT_LE(n["opacity"].get<int>(), 255);
-        EXPECT_TRUE(n["visible"].is_boolean());
-        EXPECT_TRUE(n["tag"].is_number_integer());
-        EXPECT_TRUE(n["z"].is_number_integer());
-        EXPECT_TRUE(n["actions"].is_number_integer());
-        ASSERT_TRUE(n["box"].is_array());
-        ASSERT_EQ(n["box"].size(), 4u);
-        for (const json& v : n["box"]) EXPECT_TRUE(v.is_number());
+        EXPECT_TRUE(n.at("opacity").is_number_integer());
+        EXPECT_GE(n.at("opacity").get<int>(), 0);
+        EXPECT_LE(n.at("opacity").get<int>(), 255);
+        EXPECT_TRUE(n.at("visible").is_boolean());
+        EXPECT_TRUE(n.at("tag").is_number_integer());
+        EXPECT_TRUE(n.at("z").is_number_integer());
+        EXPECT_TRUE(n.at("actions").is_number_integer());
+        ASSERT_TRUE(n.at("box").is_array());
+        ASSERT_EQ(n.at("box").size(), 4u);
+        for (const json& v : n.at("box")) EXPECT_TRUE(v.is_number());
     }
     EXPECT_TRUE(sawImage);
 }
@@ -378,7 +378,7 @@ TEST(Binary, TourReachesEveryScreenItVisits) {
     };
     for (const auto& [file, scene] : stops) {
         json d = json::parse(e2e::readFile(dir.path() / "out/tour" / file));
-        EXPECT_EQ(d["scene"], scene) << file;
+        EXPECT_EQ(d.at("scene"), scene) << file;
     }
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "out/tour/01-splash.png"));
 }

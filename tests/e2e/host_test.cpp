@@ -163,17 +163,17 @@ TEST(Host, DumpListsNamedNodesDepthFirstInDrawingOrder) {
     scene->addChild(std::move(layer));
     host.runScene(std::move(scene));
 
-    const nlohmann::json nodes = host.dump()["nodes"];
+    const nlohmann::json nodes = host.dump().at("nodes");
     std::vector<std::string> names;
-    for (const auto& n : nodes) names.push_back(n["name"]);
+    for (const auto& n : nodes) names.push_back(n.at("name"));
     EXPECT_EQ(names, (std::vector<std::string>{"layer", "back", "front", "inner", "deep"}));
-    EXPECT_EQ(nodes[1]["opacity"], 150);
-    EXPECT_EQ(nodes[1]["tag"], 1);
-    EXPECT_EQ(nodes[1]["z"], -1);
-    EXPECT_EQ(nodes[1]["x"], 10.0);
-    EXPECT_TRUE(nodes[2]["image"].is_null());
-    EXPECT_EQ(nodes[3]["scale_y"], 0.5);
-    EXPECT_EQ(nodes[3]["box"], nlohmann::json::array({5.0, 6.0, 80.0, 15.0}));
+    EXPECT_EQ(nodes.at(1).at("opacity"), 150);
+    EXPECT_EQ(nodes.at(1).at("tag"), 1);
+    EXPECT_EQ(nodes.at(1).at("z"), -1);
+    EXPECT_EQ(nodes.at(1).at("x"), 10.0);
+    EXPECT_TRUE(nodes.at(2).at("image").is_null());
+    EXPECT_EQ(nodes.at(3).at("scale_y"), 0.5);
+    EXPECT_EQ(nodes.at(3).at("box"), nlohmann::json::array({5.0, 6.0, 80.0, 15.0}));
     EXPECT_EQ(host.node("deep"), engine::Director::getInstance()
                                      .getRunningScene()
                                      ->getChildren()[0]

@@ -26,14 +26,14 @@ TEST(Level0MorningScript, PlaysFromTheMapToTheDoneButtonAndBack) {
         EXPECT_TRUE(std::filesystem::is_regular_file(shots / (std::string(step) + ".png"))) << step;
 
     const json dump = json::parse(e2e::readFile(shots / "dump.json"));
-    EXPECT_EQ(dump["scene"], "Level_screen");
-    EXPECT_TRUE(dump["input_enabled"].get<bool>());
-    for (const auto& [key, value] : dump["store"].items())
+    EXPECT_EQ(dump.at("scene"), "Level_screen");
+    EXPECT_TRUE(dump.at("input_enabled").get<bool>());
+    for (const auto& [key, value] : dump.at("store").items())
         EXPECT_EQ(key.rfind("isLevel", 0), std::string::npos) << "the routine unlocks nothing: " << key;
 
     // The level's own sounds, from the alarm on, with each run of brushing sounds counted once.
     std::vector<std::string> heard;
-    for (const auto& effect : dump["sounds"]["effects"]) heard.push_back(effect["file"].get<std::string>());
+    for (const auto& effect : dump.at("sounds").at("effects")) heard.push_back(effect.at("file").get<std::string>());
     const auto alarm = std::find(heard.begin(), heard.end(), "alarm.mp3");
     ASSERT_NE(alarm, heard.end());
     heard.erase(heard.begin(), alarm);

@@ -27,13 +27,13 @@ TEST(Level1BeardCleanScript, PlaysFromTheMapToTheDoneButtonAndBack) {
     }
 
     const json dump = json::parse(e2e::readFile(out / "end.json"));
-    EXPECT_EQ(dump["scene"], "Level_screen");
-    EXPECT_EQ(dump["store"]["isLevel2Locked"], false);
-    EXPECT_EQ(dump["game_state"]["whichLevel"], 1);
+    EXPECT_EQ(dump.at("scene"), "Level_screen");
+    EXPECT_EQ(dump.at("store").at("isLevel2Locked"), false);
+    EXPECT_EQ(dump.at("game_state").at("whichLevel"), 1);
 
     // Every step's burst sound, the shower's one loop, the fanfare, and the taps in order.
     std::vector<std::string> effects;
-    for (const auto& e : dump["sounds"]["effects"]) effects.push_back(e["file"]);
+    for (const auto& e : dump.at("sounds").at("effects")) effects.push_back(e.at("file"));
     const auto count = [&](const std::string& file) { return std::count(effects.begin(), effects.end(), file); };
     EXPECT_EQ(count("particle sound dress.mp3"), 1 + 4);  // the map's level tap, then leaves, brush, soap, rinse
     EXPECT_EQ(count("spa_shower.mp3"), 1);
@@ -42,9 +42,9 @@ TEST(Level1BeardCleanScript, PlaysFromTheMapToTheDoneButtonAndBack) {
     ASSERT_GE(effects.size(), 2u);
     EXPECT_EQ(effects[effects.size() - 2], "factory_success.mp3");
     EXPECT_EQ(effects.back(), "click_btn.mp3");  // the done button
-    for (const auto& e : dump["sounds"]["effects"]) {
-        if (e["file"] == "spa_shower.mp3") {
-            EXPECT_EQ(e["loop"], true);
+    for (const auto& e : dump.at("sounds").at("effects")) {
+        if (e.at("file") == "spa_shower.mp3") {
+            EXPECT_EQ(e.at("loop"), true);
         }
     }
 }

@@ -26,14 +26,14 @@ TEST(Level2BeardShaveScript, PlaysFromTheMapThroughEveryToolAndBack) {
         EXPECT_TRUE(std::filesystem::is_regular_file(out + "/" + shot + ".png")) << shot;
 
     const json dump = json::parse(e2e::readFile(out + "/dump.json"));
-    EXPECT_EQ(dump["scene"], "Level_screen");
-    EXPECT_EQ(dump["game_state"]["whichLevel"], 2);
-    ASSERT_TRUE(dump["store"].contains("isLevel3Locked"));
-    EXPECT_EQ(dump["store"]["isLevel3Locked"], false);
+    EXPECT_EQ(dump.at("scene"), "Level_screen");
+    EXPECT_EQ(dump.at("game_state").at("whichLevel"), 2);
+    ASSERT_TRUE(dump.at("store").contains("isLevel3Locked"));
+    EXPECT_EQ(dump.at("store").at("isLevel3Locked"), false);
 
     auto count = [&](const std::string& file) {
-        const auto& effects = dump["sounds"]["effects"];
-        return std::count_if(effects.begin(), effects.end(), [&](const json& e) { return e["file"] == file; });
+        const auto& effects = dump.at("sounds").at("effects");
+        return std::count_if(effects.begin(), effects.end(), [&](const json& e) { return e.at("file") == file; });
     };
     // The map's level tap and the four steps end with the success sound.
     EXPECT_EQ(count("particle sound dress.mp3"), 5);

@@ -27,14 +27,14 @@ TEST(Level3BodyWaxingScript, PlaysFromTheMapToTheDoneButtonAndBack) {
     EXPECT_EQ(shots, 16);
 
     json dump = json::parse(e2e::readFile(out / "end.json"));
-    EXPECT_EQ(dump["scene"], "Level_screen");
-    EXPECT_EQ(dump["game_state"]["whichLevel"], 3);
-    EXPECT_EQ(dump["game_state"]["hint"], false) << "the waxing screen's hint outlived it";
-    ASSERT_TRUE(dump["store"].contains("isLevel4Locked"));
-    EXPECT_EQ(dump["store"]["isLevel4Locked"], false);
+    EXPECT_EQ(dump.at("scene"), "Level_screen");
+    EXPECT_EQ(dump.at("game_state").at("whichLevel"), 3);
+    EXPECT_EQ(dump.at("game_state").at("hint"), false) << "the waxing screen's hint outlived it";
+    ASSERT_TRUE(dump.at("store").contains("isLevel4Locked"));
+    EXPECT_EQ(dump.at("store").at("isLevel4Locked"), false);
 
     std::map<std::string, int> heard;
-    for (const auto& effect : dump["sounds"]["effects"]) ++heard[effect["file"].get<std::string>()];
+    for (const auto& effect : dump.at("sounds").at("effects")) ++heard[effect.at("file").get<std::string>()];
     // The map's level tap, then foam, shower, cream, eight placings, eight rips, razor and powder.
     EXPECT_EQ(heard["particle sound dress.mp3"], 1 + 3 + 8 + 8 + 2);
     EXPECT_EQ(heard["PlacingWaxSFX.mp3"], 8);
@@ -47,7 +47,7 @@ TEST(Level3BodyWaxingScript, PlaysFromTheMapToTheDoneButtonAndBack) {
     EXPECT_GE(heard["yellow cream.mp3"], 1);
     EXPECT_GE(heard["A_Razor_Loop.mp3"], 1);
     // The last effect is the done button's tap.
-    EXPECT_EQ(dump["sounds"]["effects"].back()["file"], "click_btn.mp3");
+    EXPECT_EQ(dump.at("sounds").at("effects").back().at("file"), "click_btn.mp3");
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ namespace {
 using nlohmann::json;
 
 int effectCount(const json& dump, const std::string& file) {
-    const auto& effects = dump["sounds"]["effects"];
-    return int(std::count_if(effects.begin(), effects.end(), [&](const json& e) { return e["file"] == file; }));
+    const auto& effects = dump.at("sounds").at("effects");
+    return int(std::count_if(effects.begin(), effects.end(), [&](const json& e) { return e.at("file") == file; }));
 }
 
 TEST(Level4MakeupScript, PlaysFromTheMapToTheDoneButtonAndBack) {
@@ -30,20 +30,20 @@ TEST(Level4MakeupScript, PlaysFromTheMapToTheDoneButtonAndBack) {
             << shot;
 
     const json dump = json::parse(e2e::readFile(dir.path() / "out/qa/level4_makeup/dump.json"));
-    EXPECT_EQ(dump["scene"], "Level_screen");
-    const json& state = dump["game_state"];
-    EXPECT_EQ(state["whichLevel"], 4);
+    EXPECT_EQ(dump.at("scene"), "Level_screen");
+    const json& state = dump.at("game_state");
+    EXPECT_EQ(state.at("whichLevel"), 4);
     // Hair thumbnail 4 is hair 5, beard thumbnail 2 beard 3; glasses and stickers count from 0.
-    EXPECT_EQ(state["Hair_var"], 5);
-    EXPECT_EQ(state["Beard_var"], 3);
-    EXPECT_EQ(state["Glass_var"], 0);
-    EXPECT_EQ(state["Sticker_var"], 9);
-    EXPECT_EQ(state["isGogglesApplied"], false);
-    EXPECT_EQ(state["isStickerApplied"], false);
+    EXPECT_EQ(state.at("Hair_var"), 5);
+    EXPECT_EQ(state.at("Beard_var"), 3);
+    EXPECT_EQ(state.at("Glass_var"), 0);
+    EXPECT_EQ(state.at("Sticker_var"), 9);
+    EXPECT_EQ(state.at("isGogglesApplied"), false);
+    EXPECT_EQ(state.at("isStickerApplied"), false);
     // The map's own level tap, then one per pick; no fanfare and no unlock on this level.
     EXPECT_EQ(effectCount(dump, "particle sound dress.mp3"), 1 + 4);
     EXPECT_EQ(effectCount(dump, "factory_success.mp3"), 0);
-    EXPECT_FALSE(dump["store"].contains("isLevel5Locked"));
+    EXPECT_FALSE(dump.at("store").contains("isLevel5Locked"));
 }
 
 }  // namespace

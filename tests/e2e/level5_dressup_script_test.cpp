@@ -12,8 +12,8 @@ namespace {
 using nlohmann::json;
 
 int effectCount(const json& dump, const std::string& file) {
-    const auto& effects = dump["sounds"]["effects"];
-    return int(std::count_if(effects.begin(), effects.end(), [&](const json& e) { return e["file"] == file; }));
+    const auto& effects = dump.at("sounds").at("effects");
+    return int(std::count_if(effects.begin(), effects.end(), [&](const json& e) { return e.at("file") == file; }));
 }
 
 TEST(Level5DressupScript, PlaysFromTheMapThroughTheCompletionAndBack) {
@@ -30,21 +30,21 @@ TEST(Level5DressupScript, PlaysFromTheMapThroughTheCompletionAndBack) {
             << shot;
 
     const json dump = json::parse(e2e::readFile(dir.path() / "out/qa/level5_dressup/dump.json"));
-    EXPECT_EQ(dump["scene"], "Level_screen");
-    const json& state = dump["game_state"];
-    EXPECT_EQ(state["whichLevel"], 5);
-    EXPECT_EQ(state["Hair_var"], 3);
-    EXPECT_EQ(state["Beard_var"], 5);
-    EXPECT_EQ(state["Glass_var"], 2);
-    EXPECT_EQ(state["Sticker_var"], 1);
-    EXPECT_EQ(state["Dress_var"], 4);
-    EXPECT_EQ(state["Shooes_var"], 7);
-    EXPECT_EQ(state["isGogglesApplied"], true);
-    EXPECT_EQ(state["isStickerApplied"], true);
+    EXPECT_EQ(dump.at("scene"), "Level_screen");
+    const json& state = dump.at("game_state");
+    EXPECT_EQ(state.at("whichLevel"), 5);
+    EXPECT_EQ(state.at("Hair_var"), 3);
+    EXPECT_EQ(state.at("Beard_var"), 5);
+    EXPECT_EQ(state.at("Glass_var"), 2);
+    EXPECT_EQ(state.at("Sticker_var"), 1);
+    EXPECT_EQ(state.at("Dress_var"), 4);
+    EXPECT_EQ(state.at("Shooes_var"), 7);
+    EXPECT_EQ(state.at("isGogglesApplied"), true);
+    EXPECT_EQ(state.at("isStickerApplied"), true);
     EXPECT_EQ(effectCount(dump, "particle sound dress.mp3"), 1 + 6);
     EXPECT_EQ(effectCount(dump, "factory_success.mp3"), 1);
-    ASSERT_TRUE(dump["store"].contains("isLevel6Locked"));
-    EXPECT_EQ(dump["store"]["isLevel6Locked"], false);
+    ASSERT_TRUE(dump.at("store").contains("isLevel6Locked"));
+    EXPECT_EQ(dump.at("store").at("isLevel6Locked"), false);
 }
 
 }  // namespace

@@ -25,21 +25,21 @@ TEST(Level6PhotoScript, PlaysFromTheMapThroughBackdropsAndPhotosBackToTheMap) {
     ASSERT_EQ(run.status, 0) << run.err;
 
     const auto dump = nlohmann::json::parse(e2e::readFile(dir.path() / "out/qa/level6_photo/dump.json"));
-    EXPECT_EQ(dump["scene"], "Level_screen");
-    EXPECT_EQ(dump["game_state"]["whichLevel"], 6);
-    EXPECT_EQ(dump["game_state"]["BgNo"], 3);  // 2, 3, 4, 5, 1, 2, then 3 before the second photo
+    EXPECT_EQ(dump.at("scene"), "Level_screen");
+    EXPECT_EQ(dump.at("game_state").at("whichLevel"), 6);
+    EXPECT_EQ(dump.at("game_state").at("BgNo"), 3);  // 2, 3, 4, 5, 1, 2, then 3 before the second photo
 
     const std::string capture = (fs::path(dir / "data") / "screenshot.png").string();
     int gallery = 0;
-    for (const auto& call : dump["platform"])
-        if (call["call"] == "save_to_gallery") {
+    for (const auto& call : dump.at("platform"))
+        if (call.at("call") == "save_to_gallery") {
             ++gallery;
-            EXPECT_EQ(call["args"], nlohmann::json::array({capture}));
+            EXPECT_EQ(call.at("args"), nlohmann::json::array({capture}));
         }
     EXPECT_EQ(gallery, 2);
 
     int camera = 0;
-    for (const auto& effect : dump["sounds"]["effects"]) camera += effect["file"] == "camera.mp3";
+    for (const auto& effect : dump.at("sounds").at("effects")) camera += effect.at("file") == "camera.mp3";
     EXPECT_EQ(camera, 2);  // the backdrop tap while framed did nothing, the second photo did
     EXPECT_TRUE(fs::is_regular_file(capture));
     for (const char* shot : {"02_posing.png", "07_framed.png", "09_second_photo.png", "11_back_on_map.png"})

@@ -81,7 +81,7 @@ TEST(Monkey, AScreenWithNoWayOutIsATrapReportedWithItsSeedAndEvent) {
     EXPECT_NE(report.failure.find("at event " + std::to_string(report.failedEvent) + " of seed 11"), std::string::npos)
         << report.failure;
     EXPECT_NE(report.failure.find("--monkey 5000 --seed 11"), std::string::npos) << report.failure;
-    EXPECT_NE(report.state["scene"].get<std::string>().find("Trap"), std::string::npos);
+    EXPECT_NE(report.state.at("scene").get<std::string>().find("Trap"), std::string::npos);
 }
 
 // The binary's own run, drawn, so the drawing of every screen is under the monkey too (and,

@@ -423,7 +423,10 @@ TEST_F(BodyWaxingTest, EachStripIsRippedOnceAndAtMostOncePerSecond) {
     // When the lock frees the ripped strip is still flying up over the body: tapping it again
     // must not count it twice.
     host.advance(0.45);
-    while (w->bgSprite->getNumberOfRunningActions() > 0) host.frames(1);
+    for (int frames = 0; w->bgSprite->getNumberOfRunningActions() > 0; ++frames) {
+        ASSERT_LT(frames, 600) << "the background's actions were still running after 10 s";
+        host.frames(1);
+    }
     const Rect flying = strip(7)->getBoundingBox();
     auto clear = [&](Vec2 p) {
         for (int n = 1; n <= 8; ++n)
@@ -494,7 +497,8 @@ TEST_F(BodyWaxingTest, PowderCountsOnlyWhereTheToolTouchesTheMiddleRectangle) {
         EXPECT_EQ(inHand(6)->getLocalZOrder(), 500);
         EXPECT_EQ(w->powderParticle->getPosition(), w->touchPoint);
     }
-    while (w->toolState == 6 && w->powderHits < 100) move({400, 620});
+    // Bounded by moves too: a move that stops counting must not spin here for ever.
+    for (int moves = 0; w->toolState == 6 && w->powderHits < 100 && moves < 1000; ++moves) move({400, 620});
     EXPECT_EQ(w->powderHits, 80);
     EXPECT_EQ(tool(7)->getOpacity(), 150);
     EXPECT_EQ(tool(8)->getOpacity(), 150);

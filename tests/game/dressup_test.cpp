@@ -137,8 +137,8 @@ TEST_F(DressupTest, ThePollCompletesOnceWithinHalfASecondOfTheSixthPick) {
     EXPECT_EQ(childrenNamed("completeParticle1"), 1);
     EXPECT_EQ(screen->getChildByName("completeParticle1")->getLocalZOrder(), 300);
     EXPECT_EQ(screen->getChildByName("completeParticle2")->getLocalZOrder(), 100);
-    ASSERT_EQ(host.dump()["store"].count("isLevel6Locked"), 1u);
-    EXPECT_EQ(host.dump()["store"]["isLevel6Locked"], false);
+    ASSERT_EQ(host.dump().at("store").count("isLevel6Locked"), 1u);
+    EXPECT_EQ(host.dump().at("store").at("isLevel6Locked"), false);
 
     // Later picks change the look but replay nothing.
     pick(Dressup::HAIR, 7);

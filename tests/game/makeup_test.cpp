@@ -258,7 +258,7 @@ TEST_F(MakeupTest, EveryFullSetCompletesAndEachLaterPickCelebratesAgain) {
     // Makeup plays no fanfare and unlocks nothing.
     EXPECT_EQ(soundCount("factory_success.mp3"), 0);
     EXPECT_FALSE(host.store().getBoolForKey("isLevel5Locked"));
-    EXPECT_EQ(host.dump()["store"].count("isLevel5Locked"), 0u);
+    EXPECT_EQ(host.dump().at("store").count("isLevel5Locked"), 0u);
 }
 
 class MakeupDoneTest : public MakeupTest {

@@ -427,7 +427,7 @@ TEST_F(SleepViewTest, TheWholeRoutinePlaysItsPhasesInOrderWithTheirSounds) {
     host.frames(4);
     EXPECT_EQ(host.sceneName(), "Level_screen");
     // The morning routine unlocks nothing.
-    const nlohmann::json store = host.dump()["store"];
+    const nlohmann::json store = host.dump().at("store");
     for (const auto& [key, value] : store.items()) EXPECT_EQ(key.rfind("isLevel", 0), std::string::npos) << key;
 }
 

@@ -57,8 +57,16 @@ protected:
     void showPage(int c, int page) {
         tapNode(screen->categoryButtons[size_t(c)]);
         host.advance(0.55);
-        while (screen->pageIndex[size_t(c)] < page) tapNode(screen->nextPageArrow);
-        while (screen->pageIndex[size_t(c)] > page) tapNode(screen->prevPageArrow);
+        // A bounded number of taps: an arrow that stops paging fails the test instead of hanging it.
+        constexpr int maxArrowTaps = 20;
+        for (int taps = 0; screen->pageIndex[size_t(c)] != page; ++taps) {
+            const bool forward = screen->pageIndex[size_t(c)] < page;
+            ASSERT_LT(taps, maxArrowTaps)
+                << "the " << (forward ? "next" : "previous") << "-page arrow never led to page " << page
+                << " of category " << c << " after " << maxArrowTaps << " taps (still on page "
+                << screen->pageIndex[size_t(c)] << ")";
+            tapNode(forward ? screen->nextPageArrow : screen->prevPageArrow);
+        }
         // Its last thumbnail waits n x 0.1 s, then grows for 0.5 s.
         const int last = std::min(3 * page + 2, 9);
         host.advance(0.1 * last + 0.5 + 2.0 / 60);

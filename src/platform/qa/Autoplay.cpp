@@ -30,16 +30,26 @@ public:
                 wait(0.5);
             });
             playLevel(level);
-            if (!stuck_.empty()) {
-                report.ok = false;
+            if (int(finished_.size()) <= level) {
                 report.level = level_;
                 report.step = step_;
-                report.failure = level_ + ", step '" + step_ + "': " + stuck_;
                 break;
             }
-            report.completed.push_back(level_);
         }
+        report.completed = finished_;
+        report.endScene = host_.sceneName();
         report.virtualSeconds = host_.time();
+        // A pass is every level finished and the run back on the map, judged from where it ended
+        // rather than from the failures the steps noticed.
+        report.ok = int(finished_.size()) == screens::LEVEL_COUNT && report.endScene == "Level_screen";
+        if (!report.ok) {
+            if (report.level.empty()) {  // every level finished, yet the run ended off the map
+                report.level = level_;
+                report.step = step_;
+            }
+            const std::string why = failed() ? stuck_ : "the run ended on " + report.endScene + ", not on the map";
+            report.failure = report.level + ", step '" + report.step + "': " + why;
+        }
         return report;
     }
 
@@ -234,7 +244,13 @@ private:
             wait(0.2);
             tap(doneButton);
             waitFor("the map", 3, [&] { return host_.sceneName() == "Level_screen"; });
+            backOnTheMap();
         });
+    }
+
+    // The level's last step took the game back to the map: only this counts a level as finished.
+    void backOnTheMap() {
+        if (!failed() && host_.sceneName() == "Level_screen") finished_.push_back(level_);
     }
 
     // Drawn in reach and running no action (not growing, sliding or fading).
@@ -433,12 +449,14 @@ private:
             wait(0.3);
             tap("yesButton");
             waitFor("the map", 3, [&] { return host_.sceneName() == "Level_screen"; });
+            backOnTheMap();
         });
     }
 
     TestHost& host_;
     const AutoplayOptions& options_;
     std::string level_, step_, stuck_;
+    std::vector<std::string> finished_;  // the levels whose last step ended on the map
     Vec2 finger_;
 };
 

@@ -22,6 +22,7 @@ struct AutoplayReport {
     std::string level, step;             // where it got stuck
     std::string failure;                 // "BeardSaving, step 'shaver over the stubble': ..."
     std::vector<std::string> completed;  // the levels played to their end, in order
+    std::string endScene;                // the scene the run ended on; a pass ends on "Level_screen"
     double virtualSeconds = 0;
 };
 
