@@ -2,10 +2,10 @@
 
 #include <zstd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "engine/assets/ImageFile.h"
@@ -39,11 +39,14 @@ struct DCtxDeleter {
 // An empty picture and no error when there is no packed copy; an error when there is one but it
 // cannot be used (then the PNG is decoded instead).
 DecodedPicture decodePacked(const std::string& packedPath) {
-    std::ifstream file(packedPath, std::ios::binary);
+    std::ifstream file(packedPath, std::ios::binary | std::ios::ate);
     if (!file) return {};
-    const std::vector<unsigned char> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // One read of the whole file: it is most of a scene switch's disk traffic.
+    std::vector<unsigned char> data(size_t(std::max<std::streamoff>(0, file.tellg())));
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size()));
     constexpr size_t kHeader = 16;
-    if (file.bad() || data.size() < kHeader || std::memcmp(data.data(), "PMA1", 4) != 0)
+    if (!file || data.size() < kHeader || std::memcmp(data.data(), "PMA1", 4) != 0)
         return failure(packedPath + " is not a packed picture");
     const uint32_t w = readLE32(&data[4]), h = readLE32(&data[8]), flags = readLE32(&data[12]);
     if (w == 0 || h == 0 || w > kPackedMaxSide || h > kPackedMaxSide) return failure(packedPath + " has a bad size");

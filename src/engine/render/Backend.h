@@ -16,6 +16,7 @@ struct BatchStyle {
     BlendFunc blend;
     bool replaces = false;  // written without blending (opaque pictures at full alpha, the base)
     bool nearest = false;   // sampled at the nearest texel instead of filtered (texel-exact quads)
+    bool operator==(const BatchStyle&) const = default;
 };
 
 class RenderBackend {
@@ -40,14 +41,14 @@ public:
                            size_t quadCount) = 0;
 
     // The pixels of a target (premultiplied RGBA8, rows top to bottom) into `out`, which holds
-    // width × height × 4 bytes. False when they cannot be read.
+    // width × height × 4 bytes. False when they cannot be read. Drawing still goes where it went.
     virtual bool readPixels(GpuTexture* target, int width, int height, uint8_t* out) = 0;
     // Shows `frame` in the window, stretched to fit it exactly. Without a window nothing is shown.
     virtual void present(GpuTexture* frame) = 0;
     // Waits until the driver has drawn everything sent so far.
     virtual void finish() = 0;
     // Has the driver free the storage of textures destroyed since its last draw (it keeps it
-    // until then).
+    // until then). Drawing still goes where it went.
     virtual void releaseDestroyed() = 0;
     // Whether drawing goes to a window someone sees (false: headless).
     virtual bool hasWindow() const = 0;

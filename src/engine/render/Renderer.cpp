@@ -16,7 +16,6 @@
 namespace engine {
 
 namespace {
-Renderer* g_active = nullptr;
 
 // Hands the whole pages inside [data, data + bytes) back to the system: their contents are not
 // read again. The allocator's own words lie outside the pixels.
@@ -66,17 +65,13 @@ bool Renderer::init() {
     if (marksDrawn_) {
         // The driver prepares its first draw on first use: at start-up, not in the first scene switch.
         releaseDeletedTextures();
-        g_active = this;
         setCurrent(this);
     }
     return true;
 }
 
 Renderer::~Renderer() {
-    if (g_active == this) {
-        g_active = nullptr;
-        setCurrent(nullptr);
-    }
+    if (active() == this) setCurrent(nullptr);
     // Backend textures belong to the backend: every picture lets go of those made here.
     for (Texture2D* t : uploaded_) {
         backend_->destroyTexture(t->currentGpuTexture());
@@ -88,7 +83,8 @@ Renderer::~Renderer() {
 }
 
 Renderer* Renderer::active() {
-    return g_active;
+    // The renderer is the one host pictures are uploaded to.
+    return static_cast<Renderer*>(TextureHost::current());
 }
 
 GpuTexture* Renderer::createFor(Texture2D& texture, Image* pixels, bool dropAsSent) {
@@ -116,13 +112,17 @@ void Renderer::bindTarget(const Target& t) {
     backend_->setTarget(t.texture);
 }
 
-void Renderer::beginFrame() {
+void Renderer::targetFrame() {
     flush();
     targets_.clear();
     targets_.push_back({frame_, kFrameWidth, kFrameHeight, 0, nullptr});
     bindTarget(targets_.back());
+}
+
+void Renderer::beginFrame() {
+    targetFrame();
     frameQuads_.clear();
-    stats_ = {};
+    counts_ = {};
 }
 
 void Renderer::forgetPastFrames() {
@@ -137,18 +137,12 @@ void Renderer::setCompositing(bool on) {
 }
 
 void Renderer::endFrame() {
-    flush();
-    targets_.clear();
-    targets_.push_back({frame_, kFrameWidth, kFrameHeight, 0, nullptr});
-    bindTarget(targets_.back());
-    const PixelBox whole{0, 0, kFrameWidth, kFrameHeight};
+    targetFrame();
     if (wholeFrame_ || !compositing_)
-        drawnBoxes_ = {whole};
+        drawnBoxes_ = {{0, 0, kFrameWidth, kFrameHeight}};
     else
         drawnBoxes_ = frameDamage(lastFrameQuads_, frameQuads_, changedTextures_, kFrameWidth, kFrameHeight);
     const std::vector<DrawnQuad>& quads = quadsToDraw();
-    stats_.boxes = drawnBoxes_.size();
-    stats_.whole = drawnBoxes_.size() == 1 && drawnBoxes_[0] == whole;
     for (const PixelBox& box : drawnBoxes_) redrawBox(quads, box);
     backend_->setClip(nullptr);
     wholeFrame_ = false;
@@ -170,8 +164,6 @@ void Renderer::endFrame() {
 const std::vector<DrawnQuad>& Renderer::quadsToDraw() {
     if (!compositing_) {  // nothing settles while every quad is drawn as it is
         base_.reset();
-        stats_.baseQuads = 0;
-        stats_.baseBandDrawn = false;
         return frameQuads_;
     }
     const SettledBase::Draw draw = base_.advance(frameQuads_, lastFrameQuads_, changedTextures_);
@@ -185,8 +177,6 @@ const std::vector<DrawnQuad>& Renderer::quadsToDraw() {
         bindTarget(targets_.back());
         base_.drawn(draw);
     }
-    stats_.baseQuads = base_.heldQuads();
-    stats_.baseBandDrawn = base_.bandDrawn();
     if (base_.heldQuads() == 0 || drawnBoxes_.empty()) return frameQuads_;
     baseAndRest_.clear();
     baseAndRest_.push_back(base_.quadOver(baseTexture_));
@@ -212,9 +202,7 @@ void Renderer::redrawBox(const std::vector<DrawnQuad>& quads, const PixelBox& bo
         bool hidden = false;
         shown = quadsShownIn(quads, box, hidden);
         covered = covered || hidden;
-        size_t meeting = 0;
-        for (const DrawnQuad& q : quads) meeting += q.bounds.intersects(box);
-        stats_.hiddenQuads += meeting - shown.size();
+        countShown(quads, box, shown);
     }
     if (!covered) {
         backend_->fill(&box, Color4B{0, 0, 0, 255});
@@ -228,16 +216,36 @@ void Renderer::redrawBox(const std::vector<DrawnQuad>& quads, const PixelBox& bo
         } else {
             batchQuad(partOfQuad(quad, s.part));
             filledPixels_ += uint64_t(s.part.area());
-            ++stats_.cutQuads;
         }
     }
     flush();
 }
 
+void Renderer::countShown(const std::vector<DrawnQuad>& quads, const PixelBox& box,
+                          const std::vector<ShownQuad>& shown) {
+    // Shown in order of index, a cut quad once per piece.
+    size_t meeting = 0, shownQuads = 0;
+    for (const DrawnQuad& q : quads) meeting += q.bounds.intersects(box);
+    for (size_t k = 0; k < shown.size(); ++k) {
+        if (k > 0 && shown[k].index == shown[k - 1].index) continue;
+        ++shownQuads;
+        counts_.cutQuads += !shown[k].part.empty();
+    }
+    counts_.hiddenQuads += meeting - shownQuads;
+}
+
+FrameStats Renderer::lastFrameStats() const {
+    FrameStats stats = counts_;
+    stats.boxes = drawnBoxes_.size();
+    stats.whole = drawnBoxes_.size() == 1 && drawnBoxes_[0] == PixelBox{0, 0, kFrameWidth, kFrameHeight};
+    stats.baseQuads = base_.heldQuads();
+    stats.baseBandDrawn = base_.bandDrawn();
+    return stats;
+}
+
 void Renderer::releaseDeletedTextures() {
     flush();
     backend_->releaseDestroyed();
-    if (!targets_.empty()) bindTarget(targets_.back());
 }
 
 void Renderer::pushTarget(Texture2D& target) {
@@ -357,7 +365,7 @@ void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corn
     // without blending, the driver need not read what lies beneath (and can drop it).
     style_.replaces = compositing_ && texture->isOpaque() && color.a == 255 && blend == BlendFunc{};
     if (compositing_ && !texture->getCoverage().empty() && transparentIsNoOp(blend) && worthTiling(corners)) {
-        if (target.texture == frame_) ++stats_.tiledQuads;
+        if (target.texture == frame_) ++counts_.tiledQuads;
         drawRuns(texture, texRect, corners, color, blend, texture->getCoverage());
         return;
     }
@@ -368,7 +376,7 @@ void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corn
     if (compositing_ && texture->isRenderTarget() && transparentIsNoOp(blend)) {
         SolidTiles* solid = texture->solidTiles();
         if (solid && solid->anySolid() && worthTiling(corners)) {
-            if (target.texture == frame_) ++stats_.tiledQuads;
+            if (target.texture == frame_) ++counts_.tiledQuads;
             const Rect d = texture->getDrawnRect();
             drawRuns(texture, texRect, corners, color, blend,
                      solid->runs(int(std::floor(d.getMinX())), int(std::floor(d.getMinY())),
@@ -530,8 +538,7 @@ void Renderer::noteDrawnInto(const Target& target, const DrawnQuad& quad) {
 
 void Renderer::batchQuad(const DrawnQuad& quad) {
     const BatchStyle style{quad.blend, quad.replaces, quad.texelExact};
-    if (quad.texture != batchTexture_ || !(style.blend == batchStyle_.blend) ||
-        style.replaces != batchStyle_.replaces || style.nearest != batchStyle_.nearest) {
+    if (quad.texture != batchTexture_ || !(style == batchStyle_)) {
         flush();
         batchTexture_ = quad.texture;
         batchStyle_ = style;
@@ -551,24 +558,20 @@ void Renderer::finish() {
     backend_->finish();
 }
 
-std::vector<uint8_t> Renderer::readTargetPixels(Texture2D& target) {
-    const int w = target.getPixelsWide(), h = target.getPixelsHigh();
-    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4, 0);
-    GpuTexture* t = target.currentGpuTexture();
-    if (!t) return pixels;
+std::vector<uint8_t> Renderer::readPixelsOf(GpuTexture* target, int width, int height) {
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0);
+    if (!target) return pixels;
     flush();
-    if (!backend_->readPixels(t, w, h, pixels.data())) log("renderer: cannot read the pixels of a render texture");
-    if (!targets_.empty()) bindTarget(targets_.back());
+    if (!backend_->readPixels(target, width, height, pixels.data())) log("renderer: cannot read a target's pixels");
     return pixels;
 }
 
+std::vector<uint8_t> Renderer::readTargetPixels(Texture2D& target) {
+    return readPixelsOf(target.currentGpuTexture(), target.getPixelsWide(), target.getPixelsHigh());
+}
+
 std::vector<uint8_t> Renderer::readFramePixels() {
-    std::vector<uint8_t> pixels(size_t(kFrameWidth) * kFrameHeight * 4, 0);
-    flush();
-    if (!backend_->readPixels(frame_, kFrameWidth, kFrameHeight, pixels.data()))
-        log("renderer: cannot read the frame's pixels");
-    if (!targets_.empty()) bindTarget(targets_.back());
-    return pixels;
+    return readPixelsOf(frame_, kFrameWidth, kFrameHeight);
 }
 
 bool Renderer::saveFramePNG(const std::string& fullPath) {

@@ -35,6 +35,8 @@
 
 namespace engine {
 
+struct ShownQuad;
+
 struct WindowOptions {
     std::string title = "Orvandel";
     int width = 576, height = 768;
@@ -86,7 +88,7 @@ public:
     void presentAgain() { windowStale_ = true; }
     // The parts of the frame the last endFrame drew.
     const std::vector<PixelBox>& lastDrawnBoxes() const { return drawnBoxes_; }
-    const FrameStats& lastFrameStats() const { return stats_; }
+    FrameStats lastFrameStats() const;
     bool isHeadless() const { return !backend_->hasWindow(); }
 
     // Corners in design space of the current target, in corner order. `texRect` in texture
@@ -134,9 +136,9 @@ public:
     uint64_t filledPixels() const { return filledPixels_; }
     // How many of the frame's first quads the last frame drew from the settled base (tests and
     // benchmarks); 0 when it drew them all itself.
-    size_t settledBaseQuads() const { return stats_.baseQuads; }
+    size_t settledBaseQuads() const { return base_.heldQuads(); }
     // Whether the last frame drew a band of a base not yet drawn from (benchmarks).
-    bool drewSettledBaseBand() const { return stats_.baseBandDrawn; }
+    bool drewSettledBaseBand() const { return base_.bandDrawn(); }
 
     // TextureHost: pictures' backend textures.
     GpuTexture* createFor(Texture2D& texture, Image* pixels, bool dropAsSent) override;
@@ -152,6 +154,11 @@ private:
         Texture2D* rendered;  // the render texture; null for the frame
     };
     void bindTarget(const Target& t);
+    // Flushes, and makes the frame the only target.
+    void targetFrame();
+    // Counts the quads of `quads` meeting `box` that occlusion hid or cut there.
+    void countShown(const std::vector<DrawnQuad>& quads, const PixelBox& box, const std::vector<ShownQuad>& shown);
+    std::vector<uint8_t> readPixelsOf(GpuTexture* target, int width, int height);
     // Queues one quad: corners as for drawQuad; `texels` is the part of the backend texture
     // drawn, in its pixels. Into the frame it is kept for endFrame; into a render texture it
     // joins the batch at once.
@@ -200,7 +207,7 @@ private:
     std::vector<PixelBox> drawnBoxes_;
     // Pictures whose backend texture this renderer made.
     std::unordered_set<Texture2D*> uploaded_;
-    FrameStats stats_;
+    FrameStats counts_;  // the last frame's tiled, hidden and cut quads; the rest is derived
     bool wholeFrame_ = true;
     bool compositing_ = true;
     bool windowStale_ = true;

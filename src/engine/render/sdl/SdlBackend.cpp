@@ -213,18 +213,16 @@ void SdlBackend::drawBatch(GpuTexture* texture, const BatchStyle& style, const Q
         SDL_SetTextureScaleMode(texture->sdl, sampling);
         texture->sampling = sampling;
     }
-    thread_local std::vector<SDL_Vertex> sdlVertices;
-    thread_local std::vector<int> indices;
-    sdlVertices.resize(quadCount * 4);
-    indices.resize(quadCount * 6);
+    vertices_.resize(quadCount * 4);
+    indices_.resize(quadCount * 6);
     for (size_t i = 0; i < quadCount * 4; ++i) {
         const QuadVertex& q = vertices[i];
-        sdlVertices[i] = SDL_Vertex{{q.x, q.y}, SDL_Color{q.r, q.g, q.b, q.a}, {q.u, q.v}};
+        vertices_[i] = SDL_Vertex{{q.x, q.y}, SDL_Color{q.r, q.g, q.b, q.a}, {q.u, q.v}};
     }
     for (size_t quad = 0; quad < quadCount; ++quad)
-        for (int k = 0; k < 6; ++k) indices[quad * 6 + size_t(k)] = int(quad * 4) + kQuadTriangles[k];
-    if (SDL_RenderGeometry(renderer_, texture->sdl, sdlVertices.data(), int(sdlVertices.size()), indices.data(),
-                           int(indices.size())) != 0) {
+        for (int k = 0; k < 6; ++k) indices_[quad * 6 + size_t(k)] = int(quad * 4) + kQuadTriangles[k];
+    if (SDL_RenderGeometry(renderer_, texture->sdl, vertices_.data(), int(vertices_.size()), indices_.data(),
+                           int(indices_.size())) != 0) {
         static bool logged = false;
         if (!logged) log("renderer: drawing failed: %s", SDL_GetError());
         logged = true;

@@ -2,6 +2,7 @@
 // window or, headless, SDL's offscreen video driver.
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "engine/render/Backend.h"
 #include "engine/render/Renderer.h"
@@ -9,6 +10,7 @@
 struct SDL_Renderer;
 struct SDL_Window;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace engine {
 
@@ -47,6 +49,9 @@ private:
     GpuTexture* scratch_ = nullptr;  // 1 × 1, drawn into by releaseDestroyed
     bool headless_ = false;
     void (*glFinish_)() = nullptr;  // the GL driver's, when the renderer draws through GL
+    // A batch as SDL takes it, kept from batch to batch.
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
 };
 
 }  // namespace engine
