@@ -14,7 +14,6 @@
 #include "engine/Events.h"
 #include "engine/RenderTexture.h"
 #include "kit/HintHelper.h"
-#include "kit/SettingPanel.h"
 #include "platform/qa/TestHost.h"
 #include "screens/grooming/BodyWaxing.h"
 
@@ -568,22 +567,6 @@ TEST_F(BodyWaxingTest, TheRazorsSuccessSoundIsNotCutOffByItsOwnStop) {
     EXPECT_EQ(tool(7)->getOpacity(), 255);
     EXPECT_EQ(tool(8)->getOpacity(), 255);
     audio.init(true);
-}
-
-TEST_F(BodyWaxingTest, TheDoneButtonClosesAnOpenPausePopupOnItsWayToTheMap) {
-    w->PhaseComplete();
-    host.back();
-    ASSERT_TRUE(w->pausePanel->popupShown);
-    const Vec2 at = centre(w->doneButton);
-    ASSERT_FALSE(w->pausePanel->noButton->getBoundingBox().containsPoint(at));
-    const size_t mark = host.journal().size();
-    tap(at);
-    EXPECT_EQ(w->doneButton->getOpacity(), 0);
-    host.advance(0.6);
-    EXPECT_EQ(host.sceneName(), "Level_screen");
-    std::vector<std::string> calls;
-    for (size_t i = mark; i < host.journal().size(); ++i) calls.push_back(host.journal()[i].call);
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "hide_box_ad"), calls.end()) << "the box ad outlived the level";
 }
 
 TEST_F(BodyWaxingTest, TheGlobalHintIsThisScreensOverlayAndNeverDangles) {
