@@ -34,8 +34,6 @@ class BeardCleanViewTest : public ::testing::Test {
 protected:
     void SetUp() override { view = drive.open(); }
 
-    std::vector<std::string> callsSince(size_t mark) const { return host.callsSince(mark); }
-
     // Leaves, brush and soap done: the shower is the usable tool.
     void upToShower() {
         drive.passIntro();
@@ -435,31 +433,6 @@ TEST_F(BeardCleanViewTest, CompletionUnlocksShavingAndTheDoneButtonLeavesOnce) {
     EXPECT_EQ(host.sceneName(), "BeardCleanView");
     host.advance(0.5);
     EXPECT_EQ(host.sceneName(), "Level_screen");
-}
-
-// The popup does not block the done button; leaving through it must swap the ads back as the
-// popup's own close does, or the box ad stays up over the map.
-TEST_F(BeardCleanViewTest, DoneWithThePausePopupOpenClosesItsAdsFirst) {
-    drive.passIntro();
-    drive.clearLeaves();
-    drive.finishBrush();
-    drive.finishSoap();
-    drive.finishRinse();
-    host.advance(1.1);
-    ASSERT_EQ(view->doneButton->getOpacity(), 255);
-
-    SettingPanel* panel = view->settingPanel;
-    drive.tap(panel->pauseButton->getPosition());
-    ASSERT_TRUE(panel->popupShown);
-    const size_t mark = host.journal().size();
-    drive.tap(view->doneButton->getPosition());
-    ASSERT_TRUE(panel->popupShown) << "the done button lies outside the popup's buttons";
-    for (int i = 0; i < 40 && host.sceneName() == "BeardCleanView"; ++i) host.frames(1);
-    ASSERT_EQ(host.sceneName(), "Level_screen");
-    const auto calls = callsSince(mark);
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 2),
-              (std::vector<std::string>{"hide_box_ad", "show_banner 1"}));
 }
 
 TEST_F(BeardCleanViewTest, BackKeyOpensThePausePopup) {

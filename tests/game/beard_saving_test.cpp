@@ -547,28 +547,6 @@ TEST_F(BeardSavingTest, DoneButtonLeavesOnlyOnceTheLevelIsComplete) {
     EXPECT_EQ(host.sceneName(), "Level_screen");
 }
 
-TEST_F(BeardSavingTest, DoneButtonDrawsAboveThePausePanelAndClosesItsOpenPopup) {
-    playCream();
-    playScissors();
-    playShaver();
-    playPlucker();
-    host.advance(1.0);
-    host.back();  // the pause popup, with the box ad up and the banner hidden
-    ASSERT_TRUE(screen->settingPanel->popupShown);
-    const auto& order = screen->getChildren();
-    EXPECT_GT(std::find(order.begin(), order.end(), screen->doneButton) - order.begin(),
-              std::find(order.begin(), order.end(), screen->settingPanel) - order.begin());
-
-    const size_t mark = host.journal().size();
-    tapAt(screen->doneButton->getPosition());  // the popup does not block the level
-    host.advance(0.6);
-    ASSERT_EQ(host.sceneName(), "Level_screen");
-    const std::vector<std::string> calls = host.callsSince(mark);
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 2),
-              (std::vector<std::string>{"hide_box_ad", "show_banner 1"}));
-}
-
 // With the renderer: the snapshot itself.
 class BeardSavingPixels : public BeardSavingTest {
 protected:

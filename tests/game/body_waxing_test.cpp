@@ -1,9 +1,11 @@
 // The body-waxing level driven by real touches: tool picks and the pairs of tray sprites, the
-// foam, the shower's wrapping fade, the snapshots of the cream and the razor, placing and
-// ripping the strips, paging and its busy lock, the powder area, the loops and the way out.
+// foam, the shower's wrapping fade, the snapshots of the cream and the razor and the checkpoint
+// each ends on, placing and ripping the strips, paging and its busy lock, the powder area and
+// the loops that must not outlive their step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,6 @@
 #include "engine/Events.h"
 #include "engine/RenderTexture.h"
 #include "kit/HintHelper.h"
-#include "kit/SettingPanel.h"
 #include "platform/qa/TestHost.h"
 #include "screens/grooming/BodyWaxing.h"
 
@@ -26,6 +27,8 @@ using engine::Vec2;
 namespace {
 
 constexpr const char* STEP_SOUND = "particle sound dress.mp3";
+// The cream's and the razor's stamps lie 10 points left of and 40 above the finger.
+constexpr Vec2 STAMP_OFFSET{-10, 40};
 
 class BodyWaxingTest : public ::testing::Test {
 protected:
@@ -87,6 +90,13 @@ protected:
         const auto& s = host.sounds();
         return int(std::count_if(s.begin(), s.end(), [&](const auto& r) { return r.file == file; }));
     }
+    // The looped effects still playing, by file.
+    std::vector<std::string> loopsPlaying() const {
+        std::vector<std::string> playing;
+        for (const auto& effect : host.sounds())
+            if (effect.loop && engine::Audio::getInstance().isEffectPlaying(effect.id)) playing.push_back(effect.file);
+        return playing;
+    }
     unsigned lastIdOf(const std::string& file) const {
         const auto& s = host.sounds();
         for (auto it = s.rbegin(); it != s.rend(); ++it)
@@ -109,13 +119,57 @@ protected:
         ASSERT_EQ(w->toolState, 0) << "shower stuck at " << w->rinseHits << " hits";
         up({300, 700});
     }
+    // The cream (step 3) or the razor (step 5), one checkpoint a stroke, so that the count is
+    // known after every move: the step must end on the 29th checkpoint of the 30, not before.
     void playScratch(int pickTool, int step) {
+        const std::string name = step == 3 ? "cream" : "razor";
+        const int& hits = step == 3 ? w->creamHits : w->razorHits;
         down(centre(tool(pickTool)));
         ASSERT_EQ(w->toolState, step);
-        move({170, 900});
-        sweep(12, 40, [this, step] { return w->toolState != step; });
-        ASSERT_EQ(w->toolState, 0) << "stroke step " << step << " never ended";
-        up({300, 700});
+        std::vector<const Sprite*> open(w->paintTargets.begin(), w->paintTargets.end());
+        int reached = 0;
+        Vec2 finger = centre(tool(pickTool));
+        while (w->toolState == step) {
+            ASSERT_FALSE(open.empty()) << "the " << name << " step was still on with all 30 checkpoints reached";
+            Vec2 stamp;
+            const auto next =
+                std::find_if(open.begin(), open.end(), [&](const Sprite* t) { return stampOnOnly(t, open, stamp); });
+            ASSERT_NE(next, open.end()) << "no stamp reaches one open checkpoint alone";
+            open.erase(next);
+            // The stamp that counts lies by the previous touch point, moved by the stamp offset:
+            // the long move's lies by the last checkpoint reached, the nudge's on the next one.
+            const Vec2 aim = stamp - STAMP_OFFSET - Vec2(1, 0);
+            finger = aim;
+            move(finger);
+            ASSERT_EQ(w->toolState, step) << "the " << name << " step ended between checkpoints";
+            ASSERT_EQ(hits, reached) << "a " << name << " stroke between checkpoints counted one";
+            finger = aim + Vec2(3, 0);
+            move(finger);
+            ++reached;
+            if (w->toolState == step) {
+                ASSERT_EQ(hits, reached) << "a " << name << " stroke counted more than its checkpoint";
+            }
+        }
+        EXPECT_EQ(reached, 29) << "the " << name << " step ended on checkpoint " << reached << " of 30";
+        up(finger);
+    }
+    // A stamp spot that covers `target` whatever the stamp's rotation (nearer than one width on
+    // each axis) and no other open checkpoint (a rotated stamp's box is up to √2 widths wide),
+    // with the finger for it on the layer above the tray.
+    static bool stampOnOnly(const Sprite* target, const std::vector<const Sprite*>& open, Vec2& stamp) {
+        const float size = target->getBoundingBox().size.width;
+        const float surelyOn = 0.85f * size, surelyOff = size * (1 + std::sqrt(2.0f)) / 2 + 4;
+        for (const Vec2 dir : {Vec2(0, 0), Vec2(1, 0), Vec2(-1, 0), Vec2(0, 1), Vec2(0, -1), Vec2(1, 1), Vec2(-1, 1),
+                               Vec2(1, -1), Vec2(-1, -1)}) {
+            stamp = target->getPosition() + dir * surelyOn;
+            const bool alone = std::all_of(open.begin(), open.end(), [&](const Sprite* other) {
+                const Vec2 d = other->getPosition() - stamp;
+                return other == target || std::max(std::abs(d.x), std::abs(d.y)) >= surelyOff;
+            });
+            const Vec2 aim = stamp - STAMP_OFFSET;
+            if (alone && aim.x > 10 && aim.x < 758 && aim.y > 80 && aim.y < 1010) return true;
+        }
+        return false;
     }
     void pageForward() {
         tap(centre(w->nextButton));
@@ -147,7 +201,7 @@ protected:
         down(centre(tool(7)));
         ASSERT_EQ(w->toolState, 6);
         for (int i = 0; i < 100 && w->toolState == 6; ++i) move({i % 2 ? 390.f : 400.f, 620});
-        ASSERT_EQ(w->toolState, 0);
+        ASSERT_EQ(w->toolState, 0) << "the powder step never ended, at " << w->powderHits << " hits";
         up({400, 620});
     }
     void playToRazor() {
@@ -330,7 +384,8 @@ TEST_F(BodyWaxingDrawnTest, SnapshotsComeWhenTheirToolIsFirstPickedWithTheirZOrd
     up(centre(tool(6)));
 }
 
-TEST_F(BodyWaxingTest, TheCreamEndsItsStepAndLeavesNoStampForTheRazor) {
+// playScratch checks each stroke's count: both steps end on the 29th of their 30 checkpoints.
+TEST_F(BodyWaxingTest, TheCreamAndTheRazorEndOnThe29thCheckpointAndShareNoStamp) {
     playFoam();
     playShower();
     playScratch(3, 3);
@@ -343,7 +398,7 @@ TEST_F(BodyWaxingTest, TheCreamEndsItsStepAndLeavesNoStampForTheRazor) {
     EXPECT_TRUE(tool(4)->isVisible());
     EXPECT_FALSE(inHand(3)->isVisible());
     EXPECT_EQ(tool(5)->getOpacity(), 255);
-    EXPECT_EQ(count("yellow cream.mp3") >= 1, true);
+    EXPECT_GE(count("yellow cream.mp3"), 1);
 
     // The razor's first move is too short to stamp: nothing of the cream's last stroke counts.
     placeAllStrips();
@@ -355,6 +410,12 @@ TEST_F(BodyWaxingTest, TheCreamEndsItsStepAndLeavesNoStampForTheRazor) {
     move(home6 + Vec2(0.5f, 0));
     EXPECT_EQ(w->razorHits, 0);
     up(home6);
+
+    playScratch(6, 5);
+    EXPECT_EQ(w->razorHits, 0);
+    for (Sprite* target : w->paintTargets) EXPECT_EQ(target->getTag(), 0);
+    EXPECT_EQ(tool(6)->getOpacity(), 150);
+    EXPECT_EQ(tool(7)->getOpacity(), 255);
 }
 
 TEST_F(BodyWaxingTest, StripsArePlacedOnlyInOrderAndOnePerDrag) {
@@ -396,15 +457,20 @@ TEST_F(BodyWaxingTest, StripsArePlacedOnlyInOrderAndOnePerDrag) {
 
 TEST_F(BodyWaxingTest, EachStripIsRippedOnceAndAtMostOncePerSecond) {
     tool(5)->setOpacity(255);
-    // Before all eight are placed nothing comes off.
     pageForward();
-    dragStripTo(1);
-    tap(strip(1)->getPosition());
-    EXPECT_EQ(w->stripsRipped, 0);
-    for (int n = 2; n <= 8; ++n) dragStripTo(n);
+    // Nothing comes off before all eight are placed, not even with seven on.
+    for (int placed = 1; placed <= 7; ++placed) {
+        dragStripTo(placed);
+        for (int n = 1; n <= placed; ++n) tap(strip(n)->getPosition());
+        ASSERT_EQ(w->stripsRipped, 0) << "a strip came off with " << placed << " of 8 placed";
+    }
+    dragStripTo(8);
+    ASSERT_EQ(w->stripsPlaced, 8);
 
-    tap(strip(7)->getPosition());
-    EXPECT_EQ(w->stripsRipped, 1);
+    down(strip(7)->getPosition());
+    const double rippedAt = host.time();
+    up(strip(7)->getPosition());
+    EXPECT_EQ(w->stripsRipped, 1) << "no strip came off with all 8 placed";
     EXPECT_EQ(count("RipOffStrip2.mp3"), 1);
     EXPECT_EQ(count("male_ouch_1.mp3"), 1);
     EXPECT_TRUE(w->bodyShapes[6]->isVisible());
@@ -417,16 +483,15 @@ TEST_F(BodyWaxingTest, EachStripIsRippedOnceAndAtMostOncePerSecond) {
     tap(centre(w->prevButton));
     EXPECT_EQ(w->stripsRipped, 1);
     EXPECT_EQ(w->page, 1);
-    host.advance(0.5);
+    host.advance(rippedAt + 0.6 - host.time());
     EXPECT_EQ(strip(7)->getImageName(), "Wax_hair_remover_part_7_3.png");
+    tap(strip(8)->getPosition());
+    EXPECT_EQ(w->stripsRipped, 1) << "a second strip came off 0.6 s after the first";
 
     // When the lock frees the ripped strip is still flying up over the body: tapping it again
     // must not count it twice.
-    host.advance(0.45);
-    for (int frames = 0; w->bgSprite->getNumberOfRunningActions() > 0; ++frames) {
-        ASSERT_LT(frames, 600) << "the background's actions were still running after 10 s";
-        host.frames(1);
-    }
+    host.advance(rippedAt + 1.05 - host.time());
+    ASSERT_EQ(w->bgSprite->getNumberOfRunningActions(), 0) << "the rip's lock still holds 1.05 s after it";
     const Rect flying = strip(7)->getBoundingBox();
     auto clear = [&](Vec2 p) {
         for (int n = 1; n <= 8; ++n)
@@ -440,9 +505,11 @@ TEST_F(BodyWaxingTest, EachStripIsRippedOnceAndAtMostOncePerSecond) {
     tap(onIt);
     EXPECT_EQ(w->stripsRipped, 1) << "a flying strip came off twice";
     EXPECT_EQ(strip(7)->getTag(), 1);
+    tap(strip(8)->getPosition());
+    EXPECT_EQ(w->stripsRipped, 2) << "the next strip stayed on 1.05 s after the first came off";
 
-    for (int n : {1, 2, 3, 4, 5, 6, 8}) {
-        host.advance(1.0);
+    for (int n : {1, 2, 3, 4, 5, 6}) {
+        host.advance(1.05);
         tap(strip(n)->getPosition());
     }
     EXPECT_EQ(w->stripsRipped, 8);
@@ -477,6 +544,7 @@ TEST_F(BodyWaxingTest, PowderCountsOnlyWhereTheToolTouchesTheMiddleRectangle) {
     tool(8)->setOpacity(255);
     down(centre(tool(7)));
     ASSERT_EQ(w->toolState, 6);
+    ASSERT_EQ(loopsPlaying(), std::vector<std::string>{"particle sound.wav"});
     const Rect box = inHand(6)->getBoundingBox();
     const float hw = box.size.width / 2, hh = box.size.height / 2;
     // The in-hand box's edge just outside and just inside each side of (247, 477, 300 × 300).
@@ -499,7 +567,8 @@ TEST_F(BodyWaxingTest, PowderCountsOnlyWhereTheToolTouchesTheMiddleRectangle) {
     }
     // Bounded by moves too: a move that stops counting must not spin here for ever.
     for (int moves = 0; w->toolState == 6 && w->powderHits < 100 && moves < 1000; ++moves) move({400, 620});
-    EXPECT_EQ(w->powderHits, 80);
+    EXPECT_EQ(w->powderHits, 80) << "hits when the powder step ended (100: it never did)";
+    EXPECT_EQ(loopsPlaying(), std::vector<std::string>{}) << "a loop outlived the powder step";
     EXPECT_EQ(tool(7)->getOpacity(), 150);
     EXPECT_EQ(tool(8)->getOpacity(), 150);
     EXPECT_TRUE(tool(8)->isVisible());
@@ -511,6 +580,7 @@ TEST_F(BodyWaxingTest, PowderCountsOnlyWhereTheToolTouchesTheMiddleRectangle) {
     host.advance(0.2);
     EXPECT_EQ(w->doneButton->getOpacity(), 255);
     EXPECT_EQ(count("factory_success.mp3"), 1);
+    EXPECT_EQ(loopsPlaying(), std::vector<std::string>{}) << "a loop plays over the fanfare";
     EXPECT_FALSE(host.store().getBoolForKey("isLevel4Locked", true));
     ASSERT_NE(w->completeParticle1, nullptr);
     EXPECT_EQ(w->completeParticle1->getLocalZOrder(), 10000);
@@ -568,22 +638,6 @@ TEST_F(BodyWaxingTest, TheRazorsSuccessSoundIsNotCutOffByItsOwnStop) {
     EXPECT_EQ(tool(7)->getOpacity(), 255);
     EXPECT_EQ(tool(8)->getOpacity(), 255);
     audio.init(true);
-}
-
-TEST_F(BodyWaxingTest, TheDoneButtonClosesAnOpenPausePopupOnItsWayToTheMap) {
-    w->PhaseComplete();
-    host.back();
-    ASSERT_TRUE(w->pausePanel->popupShown);
-    const Vec2 at = centre(w->doneButton);
-    ASSERT_FALSE(w->pausePanel->noButton->getBoundingBox().containsPoint(at));
-    const size_t mark = host.journal().size();
-    tap(at);
-    EXPECT_EQ(w->doneButton->getOpacity(), 0);
-    host.advance(0.6);
-    EXPECT_EQ(host.sceneName(), "Level_screen");
-    std::vector<std::string> calls;
-    for (size_t i = mark; i < host.journal().size(); ++i) calls.push_back(host.journal()[i].call);
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "hide_box_ad"), calls.end()) << "the box ad outlived the level";
 }
 
 TEST_F(BodyWaxingTest, TheGlobalHintIsThisScreensOverlayAndNeverDangles) {

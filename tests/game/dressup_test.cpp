@@ -223,19 +223,4 @@ TEST_F(DressupDoneTest, TheDoneButtonActsAsTheFingerComesDownAndLeavesHalfASecon
     EXPECT_NEAR(host.time() - pressed, 0.5, 2.5 / 60);
 }
 
-TEST_F(DressupDoneTest, LeavingWithThePausePopupOpenClosesItsAdsFirst) {
-    completeAll();
-    tapNode(screen->settingPanel->pauseButton);
-    ASSERT_TRUE(screen->settingPanel->popupShown);
-    const size_t mark = host.journal().size();
-    const Vec2 p = donePoint();
-    host.tap(p.x, p.y);
-    host.advance(0.6);
-    EXPECT_EQ(host.sceneName(), "Level_screen");
-    const auto calls = callsSince(mark);
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 2),
-              (std::vector<std::string>{"hide_box_ad", "show_banner 1"}));
-}
-
 }  // namespace

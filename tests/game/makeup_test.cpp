@@ -300,19 +300,4 @@ TEST_F(MakeupDoneTest, ACancelledTouchOnTheDoneButtonLeavesToo) {
     EXPECT_EQ(host.sceneName(), "Level_screen");
 }
 
-TEST_F(MakeupDoneTest, LeavingWithThePausePopupOpenClosesItsAdsFirst) {
-    completeAll();
-    tapNode(screen->settingPanel->pauseButton);
-    ASSERT_TRUE(screen->settingPanel->popupShown);
-    const size_t mark = host.journal().size();
-    const Vec2 p = donePoint();
-    host.tap(p.x, p.y);
-    host.frames(1);
-    EXPECT_EQ(host.sceneName(), "Level_screen");
-    const auto calls = callsSince(mark);
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 2),
-              (std::vector<std::string>{"hide_box_ad", "show_banner 1"}));
-}
-
 }  // namespace

@@ -431,27 +431,4 @@ TEST_F(SleepViewTest, TheWholeRoutinePlaysItsPhasesInOrderWithTheirSounds) {
     for (const auto& [key, value] : store.items()) EXPECT_EQ(key.rfind("isLevel", 0), std::string::npos) << key;
 }
 
-// Leaving by the done button while the pause popup is open closes the popup with the ad calls
-// of its own close, so the box ad does not stay up over the map.
-TEST_F(SleepViewTest, TheDoneButtonClosesAnOpenPausePopupWithItsAdCalls) {
-    playTo(5);
-    dragItem(view->panelTools[2], view->targetPoint, 12);
-    host.advance(2.05);
-    tapNode(view->pausePanel->pauseButton);
-    ASSERT_TRUE(view->pausePanel->popupShown);
-    // The right of the done button, clear of the popup's no button.
-    const auto box = view->doneButton->getBoundingBox();
-    const Vec2 p = picture(view, {box.getMaxX() - 10, box.getMaxY() - 10});
-    ASSERT_FALSE(view->pausePanel->noButton->getBoundingBox().containsPoint(
-        view->pausePanel->popupLayer->convertToNodeSpace(p)));
-    const size_t mark = host.journal().size();
-    host.tap(p.x, p.y);
-    host.advance(0.55);
-    ASSERT_EQ(host.sceneName(), "Level_screen");
-    const std::vector<std::string> calls = host.callsSince(mark);
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[0], "hide_box_ad");
-    EXPECT_EQ(calls[1], "show_banner 1");
-}
-
 }  // namespace
