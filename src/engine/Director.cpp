@@ -7,6 +7,7 @@
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
+#include "engine/Store.h"
 #include "engine/Texture.h"
 #include "engine/assets/PngFile.h"
 #include "engine/render/Renderer.h"
@@ -106,6 +107,7 @@ void Director::mainLoop(float dt) {
 
     ActionManager::getInstance().update(dt);
     Scheduler::getInstance().update(dt);
+    Store::getInstance().update(dt);
 
     const bool switched = next_ != nullptr;
     if (next_) {

@@ -1,7 +1,8 @@
 // The director: runs scenes and the frame loop on a clock.
 //
-// One frame: dispatch pending input -> step actions -> fire timers -> perform a pending scene
-// replacement -> release detached nodes -> draw (and capture) -> run completions.
+// One frame: dispatch pending input -> step actions -> fire timers -> retry a save the store
+// could not make -> perform a pending scene replacement -> release detached nodes -> draw (and
+// capture) -> run completions.
 #pragma once
 #include <deque>
 #include <functional>

@@ -1,8 +1,12 @@
-// The persisted store: SQLite in WAL mode, one open transaction that flush() commits.
+// The persisted store: SQLite in WAL mode, one transaction per flush.
 //
 // WAL with synchronous=FULL: a commit appends to the log and syncs it once, so a flushed value
-// survives a killed process and even a power cut; an unflushed transaction is simply never
-// replayed. Flushes are rare (a few per level), so the one fsync each costs nothing noticeable.
+// survives a killed process and even a power cut; an unflushed value never reached the file.
+// Flushes are rare (a few per level), so the one fsync each costs nothing noticeable.
+//
+// The file can be held by another program in the middle of play (a backup, a sqlite3 shell).
+// A save then waits a few milliseconds, not the seconds a lock may last: the values stay in
+// memory, the game runs on them, and update() tries them again until the file takes them.
 #include "engine/Store.h"
 
 #include <sqlite3.h>
@@ -21,10 +25,11 @@ namespace engine {
 namespace {
 enum ValueType { kBool = 0, kInt = 1, kFloat = 2 };
 
-bool exec(sqlite3* db, const char* sql, std::string* error = nullptr) {
+bool exec(sqlite3* db, const char* sql, std::string* error = nullptr, int* code = nullptr) {
     char* msg = nullptr;
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
     if (rc != SQLITE_OK && error) *error = msg ? msg : sqlite3_errstr(rc);
+    if (rc != SQLITE_OK && code) *code = sqlite3_extended_errcode(db);
     sqlite3_free(msg);
     return rc == SQLITE_OK;
 }
@@ -181,9 +186,10 @@ bool Store::openFile(int flags, const char* uri, std::string& reason, Trouble& t
         sqlite3_close_v2(db);
         return true;
     }
-    // Our first write needs the write lock: take it now, so a busy file shows here and not as
-    // a lost write later.
-    if (!exec(db, "BEGIN IMMEDIATE", &why)) return fail(sqlite3_extended_errcode(db), why);
+    // A file we could never write to shows here, where the game can still run on its values,
+    // rather than at every save.
+    if (!exec(db, "BEGIN IMMEDIATE", &why) || !exec(db, "COMMIT", &why)) return fail(sqlite3_extended_errcode(db), why);
+    sqlite3_busy_timeout(db, kSaveWaitMs);
     db_ = db;
     return true;
 }
@@ -223,7 +229,6 @@ void Store::open(const std::string& directory) {
     std::string dir = directory.empty() ? "./" : directory;
     if (dir.back() != '/') dir += '/';
     path_ = dir + FILE_NAME;
-    writeFailed_ = false;
     std::string reason;
     Trouble trouble = Trouble::Damaged;
     if (openFile(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr, reason, trouble)) return;
@@ -268,12 +273,18 @@ void Store::openDamaged(const std::string& reason) {
 
 void Store::close() {
     if (db_) {
-        exec(db_, "ROLLBACK");
+        save();  // a last try for what was flushed
+        if (!unsaved_.empty()) sayProgressMayBeLost(saveTrouble_);
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
     values_.clear();
+    unflushed_.clear();
+    unsaved_.clear();
     unreadable_.clear();
+    saveTrouble_.clear();
+    failingFor_ = retryIn_ = 0;
+    troubleSaid_ = false;
 }
 
 bool Store::getBoolForKey(const std::string& key, bool defaultValue) const {
@@ -312,31 +323,67 @@ void Store::setFloatForKey(const std::string& key, float value) {
 
 void Store::write(const std::string& key, const Value& value) {
     values_[key] = value;
-    if (!db_) return;
-    Statement insert(db_, "INSERT OR REPLACE INTO kv (key, type, value) VALUES (?, ?, ?)");
-    if (!insert.stmt) return;
-    sqlite3_bind_text(insert.stmt, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(insert.stmt, 2, int(value.index()));
-    if (const float* f = std::get_if<float>(&value))
-        sqlite3_bind_double(insert.stmt, 3, *f);
-    else
-        std::visit([&](auto v) { sqlite3_bind_int64(insert.stmt, 3, sqlite3_int64(v)); }, value);
-    if (sqlite3_step(insert.stmt) != SQLITE_DONE && !writeFailed_) {
-        writeFailed_ = true;
-        log("store: cannot write %s: %s", key.c_str(), sqlite3_errmsg(db_));
-    }
+    unflushed_[key] = value;
 }
 
 void Store::flush() {
-    if (!db_) return;
+    for (auto& [key, value] : unflushed_) unsaved_[key] = value;
+    unflushed_.clear();
+    save();
+}
+
+void Store::save() {
+    if (!db_ || unsaved_.empty()) return;
+    retryIn_ = kRetrySeconds;
     std::string why;
-    if (!exec(db_, "COMMIT", &why)) {
-        // Said once: a full disk fails every flush of the run the same way.
-        if (!writeFailed_) log("store: cannot save %s: %s; progress will not be kept", path_.c_str(), why.c_str());
-        writeFailed_ = true;
-        if (!sqlite3_get_autocommit(db_)) return;  // still inside the transaction: retried at the next flush
+    int code = SQLITE_OK;
+    bool ok = exec(db_, "BEGIN IMMEDIATE", &why, &code);
+    if (ok) {
+        Statement insert(db_, "INSERT OR REPLACE INTO kv (key, type, value) VALUES (?, ?, ?)");
+        ok = insert.stmt != nullptr;
+        for (auto it = unsaved_.begin(); ok && it != unsaved_.end(); ++it) {
+            const auto& [key, value] = *it;
+            sqlite3_reset(insert.stmt);
+            sqlite3_bind_text(insert.stmt, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(insert.stmt, 2, int(value.index()));
+            if (const float* f = std::get_if<float>(&value))
+                sqlite3_bind_double(insert.stmt, 3, *f);
+            else
+                std::visit([&](auto v) { sqlite3_bind_int64(insert.stmt, 3, sqlite3_int64(v)); }, value);
+            ok = sqlite3_step(insert.stmt) == SQLITE_DONE;
+        }
+        if (!ok) {
+            why = sqlite3_errmsg(db_);
+            code = sqlite3_extended_errcode(db_);
+        }
+        ok = ok && exec(db_, "COMMIT", &why, &code);
+        if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");  // all or nothing: the next try writes them all
     }
-    if (!exec(db_, "BEGIN", &why)) log("store: cannot start a transaction in %s: %s", path_.c_str(), why.c_str());
+    if (ok) {
+        unsaved_.clear();
+        saveTrouble_.clear();
+        failingFor_ = 0;
+        return;
+    }
+    saveTrouble_ = why;
+    // Busy is someone else holding the file for a while: tried again quietly. A full disk or a
+    // folder made read-only fails the same way every time, and is said at once.
+    if (troubleOf(code) != Trouble::Busy) sayProgressMayBeLost(why);
+}
+
+void Store::update(float dt) {
+    if (!db_ || unsaved_.empty()) return;
+    failingFor_ += dt;
+    retryIn_ -= dt;
+    if (retryIn_ <= 0) save();
+    if (!unsaved_.empty() && failingFor_ >= kTroubleSeconds) sayProgressMayBeLost(saveTrouble_ + ", for a minute");
+}
+
+void Store::sayProgressMayBeLost(const std::string& why) {
+    // Once a run: a full disk fails every save the same way.
+    if (troubleSaid_) return;
+    troubleSaid_ = true;
+    log("store: cannot save %s: %s; progress may not be kept", path_.c_str(), why.c_str());
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 // The persisted key/value store: one SQLite file in the writable directory.
-// Writes stay in an open transaction until flush() commits them, so a process killed at
-// any moment loses at most what was not flushed and never corrupts what was.
+// Writes stay in memory until flush() writes them to the file in one transaction, so a process
+// killed at any moment loses at most what was not flushed and never corrupts what was.
+// No frame waits for the file: a flush that finds it busy (another program holding it) waits a
+// few milliseconds at most, keeps its values and tries them again each second until they land.
 #pragma once
 #include <map>
 #include <set>
@@ -31,6 +33,12 @@ public:
     void setIntegerForKey(const std::string& key, int value);
     void setFloatForKey(const std::string& key, float value);
     void flush();
+    // Once a frame (the director calls it): tries again what a flush could not save. A minute
+    // of failing says once, in the log, that progress may not be kept; the tries go on.
+    void update(float dt);
+    // Flushed values that are not in the file yet (it was busy or could not be written): the
+    // game runs on them while they are tried again.
+    bool isSavePending() const { return !unsaved_.empty(); }
 
     using Value = std::variant<bool, int, float>;
     const std::map<std::string, Value>& entries() const { return values_; }
@@ -39,7 +47,8 @@ public:
     // not absent (a first-run check must not take it for a fresh install).
     bool hasUnreadableValue(const std::string& key) const { return unreadable_.count(key) != 0; }
 
-    // How long a busy file is waited for.
+    // How long open() waits for a busy file, before the first frame. A save during play waits
+    // a few milliseconds at most.
     void setBusyTimeout(int milliseconds) { busyTimeoutMs_ = milliseconds; }
 
     enum class Trouble { Damaged, Busy, Unwritable };
@@ -47,7 +56,13 @@ public:
     ~Store();
 
 private:
+    static constexpr int kSaveWaitMs = 5;
+    static constexpr float kRetrySeconds = 1, kTroubleSeconds = 60;
+
     void write(const std::string& key, const Value& value);
+    // Writes every unsaved value in one transaction; on failure they all stay for the next try.
+    void save();
+    void sayProgressMayBeLost(const std::string& why);
     // Opens path_ (or `uri`) with SQLite `flags`, checks it and loads every value; false, with
     // the reason and its kind, when it is unusable.
     bool openFile(int flags, const char* uri, std::string& reason, Trouble& trouble);
@@ -55,8 +70,12 @@ private:
     std::map<std::string, Value> salvageRows() const;
     std::string moveAside();
     sqlite3* db_ = nullptr;
-    bool writeFailed_ = false;
-    std::map<std::string, Value> values_;
+    std::map<std::string, Value> values_;     // what the game reads: every value it wrote
+    std::map<std::string, Value> unflushed_;  // written since the last flush
+    std::map<std::string, Value> unsaved_;    // flushed, not in the file yet
+    std::string saveTrouble_;                 // why the last save failed
+    float failingFor_ = 0, retryIn_ = 0;      // seconds of frames
+    bool troubleSaid_ = false;
     std::set<std::string> unreadable_;
     std::string path_;
     int busyTimeoutMs_ = 3000;

@@ -1,5 +1,6 @@
 #include "kit/ScratchOff.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -67,7 +68,7 @@ void ScratchOff::stroke(const engine::Touch& touch, engine::Node* layer, float s
     if (d > 1) {
         stampSprites.clear();
         lastStamp = nullptr;
-        const int n = int(d);
+        const int n = int(std::min(d, MAX_STROKE_LENGTH));
         stampSprites.reserve(size_t(n));
         for (int i = 0; i < n; ++i) {
             auto stamp = engine::Sprite::create(STAMP_IMAGE);

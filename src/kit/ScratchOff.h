@@ -46,7 +46,9 @@ public:
                     const char* field, const TargetLook& look);
 
     // One stroke segment from a touch move: ⌊d⌋ erasing stamps from the touch point back towards
-    // the previous one (d > 1 only), each moved by `stampOffset`.
+    // the previous one (d > 1 only), each moved by `stampOffset`. A segment longer than the
+    // frame's diagonal (no finger on the screen makes one) is cut to it at the touch point, so
+    // no event, however far it jumps, makes more than a frame's worth of stamps.
     void stroke(const engine::Touch& touch, engine::Node* layer, float stampScale, engine::Vec2 stampOffset);
 
     // Counts the open targets (tag 0) that `lastStamp` overlaps: each becomes tag 1 and adds one
@@ -67,6 +69,7 @@ public:
     std::vector<engine::Sprite*> targets;  // children of the layer, in their creation order
 
     static constexpr const char* STAMP_IMAGE = "Brush copy.png";
+    static constexpr float MAX_STROKE_LENGTH = 1280;  // the 768 × 1024 frame's diagonal
 };
 
 }  // namespace kit

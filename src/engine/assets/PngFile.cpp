@@ -1,5 +1,7 @@
 #include "engine/assets/PngFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -29,6 +31,27 @@ void putChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data
 }
 
 constexpr uint8_t kFilterUp = 2;
+
+// A file made here and now, never one found at the name: whatever lies there (a link planted in
+// the data folder, a part left by a crash) is removed, not followed, and a second thing planted
+// in between is refused.
+int createNew(const std::string& path) {
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(path.c_str(), kFlags, 0644);
+    if (fd < 0 && errno == EEXIST && ::unlink(path.c_str()) == 0) fd = ::open(path.c_str(), kFlags, 0644);
+    return fd;
+}
+
+bool writeAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
 
 // Rows [y0, y1) of the image data, each led by its filter byte as the format lays it out, as
 // raw deflate blocks: ended on a byte boundary for the next part to follow, or, for the last
@@ -115,13 +138,13 @@ bool writePNG(const std::string& fullPath, const uint8_t* rgba, int width, int h
     putChunk(file, "IEND", nullptr, 0);
 
     const std::string temporary = fullPath + ".part";
-    FILE* f = std::fopen(temporary.c_str(), "wb");
-    bool ok = f && std::fwrite(file.data(), 1, file.size(), f) == file.size();
-    if (f) ok = std::fclose(f) == 0 && ok;
+    const int fd = createNew(temporary);
+    bool ok = fd >= 0 && writeAll(fd, file.data(), file.size());
+    if (fd >= 0) ok = ::close(fd) == 0 && ok;
     ok = ok && std::rename(temporary.c_str(), fullPath.c_str()) == 0;
     if (!ok) {
         log("png: cannot write %s: %s", fullPath.c_str(), std::strerror(errno));
-        std::remove(temporary.c_str());
+        if (fd >= 0) ::unlink(temporary.c_str());
     }
     return ok;
 }

@@ -12,7 +12,8 @@ namespace engine {
 // compressed by zlib looking for runs only (cartoon art is mostly runs); a picture of 64 rows or
 // more is compressed in two halves at once, joined into one zlib stream. The picture goes
 // to a temporary file beside `fullPath` first and is renamed over it once whole, so a failed
-// write leaves the earlier file as it was. False, with one log line, when it cannot be written.
+// write leaves the earlier file as it was; that file is always made new, so a link found at its
+// name is never followed. False, with one log line, when it cannot be written.
 bool writePNG(const std::string& fullPath, const uint8_t* rgba, int width, int height, int pitch);
 
 // Writes drawn pixels (premultiplied RGBA8, `width` × `height`, rows top to bottom) as a PNG,
