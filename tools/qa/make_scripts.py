@@ -118,8 +118,15 @@ class Script:
             self.wait(after)
         self.line(f"shot out/qa/{self.name}/{stem}.png")
 
-    def dump(self, file):
-        self.line(f"dump out/qa/{self.name}/{file}")
+    def dump(self, stem):
+        """The state as the test reads it: scene, game state, sounds, named nodes."""
+        self.line(f"dump out/qa/{self.name}/{stem}.json")
+
+    def step_end(self, stem, after=None):
+        """Where a step has ended: its shot, and its dump beside it with the same stem, so the
+        test can check what the step left behind (its counts, a loop still playing)."""
+        self.shot(stem, after)
+        self.dump(stem)
 
     def tap(self, point, note=None, column=None):
         """A tap on a point of the picture."""
@@ -129,30 +136,40 @@ class Script:
         """A tap on a layer point, where it is drawn."""
         self.line(f"tap {self.drawn(point)}", note, column)
 
-    def drag(self, start, legs, pace=None, shots=None, shots_before_wait=None, up_at=None, then=None):
+    def drag(self, start, legs, pace=None, shots=None, shots_before_wait=None, dumps=None, up_at=None, then=None):
         """Down at `start`, a move a frame along the legs, up where the last leg ends (or `up_at`).
 
-        Glides go at `pace`, or at the level's. `shots` maps a move's number (from 1) to a shot
-        after its frame, `shots_before_wait` to one between the move and its frame's wait.
-        `then` is a wait once the finger is up.
+        Glides go at `pace`, or at the level's. `shots` maps a move's number (from 1; -1 is the
+        last move) to a shot after its frame, `shots_before_wait` to one between the move and its
+        frame's wait, and `dumps` to a dump after its frame (and its shot): the moves just short
+        of and on a step's threshold. `then` is a wait once the finger is up.
         """
-        shots, early = shots or {}, shots_before_wait or {}
-        self.line(f"down {self.drawn(start)}")
-        self.wait(self.frame)
-        at, count = start, 0
+        points, at = [], start
         for leg in legs:
             for point in leg.points(at, pace or self.pace):
-                count += 1
-                self.line(f"move {self.drawn(point)}")
-                if count in early:
-                    self.shot(early[count])
-                self.wait(self.frame)
-                if count in shots:
-                    self.shot(shots[count])
+                points.append(point)
                 at = point
-        beyond = sorted(n for n in [*shots, *early] if not 1 <= n <= count)
-        if beyond:
-            raise ValueError(f"{self.name}: shots after moves {beyond} of a drag of {count}")
+        count = len(points)
+
+        def by_move(marks):
+            numbers = {n: n + count + 1 if n < 0 else n for n in marks or {}}
+            beyond = sorted(n for n, move in numbers.items() if not 1 <= move <= count)
+            if beyond:
+                raise ValueError(f"{self.name}: shots or dumps after moves {beyond} of a drag of {count}")
+            return {numbers[n]: stem for n, stem in (marks or {}).items()}
+
+        shots, early, dumps = by_move(shots), by_move(shots_before_wait), by_move(dumps)
+        self.line(f"down {self.drawn(start)}")
+        self.wait(self.frame)
+        for move, point in enumerate(points, 1):
+            self.line(f"move {self.drawn(point)}")
+            if move in early:
+                self.shot(early[move])
+            self.wait(self.frame)
+            if move in shots:
+                self.shot(shots[move])
+            if move in dumps:
+                self.dump(dumps[move])
         self.line(f"up {self.drawn(up_at or legs[-1].to)}")
         if self.frame_after_up:
             self.wait(self.frame)
@@ -232,7 +249,7 @@ def level0_morning(s):
     s.shot("19_complete", after=1.2)
     s.tap_layer(MORNING_DONE, "done", column=23)
     s.shot("20_back_on_map", after=0.7)
-    s.dump("dump.json")
+    s.dump("dump")
 
 
 # --- level 1, beard cleaning (BeardCleanView) ----------------------------------------------
@@ -297,7 +314,7 @@ def level1_beard_clean(s):
     s.shot("09_complete")
     s.tap_layer(BEARD_DONE, "done", column=29)
     s.shot("10_back_on_the_map", after=0.7)
-    s.dump("end.json")
+    s.dump("end")
 
 
 # --- level 2, the shave (BeardSaving) ------------------------------------------------------
@@ -351,7 +368,7 @@ def level2_beard_shave(s):
     s.comment("done button")
     s.tap_layer(BEARD_DONE)
     s.shot("10-map", after=0.7)
-    s.dump("dump.json")
+    s.dump("dump")
 
 
 # --- level 3, body waxing (BodyWaxing) -----------------------------------------------------
@@ -446,7 +463,7 @@ def level3_body_waxing(s):
     s.shot("14_complete")
     s.tap_layer(BEARD_DONE)
     s.shot("15_back_on_map", after=0.7)
-    s.dump("end.json")
+    s.dump("end")
 
 
 # --- levels 4 and 5, makeup and dress-up (Makeup, Dressup) ---------------------------------
@@ -530,7 +547,7 @@ def level4_makeup(s):
     s.comment("Done: it acts as the finger lifts, straight back to the map")
     s.tap((175, 800))
     s.shot("08_map", after=0.1)
-    s.dump("dump.json")
+    s.dump("dump")
 
 
 def level5_dressup(s):
@@ -559,7 +576,7 @@ def level5_dressup(s):
     s.tap((698, 204))
     s.shot("07_leaving", after=0.2)
     s.shot("08_map", after=0.35)
-    s.dump("dump.json")
+    s.dump("dump")
 
 
 # --- level 6, the photo (PhotoView) --------------------------------------------------------
@@ -615,7 +632,7 @@ def level6_photo(s):
     s.shot("10_pause_popup", after=0.3)
     s.tap(PAUSE_YES, "yes")
     s.shot("11_back_on_map", after=0.5)
-    s.dump("dump.json")
+    s.dump("dump")
 
 
 # --- the levels and their layouts ----------------------------------------------------------
