@@ -388,20 +388,26 @@ CHECKPOINTS = [
     (553.72, 515.52), (263.2, 393.37), (372.02, 399.24), (482.84, 398.07), (563.7, 418.04),
     (554.72, 725.77), (296.14, 651.77), (414.95, 695.23), (407.96, 562.51), (280.17, 460.32),
 ]
-# Across the body and back, from the shoulders down.
-CHECKPOINT_ORDER = [0, 1, 2, 3, 4, 9, 8, 7, 6, 5, 10, 11, 27, 12, 25, 13, 16, 15, 26, 14,
-                    17, 18, 28, 19, 20, 24, 23, 22, 29, 21]
+# 29 of the 30 finish the cream and the razor. A move's stamp reaches a checkpoint less than 96
+# points off along both axes, up to 116 as it turns, so the stamps' route keeps 116 off two of
+# them: LAST_CHECKPOINT, the 29th, reached alone by the last move, and CHECKPOINTS[4] by the right
+# shoulder, the 30th, never reached.
+LAST_CHECKPOINT = CHECKPOINTS[21]
+# Up the right side, across the chest, along the shoulders to x 405, down, across the middle and
+# the waist, and back along the hips to x 390, right of LAST_CHECKPOINT.
+STAMP_ROUTE = [(650, 300), (650, 760), (150, 760), (150, 885), (405, 885), (405, 620), (150, 620),
+               (150, 520), (650, 520), (650, 400), (390, 400)]
 POWDER_SPOT = (400, 620)
+TAP_SECONDS = 2 / 60  # a tap is a frame down and a frame up; its touch acts as the first begins
 
 
-def over_every_checkpoint():
-    """The cream's and the razor's way: their stamps land 10 left of and 40 above the finger, and
-    at each checkpoint the finger nudges 3 points right."""
-    legs = []
-    for index in CHECKPOINT_ORDER:
-        finger = offset(CHECKPOINTS[index], 10, -40)
-        legs += [Glide(finger), Glide(offset(finger, 3, 0))]
-    return legs
+def over_29_checkpoints():
+    """The cream's and the razor's way, their stamps landing 10 left of and 40 above the finger:
+    along STAMP_ROUTE over 28 checkpoints, one move to LAST_CHECKPOINT whose stamp still lands
+    where the finger came from, and a 3-point nudge there that stamps the 29th."""
+    finger = [offset(point, 10, -40) for point in [*STAMP_ROUTE, LAST_CHECKPOINT]]
+    return [Glide(point) for point in finger[:-1]] + [Glide(finger[-1], frames=1),
+                                                       Glide(offset(finger[-1], 3, 0), frames=1)]
 
 
 def shower_rows():
@@ -425,42 +431,55 @@ def level3_body_waxing(s):
     s.tap((650, 560), "level 3")
     s.shot("01_start", after=1.5)
 
-    s.comment("1. foam: rub one spot of the chest until the foam is on")
+    s.comment("1. foam: rub one spot of the chest until the foam is on: 3 a rub, full at the 85th")
     s.drag(FOAM_TOOL, [Glide(CHEST), rub_around(CHEST, [(6, 0), (0, 0)], times=45)],
-           shots={56: "02_foam_rubbing"})
-    s.shot("03_foam_done")
+           shots={56: "02_foam_rubbing"}, dumps={94: "02_foam_84_rubs", 95: "02_foam_85_rubs"})
+    s.step_end("03_foam_done")
 
     s.comment("2. shower: sweep the body row by row until the foam is rinsed off")
-    s.drag(SHOWER_TOOL, [Glide((170, 900))] + shower_rows(), shots={84: "04_shower"})
-    s.shot("05_shower_done")
+    s.drag(SHOWER_TOOL, [Glide((170, 900))] + shower_rows(), shots={84: "04_shower"}, dumps={84: "04_shower"})
+    s.step_end("05_shower_done")
 
-    s.comment("3. wax cream over the whole body")
-    s.drag(CREAM_TOOL, over_every_checkpoint(), shots={124: "06_cream_done"})
+    s.comment("3. wax cream over the body, 28 checkpoints, then the 29th that finishes it")
+    s.drag(CREAM_TOOL, over_29_checkpoints(), dumps={-2: "06_cream_28_of_30"})
+    s.step_end("06_cream_done")
     s.comment("the tray's second page")
     s.tap(PAGE_TWO_BUTTON)
     s.shot("07_page_two", after=0.3)
 
-    s.comment("4. the eight strips, one drag each, then rip them off")
-    for number, strip in enumerate(WAX_STRIPS):
+    s.comment("4. the eight strips, one drag each; with seven on, a tap on strip 1 rips nothing")
+    for number, strip in enumerate(WAX_STRIPS, 1):
         s.drag(STRIP_TOOL, [Glide(strip)], pace=Pace(at_most=60))
-        if number == 0:
+        if number == 1:
             s.shot("08_first_strip")
-    s.shot("09_strips_placed")
+        if number == 7:
+            s.tap_layer(WAX_STRIPS[0])
+            s.dump("08_seven_strips_tap_on_strip1")
+    s.step_end("09_strips_placed")
+    s.comment("rip them off; a rip locks ripping for 1 s")
     s.tap_layer(WAX_STRIPS[0])
     s.shot("10_ripping", after=0.3)
-    s.wait(0.75)
-    for strip in WAX_STRIPS[1:]:
+    s.wait(round(0.6 - TAP_SECONDS - 0.3, 3))
+    s.tap_layer(WAX_STRIPS[1], "0.6 s after the rip: nothing")
+    s.dump("10_strip2_at_0.6s")
+    s.wait(round(1.05 - 0.6 - TAP_SECONDS, 3))
+    s.tap_layer(WAX_STRIPS[1], "1.05 s after: it comes off")
+    s.dump("10_strip2_at_1.05s")
+    s.wait(1.05)
+    for strip in WAX_STRIPS[2:]:
         s.tap_layer(strip)
         s.wait(1.05)
-    s.shot("11_stripped", after=1.0)
+    s.step_end("11_stripped", after=1.0)
 
-    s.comment("5. razor over the whole body")
-    s.drag(RAZOR_TOOL, over_every_checkpoint(), shots={123: "12_razor_done"})
+    s.comment("5. razor over the body, 28 checkpoints, then the 29th that finishes it")
+    s.drag(RAZOR_TOOL, over_29_checkpoints(), dumps={-2: "12_razor_28_of_30"})
+    s.step_end("12_razor_done")
 
-    s.comment("6. powder over the middle of the body")
+    s.comment("6. powder over the middle of the body: 80 moves there finish it")
     powder = rub_around(POWDER_SPOT, [(10, 0), (-10, 0)], times=42, end=[(10, 0)])
-    s.drag(POWDER_TOOL, [Glide(POWDER_SPOT), powder], shots={55: "13_powder"}, up_at=POWDER_SPOT, then=1.2)
-    s.shot("14_complete")
+    s.drag(POWDER_TOOL, [Glide(POWDER_SPOT), powder], shots={55: "13_powder"},
+           dumps={55: "13_powder", 89: "13_powder_79_moves", 90: "13_powder_80_moves"}, up_at=POWDER_SPOT, then=1.2)
+    s.step_end("14_complete")
     s.tap_layer(BEARD_DONE)
     s.shot("15_back_on_map", after=0.7)
     s.dump("end")
