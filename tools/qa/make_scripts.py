@@ -10,6 +10,10 @@ The points of levels 0 to 3 are layer points, the numbers of src/screens/; a scr
 where they are drawn, on the layer squeezed about y 512. A drag is a start point and legs: a
 glide is cut into frames by the drag's pace, a rub visits its points a frame each. The styling
 and photo levels were played on the picture, so their taps are picture points.
+
+A step's end writes a shot and a dump; where a step ends on a count, dumps also sit on the move
+just short of it and on the move that reaches it (found by playing the drag with a dump after
+every move). tests/e2e/qa_script_test.cpp says what each dump must show.
 """
 import argparse
 import math
@@ -118,8 +122,15 @@ class Script:
             self.wait(after)
         self.line(f"shot out/qa/{self.name}/{stem}.png")
 
-    def dump(self, file):
-        self.line(f"dump out/qa/{self.name}/{file}")
+    def dump(self, stem):
+        """The state as the test reads it: scene, game state, sounds, named nodes."""
+        self.line(f"dump out/qa/{self.name}/{stem}.json")
+
+    def step_end(self, stem, after=None):
+        """Where a step has ended: its shot, and its dump beside it with the same stem, so the
+        test can check what the step left behind (its counts, a loop still playing)."""
+        self.shot(stem, after)
+        self.dump(stem)
 
     def tap(self, point, note=None, column=None):
         """A tap on a point of the picture."""
@@ -129,30 +140,40 @@ class Script:
         """A tap on a layer point, where it is drawn."""
         self.line(f"tap {self.drawn(point)}", note, column)
 
-    def drag(self, start, legs, pace=None, shots=None, shots_before_wait=None, up_at=None, then=None):
+    def drag(self, start, legs, pace=None, shots=None, shots_before_wait=None, dumps=None, up_at=None, then=None):
         """Down at `start`, a move a frame along the legs, up where the last leg ends (or `up_at`).
 
-        Glides go at `pace`, or at the level's. `shots` maps a move's number (from 1) to a shot
-        after its frame, `shots_before_wait` to one between the move and its frame's wait.
-        `then` is a wait once the finger is up.
+        Glides go at `pace`, or at the level's. `shots` maps a move's number (from 1; -1 is the
+        last move) to a shot after its frame, `shots_before_wait` to one between the move and its
+        frame's wait, and `dumps` to a dump after its frame (and its shot): the moves just short
+        of and on a step's threshold. `then` is a wait once the finger is up.
         """
-        shots, early = shots or {}, shots_before_wait or {}
-        self.line(f"down {self.drawn(start)}")
-        self.wait(self.frame)
-        at, count = start, 0
+        points, at = [], start
         for leg in legs:
             for point in leg.points(at, pace or self.pace):
-                count += 1
-                self.line(f"move {self.drawn(point)}")
-                if count in early:
-                    self.shot(early[count])
-                self.wait(self.frame)
-                if count in shots:
-                    self.shot(shots[count])
+                points.append(point)
                 at = point
-        beyond = sorted(n for n in [*shots, *early] if not 1 <= n <= count)
-        if beyond:
-            raise ValueError(f"{self.name}: shots after moves {beyond} of a drag of {count}")
+        count = len(points)
+
+        def by_move(marks):
+            numbers = {n: n + count + 1 if n < 0 else n for n in marks or {}}
+            beyond = sorted(n for n, move in numbers.items() if not 1 <= move <= count)
+            if beyond:
+                raise ValueError(f"{self.name}: shots or dumps after moves {beyond} of a drag of {count}")
+            return {numbers[n]: stem for n, stem in (marks or {}).items()}
+
+        shots, early, dumps = by_move(shots), by_move(shots_before_wait), by_move(dumps)
+        self.line(f"down {self.drawn(start)}")
+        self.wait(self.frame)
+        for move, point in enumerate(points, 1):
+            self.line(f"move {self.drawn(point)}")
+            if move in early:
+                self.shot(early[move])
+            self.wait(self.frame)
+            if move in shots:
+                self.shot(shots[move])
+            if move in dumps:
+                self.dump(dumps[move])
         self.line(f"up {self.drawn(up_at or legs[-1].to)}")
         if self.frame_after_up:
             self.wait(self.frame)
@@ -193,46 +214,48 @@ def level0_morning(s):
     # The notes after the level's own taps start a little left of the others'.
     s.tap_layer(BED, "the bed before the alarm: nothing happens", column=22)
     s.wait(9.0, "the alarm rings 10.6 s into the level")
-    s.shot("03_alarm_rings")
+    s.step_end("03_alarm_rings")
     s.tap_layer(BED, "wake up", column=22)
     s.shot("04_awake_burst", after=0.2)
-    s.shot("05_remote_icon_hint", after=0.6)
+    s.step_end("05_remote_icon_hint", after=0.6)
     s.tap_layer(REMOTE_ICON, "the remote icon on the side panel", column=22)
     s.shot("06_remote_zoomed", after=0.7)
     s.tap_layer(REMOTE_OFF_BUTTON, "the remote's button: the air conditioner stops", column=19)
     s.shot("07_ac_off", after=0.3)
-    s.shot("08_brush_icon_hint", after=1.0)
+    s.step_end("08_brush_icon_hint", after=1.0)
     s.tap_layer(BRUSHING_ICON, "the brushing icon opens the popup", column=22)
-    s.shot("09_brush_popup", after=0.5)
+    s.step_end("09_brush_popup", after=0.5)
 
     s.blank()
     s.comment("the paste onto the brush head")
     s.drag(PASTE_HOME, [Glide(BRUSH_HEAD, frames=24)], then=0.2)
     s.shot("10_paste_sliding")
-    s.shot("11_paste_on_brush", after=0.6)
+    s.step_end("11_paste_on_brush", after=0.6)
 
     s.blank()
     s.comment("brushing, let go half way: the brush goes home, the dirt stays half cleaned")
     s.drag(BRUSH_HOME, [Glide(MOUTH, frames=20), Rub(BRUSHING_PASS, times=2)], shots={40: "12_brushing"},
            up_at=MOUTH, then=0.3)
     s.shot("13_brush_going_home")
-    s.shot("14_hint_again", after=0.5)
+    s.step_end("14_hint_again", after=0.5)
 
     s.blank()
-    s.comment("picked up again, brushing goes on to the clean teeth")
-    s.drag(BRUSH_HOME, [Glide(MOUTH, frames=20), Rub(BRUSHING_PASS, times=3)], up_at=MOUTH, then=0.2)
+    s.comment("picked up again, brushing goes on to the clean teeth: the dirt fades 5 a move over the",
+              "mouth, 255 to 10 in 49 moves, and the 50th clears it")
+    s.drag(BRUSH_HOME, [Glide(MOUTH, frames=20), Rub(BRUSHING_PASS, times=3)],
+           dumps={37: "15_dirt_at_10", 38: "15_dirt_cleared"}, up_at=MOUTH, then=0.2)
     s.shot("15_teeth_clean")
-    s.shot("16_tea_hint", after=1.0)
+    s.step_end("16_tea_hint", after=1.0)
 
     s.blank()
     s.comment("the cup to the mouth")
     s.drag(CUP_HOME, [Glide(TEA_TARGET, frames=24)], then=0.5)
     s.shot("17_cup_at_mouth")
     s.shot("18_tea_drunk", after=1.0)
-    s.shot("19_complete", after=1.2)
+    s.step_end("19_complete", after=1.2)
     s.tap_layer(MORNING_DONE, "done", column=23)
     s.shot("20_back_on_map", after=0.7)
-    s.dump("dump.json")
+    s.dump("end")
 
 
 # --- level 1, beard cleaning (BeardCleanView) ----------------------------------------------
@@ -270,34 +293,37 @@ def level1_beard_clean(s):
     s.wait(2.0, "the intro card leaves after 2 s")
     s.wait(0.6, "the hint hand swings in")
     s.shot("02_leaves_and_hint")
-    s.comment("the four leaves")
-    for leaf in LEAVES:
+    s.comment("the four leaves: the brush is usable once the last is gone, not before")
+    for number, leaf in enumerate(LEAVES, 1):
         s.tap_layer(leaf)
-    s.shot("03_brush_ready", after=0.3)
+        if number == len(LEAVES) - 1:
+            s.dump("03_three_leaves_gone")
+    s.step_end("03_brush_ready", after=0.3)
 
-    s.comment("the brush, scrubbed over the dirt")
+    s.comment("the brush, scrubbed over the dirt: done once all ten of its targets are reached")
     # The bristles stamp 10 left of and 80 above the finger; at each target a short scrub out and back.
     legs = []
     for target in BRUSH_ORDER:
         finger = offset(BRUSH_TARGETS[target], 10, -80)
         legs += [Glide(finger), Glide(offset(finger, 25, 10)), Glide(finger)]
-    s.drag(BRUSH_TRAY, legs, pace=Pace(at_least=10), shots_before_wait={110: "04_brushing"}, then=0.3)
-    s.shot("05_brush_done")
+    s.drag(BRUSH_TRAY, legs, pace=Pace(at_least=10), shots_before_wait={110: "04_brushing"},
+           dumps={164: "05_brush_9_of_10", 165: "05_brush_10_of_10"}, then=0.3)
+    s.step_end("05_brush_done")
 
-    s.comment("the soap, rubbed back and forth on the cheek")
+    s.comment("the soap, rubbed back and forth on the cheek: each rub adds 3 to a spot's foam, full at the 85th")
     cheek = FOAM_SPOTS[16]
     s.drag(SOAP_TRAY, [Glide(cheek), rub_around(cheek, [(8, 0), (-8, 0)], times=50)], pace=Pace(at_least=12),
-           shots_before_wait={70: "06_soaping"}, then=0.3)
-    s.shot("07_foam")
+           shots_before_wait={70: "06_soaping"}, dumps={105: "06_soap_84_rubs", 106: "06_soap_85_rubs"}, then=0.3)
+    s.step_end("07_foam")
 
     s.comment("the shower, swept over the foam until it is gone")
     s.drag(SHOWER_TRAY, [Glide(spot) for spot in FOAM_SPOTS[:35]], pace=Pace(at_least=12),
-           shots={30: "08_rinsing"}, then=0.3)
+           shots={30: "08_rinsing"}, dumps={30: "08_rinsing", 44: "08_rinsed"}, then=0.3)
     s.wait(1.2, "the celebration comes 1 s after the rinse")
-    s.shot("09_complete")
+    s.step_end("09_complete")
     s.tap_layer(BEARD_DONE, "done", column=29)
     s.shot("10_back_on_the_map", after=0.7)
-    s.dump("end.json")
+    s.dump("end")
 
 
 # --- level 2, the shave (BeardSaving) ------------------------------------------------------
@@ -329,29 +355,30 @@ def level2_beard_shave(s):
     s.tap((348, 439.75))
     s.shot("01-start", after=1.5)
 
-    s.comment("cream: over every spot of the beard")
-    s.drag(CREAM_TRAY, [Glide(spot) for spot in FOAM_SPOTS], shots={64: "02-cream-in-hand"}, then=0.5)
-    s.shot("03-cream-done")
+    s.comment("cream: over every spot of the beard; 37 of the 38 finish it")
+    s.drag(CREAM_TRAY, [Glide(spot) for spot in FOAM_SPOTS], shots={64: "02-cream-in-hand"},
+           dumps={64: "02-cream-36-of-38", 65: "02-cream-37-of-38"}, then=0.5)
+    s.step_end("03-cream-done")
 
     s.comment("scissors: through the foam, then through the beard pieces")
     s.drag(SCISSORS_TRAY, [Glide(p) for p in FOAM_SPOTS + BEARD_PIECES], shots={42: "04-scissors-in-hand"},
            then=1.2)
-    s.shot("05-scissors-done")
+    s.step_end("05-scissors-done")
 
-    s.comment("shaver: the finger runs below each stubble patch (the head shaves above the finger)")
+    s.comment("shaver: the finger runs below each stubble patch (the head shaves above the finger), all 20")
     # The shaver's stamps land 10 left of and 80 above the finger.
     s.drag(SHAVER_TRAY, [Glide(offset(piece, 10, -80)) for piece in BEARD_PIECES], pace=Pace(at_most=20),
-           shots={56: "06-shaver-in-hand"}, then=0.5)
-    s.shot("07-shaver-done")
+           shots={56: "06-shaver-in-hand"}, dumps={65: "06-shaver-19-of-20", 66: "06-shaver-20-of-20"}, then=0.5)
+    s.step_end("07-shaver-done")
 
-    s.comment("plucker: the tips reach 70 points above the finger")
+    s.comment("plucker: the tips reach 70 points above the finger; the seventh hair ends the level")
     s.drag(PLUCKER_TRAY, [Glide(offset(hair, 0, -70)) for hair in EYEBROW_HAIRS],
-           shots={37: "08-plucker-in-hand"}, then=2.5)
-    s.shot("09-complete")
+           shots={37: "08-plucker-in-hand"}, dumps={39: "08-plucker-6-of-7", 40: "08-plucker-7-of-7"}, then=2.5)
+    s.step_end("09-complete")
     s.comment("done button")
     s.tap_layer(BEARD_DONE)
     s.shot("10-map", after=0.7)
-    s.dump("dump.json")
+    s.dump("end")
 
 
 # --- level 3, body waxing (BodyWaxing) -----------------------------------------------------
@@ -371,20 +398,26 @@ CHECKPOINTS = [
     (553.72, 515.52), (263.2, 393.37), (372.02, 399.24), (482.84, 398.07), (563.7, 418.04),
     (554.72, 725.77), (296.14, 651.77), (414.95, 695.23), (407.96, 562.51), (280.17, 460.32),
 ]
-# Across the body and back, from the shoulders down.
-CHECKPOINT_ORDER = [0, 1, 2, 3, 4, 9, 8, 7, 6, 5, 10, 11, 27, 12, 25, 13, 16, 15, 26, 14,
-                    17, 18, 28, 19, 20, 24, 23, 22, 29, 21]
+# 29 of the 30 finish the cream and the razor. A move's stamp reaches a checkpoint less than 96
+# points off along both axes, up to 116 as it turns, so the stamps' route keeps 116 off two of
+# them: LAST_CHECKPOINT, the 29th, reached alone by the last move, and CHECKPOINTS[4] by the right
+# shoulder, the 30th, never reached.
+LAST_CHECKPOINT = CHECKPOINTS[21]
+# Up the right side, across the chest, along the shoulders to x 405, down, across the middle and
+# the waist, and back along the hips to x 390, right of LAST_CHECKPOINT.
+STAMP_ROUTE = [(650, 300), (650, 760), (150, 760), (150, 885), (405, 885), (405, 620), (150, 620),
+               (150, 520), (650, 520), (650, 400), (390, 400)]
 POWDER_SPOT = (400, 620)
+TAP_SECONDS = 2 / 60  # a tap is a frame down and a frame up; its touch acts as the first begins
 
 
-def over_every_checkpoint():
-    """The cream's and the razor's way: their stamps land 10 left of and 40 above the finger, and
-    at each checkpoint the finger nudges 3 points right."""
-    legs = []
-    for index in CHECKPOINT_ORDER:
-        finger = offset(CHECKPOINTS[index], 10, -40)
-        legs += [Glide(finger), Glide(offset(finger, 3, 0))]
-    return legs
+def over_29_checkpoints():
+    """The cream's and the razor's way, their stamps landing 10 left of and 40 above the finger:
+    along STAMP_ROUTE over 28 checkpoints, one move to LAST_CHECKPOINT whose stamp still lands
+    where the finger came from, and a 3-point nudge there that stamps the 29th."""
+    finger = [offset(point, 10, -40) for point in [*STAMP_ROUTE, LAST_CHECKPOINT]]
+    return [Glide(point) for point in finger[:-1]] + [Glide(finger[-1], frames=1),
+                                                       Glide(offset(finger[-1], 3, 0), frames=1)]
 
 
 def shower_rows():
@@ -408,45 +441,58 @@ def level3_body_waxing(s):
     s.tap((650, 560), "level 3")
     s.shot("01_start", after=1.5)
 
-    s.comment("1. foam: rub one spot of the chest until the foam is on")
+    s.comment("1. foam: rub one spot of the chest until the foam is on: 3 a rub, full at the 85th")
     s.drag(FOAM_TOOL, [Glide(CHEST), rub_around(CHEST, [(6, 0), (0, 0)], times=45)],
-           shots={56: "02_foam_rubbing"})
-    s.shot("03_foam_done")
+           shots={56: "02_foam_rubbing"}, dumps={94: "02_foam_84_rubs", 95: "02_foam_85_rubs"})
+    s.step_end("03_foam_done")
 
     s.comment("2. shower: sweep the body row by row until the foam is rinsed off")
-    s.drag(SHOWER_TOOL, [Glide((170, 900))] + shower_rows(), shots={84: "04_shower"})
-    s.shot("05_shower_done")
+    s.drag(SHOWER_TOOL, [Glide((170, 900))] + shower_rows(), shots={84: "04_shower"}, dumps={84: "04_shower"})
+    s.step_end("05_shower_done")
 
-    s.comment("3. wax cream over the whole body")
-    s.drag(CREAM_TOOL, over_every_checkpoint(), shots={124: "06_cream_done"})
+    s.comment("3. wax cream over the body, 28 checkpoints, then the 29th that finishes it")
+    s.drag(CREAM_TOOL, over_29_checkpoints(), dumps={-2: "06_cream_28_of_30"})
+    s.step_end("06_cream_done")
     s.comment("the tray's second page")
     s.tap(PAGE_TWO_BUTTON)
     s.shot("07_page_two", after=0.3)
 
-    s.comment("4. the eight strips, one drag each, then rip them off")
-    for number, strip in enumerate(WAX_STRIPS):
+    s.comment("4. the eight strips, one drag each; with seven on, a tap on strip 1 rips nothing")
+    for number, strip in enumerate(WAX_STRIPS, 1):
         s.drag(STRIP_TOOL, [Glide(strip)], pace=Pace(at_most=60))
-        if number == 0:
+        if number == 1:
             s.shot("08_first_strip")
-    s.shot("09_strips_placed")
+        if number == 7:
+            s.tap_layer(WAX_STRIPS[0])
+            s.dump("08_seven_strips_tap_on_strip1")
+    s.step_end("09_strips_placed")
+    s.comment("rip them off; a rip locks ripping for 1 s")
     s.tap_layer(WAX_STRIPS[0])
     s.shot("10_ripping", after=0.3)
-    s.wait(0.75)
-    for strip in WAX_STRIPS[1:]:
+    s.wait(round(0.6 - TAP_SECONDS - 0.3, 3))
+    s.tap_layer(WAX_STRIPS[1], "0.6 s after the rip: nothing")
+    s.dump("10_strip2_at_0.6s")
+    s.wait(round(1.05 - 0.6 - TAP_SECONDS, 3))
+    s.tap_layer(WAX_STRIPS[1], "1.05 s after: it comes off")
+    s.dump("10_strip2_at_1.05s")
+    s.wait(1.05)
+    for strip in WAX_STRIPS[2:]:
         s.tap_layer(strip)
         s.wait(1.05)
-    s.shot("11_stripped", after=1.0)
+    s.step_end("11_stripped", after=1.0)
 
-    s.comment("5. razor over the whole body")
-    s.drag(RAZOR_TOOL, over_every_checkpoint(), shots={123: "12_razor_done"})
+    s.comment("5. razor over the body, 28 checkpoints, then the 29th that finishes it")
+    s.drag(RAZOR_TOOL, over_29_checkpoints(), dumps={-2: "12_razor_28_of_30"})
+    s.step_end("12_razor_done")
 
-    s.comment("6. powder over the middle of the body")
+    s.comment("6. powder over the middle of the body: 80 moves there finish it")
     powder = rub_around(POWDER_SPOT, [(10, 0), (-10, 0)], times=42, end=[(10, 0)])
-    s.drag(POWDER_TOOL, [Glide(POWDER_SPOT), powder], shots={55: "13_powder"}, up_at=POWDER_SPOT, then=1.2)
-    s.shot("14_complete")
+    s.drag(POWDER_TOOL, [Glide(POWDER_SPOT), powder], shots={55: "13_powder"},
+           dumps={55: "13_powder", 89: "13_powder_79_moves", 90: "13_powder_80_moves"}, up_at=POWDER_SPOT, then=1.2)
+    s.step_end("14_complete")
     s.tap_layer(BEARD_DONE)
     s.shot("15_back_on_map", after=0.7)
-    s.dump("end.json")
+    s.dump("end")
 
 
 # --- levels 4 and 5, makeup and dress-up (Makeup, Dressup) ---------------------------------
@@ -476,8 +522,8 @@ def choose(s, panel, category, slot, pages=(), settle=None, shot=None, panel_sho
            named=False):
     """Opens a category, turns its pages (a wait after each), taps a slot and waits `settle`.
 
-    The shots: of the opened panel, of the last page, of the pick. `named` notes what the page
-    and slot taps are.
+    The shots: of the opened panel, of the last page, of the pick (with its dump). `named` notes
+    what the page and slot taps are.
     """
     s.tap(panel.categories[category])
     s.wait(CATEGORY_WAIT)
@@ -492,7 +538,7 @@ def choose(s, panel, category, slot, pages=(), settle=None, shot=None, panel_sho
     if settle:
         s.wait(settle)
     if shot:
-        s.shot(shot)
+        s.step_end(shot)
 
 
 def styling_level(s, panel, picks):
@@ -530,7 +576,7 @@ def level4_makeup(s):
     s.comment("Done: it acts as the finger lifts, straight back to the map")
     s.tap((175, 800))
     s.shot("08_map", after=0.1)
-    s.dump("dump.json")
+    s.dump("end")
 
 
 def level5_dressup(s):
@@ -559,7 +605,7 @@ def level5_dressup(s):
     s.tap((698, 204))
     s.shot("07_leaving", after=0.2)
     s.shot("08_map", after=0.35)
-    s.dump("dump.json")
+    s.dump("end")
 
 
 # --- level 6, the photo (PhotoView) --------------------------------------------------------
@@ -589,23 +635,23 @@ def level6_photo(s):
     s.comment("The backdrop button cycles 2, 3, 4, 5, 1, 2.")
     for count, stem in [(1, "03_backdrop2"), (2, "04_backdrop4"), (3, "05_backdrop2_again")]:
         next_backdrops(s, count, 0.5)
-        s.shot(stem)
+        s.step_end(stem)
 
     s.blank()
     s.comment("The camera: the photo grows in its frame.")
     s.tap(CAMERA_BUTTON)
     s.shot("06_frame_growing", after=0.1)
-    s.shot("07_framed", after=0.6)
+    s.step_end("07_framed", after=0.6)
     s.tap(BACKDROP_BUTTON, "the backdrop button is deaf while the photo is framed")
     s.wait(0.1)
     s.tap(FRAME_CLOSE, "close the frame")
-    s.shot("08_closed", after=0.5)
+    s.step_end("08_closed", after=0.5)
 
     s.blank()
     s.comment("Another backdrop and a second photo.")
     next_backdrops(s, 1, 1.0)
     s.tap(CAMERA_BUTTON)
-    s.shot("09_second_photo", after=0.7)
+    s.step_end("09_second_photo", after=0.7)
     s.tap(FRAME_CLOSE)
     s.wait(0.1)
 
@@ -615,7 +661,7 @@ def level6_photo(s):
     s.shot("10_pause_popup", after=0.3)
     s.tap(PAUSE_YES, "yes")
     s.shot("11_back_on_map", after=0.5)
-    s.dump("dump.json")
+    s.dump("end")
 
 
 # --- the levels and their layouts ----------------------------------------------------------

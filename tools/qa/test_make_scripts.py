@@ -1,5 +1,6 @@
-"""Tests of make_scripts.py --check: it must notice every kind of edit to a kept script and name
-the script and the line. Run: python3 -m unittest tools/qa/test_make_scripts.py"""
+"""Tests of make_scripts.py: where its dumps land in a script, and --check, which must notice every
+kind of edit to a kept script and name the script and the line.
+Run: python3 -m unittest tools/qa/test_make_scripts.py"""
 import os
 import shutil
 import subprocess
@@ -10,6 +11,9 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOOL = os.path.join(HERE, "make_scripts.py")
 SCRIPT = "level3_body_waxing.script"
+
+sys.path.insert(0, HERE)
+import make_scripts  # noqa: E402
 
 
 def run(*args):
@@ -34,6 +38,37 @@ def rewrite(change):
         with open(path, "w", newline="") as f:
             f.write(change(text))
     return apply
+
+
+class DumpsTest(unittest.TestCase):
+    """The e2e test reads a step's dump beside its shot, and a threshold's dumps on the moves just
+    short of it and on it: a dump a move off would read the wrong counts."""
+
+    def script(self):
+        return make_scripts.Script("t", frame_after_up=False)
+
+    def test_a_step_end_is_its_shot_then_its_dump_with_the_same_stem(self):
+        s = self.script()
+        s.step_end("05_done", after=0.5)
+        self.assertEqual(s.lines[1:], ["wait 0.5", "shot out/qa/t/05_done.png", "dump out/qa/t/05_done.json"])
+
+    def test_a_drags_dumps_follow_their_moves_frame_and_shot_and_count_back_from_the_end(self):
+        s = self.script()
+        legs = [make_scripts.Glide((30, 0), frames=3)]
+        s.drag((0, 0), legs, shots={2: "shot2"}, dumps={2: "two", -1: "last"})
+        self.assertEqual(s.lines[1:], [
+            "down 0 0.0", "wait 0.017",
+            "move 10.0 0.0", "wait 0.017",
+            "move 20.0 0.0", "wait 0.017", "shot out/qa/t/shot2.png", "dump out/qa/t/two.json",
+            "move 30.0 0.0", "wait 0.017", "dump out/qa/t/last.json",
+            "up 30 0.0",
+        ])
+
+    def test_a_dump_past_the_drags_moves_is_refused(self):
+        legs = [make_scripts.Glide((30, 0), frames=3)]
+        for move in (0, 4, -4):
+            with self.subTest(move=move), self.assertRaisesRegex(ValueError, f"moves \\[{move}\\] of a drag of 3"):
+                self.script().drag((0, 0), legs, dumps={move: "d"})
 
 
 class CheckTest(unittest.TestCase):

@@ -123,9 +123,13 @@ nlohmann::json dumpState() {
 
     auto& audio = engine::Audio::getInstance();
     nlohmann::json effects = nlohmann::json::array();
+    // "playing" tells a loop left running after its step from one that was stopped.
     for (const auto& effect : audio.getEffectJournal())
-        effects.push_back(
-            {{"file", effect.file}, {"loop", effect.loop}, {"id", effect.id}, {"time", tidyTime(effect.time)}});
+        effects.push_back({{"file", effect.file},
+                           {"loop", effect.loop},
+                           {"id", effect.id},
+                           {"time", tidyTime(effect.time)},
+                           {"playing", audio.isEffectPlaying(effect.id)}});
     out["sounds"] = {{"effects", std::move(effects)},
                      {"music",
                       {{"file", audio.getBackgroundMusicFile()},
