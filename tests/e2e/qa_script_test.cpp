@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/ApprovedShots.h"
 #include "e2e/RunBinary.h"
 
 namespace {
@@ -496,7 +497,8 @@ TEST_P(QaScript, PlaysFromTheMapToTheDoneButtonAndBack) {
     ASSERT_EQ(run.status, 0) << run.err;
 
     const fs::path folder = dir.path() / "out/qa" / level.script;
-    // Here the shot comparer takes `folder` and compares its pictures with the approved ones.
+    // What the child saw at each shot, against the approved pictures (scripts/approve-shots).
+    for (const std::string& failure : e2e::compareWithApproved(folder, level.script)) ADD_FAILURE() << failure;
 
     // The table checks every dump of the script, in its order, the last being "end".
     std::vector<std::string> dumps, listed;
