@@ -57,7 +57,7 @@ Sight::Sight(std::unique_ptr<Renderer> renderer) : renderer_(std::move(renderer)
 
 Sight::~Sight() = default;
 
-bool Sight::seenAt(Node& root, Node& node, Vec2 point) {
+bool Sight::seenAt(Node& root, Node& node, Vec2 point, const std::vector<Node*>& through) {
     if (!shownUnder(root, node)) return false;
     const int px = int(std::floor(point.x)), py = int(std::floor(point.y));
     const int x0 = std::max(0, px - kSquareRadius), x1 = std::min(kWidth - 1, px + kSquareRadius);
@@ -65,8 +65,10 @@ bool Sight::seenAt(Node& root, Node& node, Vec2 point) {
     if (x0 > x1 || y0 > y1) return false;
     // As it is, drawn whole; then without the node, which draws again only where the node was.
     forgetLastFrame();
-    const std::vector<uint8_t> shown = drawWithout(root, {});
-    const std::vector<uint8_t> without = drawWithout(root, {&node});
+    std::vector<Node*> left = through;
+    const std::vector<uint8_t> shown = drawWithout(root, left);
+    left.push_back(&node);
+    const std::vector<uint8_t> without = drawWithout(root, left);
     const size_t bytes = size_t(x1 - x0 + 1) * 4;
     for (int y = y0; y <= y1; ++y) {
         const size_t at = (size_t(kHeight - 1 - y) * kWidth + size_t(x0)) * 4;

@@ -18,8 +18,8 @@ class Renderer;
 class Sight {
 public:
     // Half the side of the square compared around a point, in design points: the middle of a
-    // fingertip. What shows anywhere under it is seen there, so a hint's hand pointing at a
-    // button, or a hole in a picture at the very point, does not hide it.
+    // fingertip. What shows anywhere in it is seen there, so a gap in a picture at the very
+    // point does not hide it.
     static constexpr int kSquareRadius = 10;
 
     // Null when the second compositor cannot be made.
@@ -30,7 +30,9 @@ public:
 
     // Whether `node` is seen in the frame `root` draws, within kSquareRadius of `point` (design
     // points, origin bottom left). A node outside root's tree, or hidden with a parent, is not.
-    bool seenAt(Node& root, Node& node, Vec2 point);
+    // `through` is looked through, left out of both frames: guides drawn over everything on
+    // purpose (a hint's pointing hand) hide nothing they pass over.
+    bool seenAt(Node& root, Node& node, Vec2 point, const std::vector<Node*>& through = {});
 
     // The frame `root` draws with `left` out (premultiplied RGBA8, rows top to bottom, 768 ×
     // 1024). Every node's visibility is as it was afterwards.

@@ -1,7 +1,7 @@
 // Seen means drawn on top: a node is seen at a point when the frame drawn without it differs
 // there. Checked on a hand-made scene: covered, on top, hidden, under a hidden parent, looked for
-// where it is not, under glass, and under a render texture the game draws into between checks;
-// the game's own frame is left as it was.
+// where it is not, under glass, looked through what covers it, and under a render texture the
+// game draws into between checks; the game's own frame is left as it was.
 #include <cstring>
 
 #include "engine/RenderTexture.h"
@@ -62,12 +62,16 @@ TEST_F(SightTest, OnlyWhatIsDrawnOnTopAtThePointIsSeen) {
         {"the opaque one over it", cover, {200, 300}, true},
         {"a sprite under glass", top, {500, 700}, true},
         {"the glass", glass, {500, 700}, true},
-        {"a sprite looked for away from where it is drawn", top, {500, 640}, false},
-        {"a sprite whose edge is within the square", top, {522, 700}, true},
+        {"a sprite looked for away from where it is drawn", top, {500, 680 - Sight::kSquareRadius - 5}, false},
+        {"a sprite whose edge is within reach of the point", top, {520 + Sight::kSquareRadius - 5, 700}, true},
         {"a sprite in a shown group", inGroup, {600, 200}, true},
         {"a sprite looked for outside the frame", top, {900, 700}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(seen(c.node, c.at), c.seen) << c.what;
+
+    // Looking through the blue one, as through a hint's hand: what it covers shows.
+    EXPECT_TRUE(sight->seenAt(*root, *under, {200, 300}, {cover}));
+    EXPECT_TRUE(cover->isVisible());
 
     under->setLocalZOrder(10);
     EXPECT_TRUE(seen(under, {200, 300})) << "brought on top";

@@ -16,6 +16,7 @@
 #include "engine/Sight.h"
 #include "engine/Texture.h"
 #include "engine/render/Renderer.h"
+#include "kit/HintHelper.h"
 #include "platform/qa/Dump.h"
 #include "platform/qa/SceneRegistry.h"
 #include "platform/qa/Seen.h"
@@ -35,6 +36,15 @@ std::string makeTemporaryDirectory() {
         return {};
     }
     return pattern;
+}
+
+// The hint overlays under `node`: their hands and arrows pass over what they point at.
+void collectHints(engine::Node* node, std::vector<engine::Node*>& hints) {
+    if (dynamic_cast<HintHelper*>(node)) {
+        hints.push_back(node);
+        return;
+    }
+    for (engine::Node* child : node->getChildren()) collectHints(child, hints);
 }
 
 // The design point as a window pixel, for the director's input queue.
@@ -270,7 +280,10 @@ bool TestHost::seenAt(engine::Node* node, engine::Vec2 picturePoint) {
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();
     if (!node || !scene) return false;
     engine::Sight* s = sight();
-    return s && s->seenAt(*scene, *node, picturePoint);
+    if (!s) return false;
+    std::vector<engine::Node*> hints;
+    collectHints(scene, hints);
+    return s->seenAt(*scene, *node, picturePoint, hints);
 }
 
 std::vector<uint8_t> TestHost::frameWithout(const std::vector<engine::Node*>& nodes) {

@@ -92,6 +92,7 @@ public:
     // What the child sees: whether `node` shows where a finger touches it (its box centre in
     // picture points, as the bot touches it) or at a picture point, that is whether the frame
     // drawn without it differs there. Covered, hidden, transparent or off the picture: not seen.
+    // The hint overlays are looked through: their hands pass over what they point at.
     // The frames are drawn beside the game's, by a renderer of the host's own when the game
     // draws none (made on first use: render textures drawn before then stay empty in it).
     bool seen(engine::Node* node);
