@@ -1,5 +1,7 @@
 // Plays beard cleaning through qa::TestHost with real touches: layer points are turned into
-// picture points through the squeezed layer, so every touch takes the whole input path.
+// picture points through the squeezed layer, so every touch takes the whole input path. Each
+// tool's step checks that the child sees the tool on its tray, and in the finger above the
+// snapshot while it works.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "game/seen_checks.h"
 #include "platform/qa/TestHost.h"
 #include "screens/grooming/BeardCleanView.h"
 
@@ -63,6 +66,18 @@ public:
 
     void passIntro() { host_.advance(2.0); }
 
+    void expectSeen(engine::Node* node, const char* when) {
+        EXPECT_TRUE(seen_checks::seenWhereTouched(host_, node)) << when;
+    }
+    void expectUnseen(engine::Node* node, const char* when) {
+        EXPECT_FALSE(seen_checks::seenWhereTouched(host_, node)) << when;
+    }
+    // Picks tool k up off its tray, seen there.
+    void pickTool(int k) {
+        expectSeen(view->toolSprites[size_t(k)], "on its tray");
+        down(toolAt(k));
+    }
+
     void clearLeaves() {
         for (engine::Sprite* leaf : view->leafSprites) tap(leaf->getPosition());
     }
@@ -78,8 +93,11 @@ public:
 
     void finishBrush() {
         Vec2 finger = toolAt(0);
-        down(finger);
-        for (int k = 0; k < BeardCleanView::BRUSH_TARGET_COUNT && view->toolState == 1; ++k) aimBrushAt(k, finger);
+        pickTool(0);
+        for (int k = 0; k < BeardCleanView::BRUSH_TARGET_COUNT && view->toolState == 1; ++k) {
+            aimBrushAt(k, finger);
+            if (k == 0) expectSeen(view->toolSprites[0], "in the finger, brushing");
+        }
         up(finger);
         host_.advance(0.3);
     }
@@ -91,9 +109,10 @@ public:
 
     void finishSoap() {
         const Vec2 home = toolAt(1);
-        down(home);
+        pickTool(1);
         const Vec2 at = view->soapSpots[16]->getPosition();
         glide(home, at);
+        expectSeen(view->toolSprites[1], "in the finger, over the beard");
         for (int i = 0; i < 200 && view->toolState == 2; ++i) rubSoap(at, 1);
         up(at);
         host_.advance(0.3);
@@ -102,12 +121,14 @@ public:
     // Sweeps the shower over every spot, spot by spot, as a child would, until the rinse ends.
     void finishRinse() {
         Vec2 finger = toolAt(2);
-        down(finger);
+        pickTool(2);
         for (int round = 0; round < 20 && view->toolState == 3; ++round) {
             for (engine::Sprite* spot : view->soapSpots) {
                 if (view->toolState != 3) break;
                 glide(finger, spot->getPosition());
                 finger = spot->getPosition();
+                if (round == 0 && spot == view->soapSpots[0])
+                    expectSeen(view->toolSprites[2], "in the finger, rinsing");
             }
         }
         up(finger);

@@ -43,14 +43,16 @@ protected:
         ASSERT_EQ(view->toolSprites[2]->getOpacity(), 255);
     }
 
-    // Logic only: no pictures are read here (the scratch-off's pixels have their own tests).
-    qa::TestHost host{qa::HostOptions{.renderer = false}};
+    // Drawn: what the child sees of the tools depends on the snapshot over the face.
+    qa::TestHost host;
     beardclean::Driver drive{host};
     BeardCleanView* view = nullptr;
 };
 
 TEST_F(BeardCleanViewTest, IntroGateIgnoresLeavesAndToolsForTwoSeconds) {
-    // Inside the gate: a leaf tap and a tap on the (not yet usable) brush change nothing.
+    // Inside the gate: the story card hides the leaves, and a leaf tap and a tap on the (not
+    // yet usable) brush change nothing.
+    drive.expectUnseen(view->leafSprites[0], "under the story card");
     drive.tap(view->leafSprites[0]->getPosition());
     EXPECT_EQ(view->leafSprites[0]->getOpacity(), 255);
     EXPECT_EQ(drive.count(CLICK), 0);
@@ -59,6 +61,7 @@ TEST_F(BeardCleanViewTest, IntroGateIgnoresLeavesAndToolsForTwoSeconds) {
     host.advance(1.8);  // 2.1 s since creation
     EXPECT_EQ(view->storySprite->getPosition(), kit::PARKED);
     EXPECT_FALSE(view->hintHelper->hands[0]->isVisible()) << "the hint hand waits until 2.5 s";
+    drive.expectSeen(view->leafSprites[0], "once the card is gone");
     drive.tap(view->leafSprites[0]->getPosition());
     EXPECT_EQ(view->leafSprites[0]->getOpacity(), 254);
     EXPECT_EQ(drive.count(CLICK), 1);
@@ -76,9 +79,13 @@ TEST_F(BeardCleanViewTest, LeavesFallOnceAndTheFourthUnlocksTheBrush) {
     host.advance(0.7);
     EXPECT_FLOAT_EQ(first->getPositionY(), at.y - 1500);
 
-    for (int k = 1; k < 3; ++k) drive.tap(view->leafSprites[size_t(k)]->getPosition());
+    for (int k = 1; k < 3; ++k) {
+        drive.expectSeen(view->leafSprites[size_t(k)], "before its tap");
+        drive.tap(view->leafSprites[size_t(k)]->getPosition());
+    }
     EXPECT_EQ(view->toolSprites[0]->getOpacity(), 150);
     EXPECT_EQ(drive.count(STEP_SOUND), 0);
+    drive.expectSeen(view->leafSprites[3], "before its tap");
     drive.tap(view->leafSprites[3]->getPosition());
     EXPECT_EQ(view->toolSprites[0]->getOpacity(), 255);
     EXPECT_EQ(drive.count(STEP_SOUND), 1);
@@ -123,11 +130,11 @@ TEST_F(BeardCleanViewTest, BrushResetsOnlyAtTheTenthTarget) {
     EXPECT_EQ(view->toolState, 0);
     EXPECT_EQ(view->toolSprites[0]->getOpacity(), 150);
     EXPECT_EQ(view->toolSprites[1]->getOpacity(), 255);
-    EXPECT_EQ(view->toolSprites[0]->getLocalZOrder(), 50);
     EXPECT_TRUE(view->toolShadows[0]->isVisible());
     EXPECT_EQ(drive.count(STEP_SOUND), 2);  // leaves, brush
     host.advance(0.3);
     EXPECT_TRUE(near(drive.toolAt(0), view->toolHome[0]));
+    drive.expectSeen(view->toolSprites[0], "back on its tray");
     // The finger still down and moving: the brush is done and stays in its tray.
     drive.move(finger + Vec2(30, 0));
     EXPECT_TRUE(near(drive.toolAt(0), view->toolHome[0]));
@@ -420,6 +427,7 @@ TEST_F(BeardCleanViewTest, CompletionUnlocksShavingAndTheDoneButtonLeavesOnce) {
     EXPECT_EQ(drive.count("factory_success.mp3"), 0);
     host.advance(0.2);
     EXPECT_EQ(view->doneButton->getOpacity(), 255);
+    drive.expectSeen(view->doneButton, "at the end");
     EXPECT_EQ(drive.count("factory_success.mp3"), 1);
     EXPECT_NE(host.node("completeParticle1"), nullptr);
     EXPECT_NE(host.node("completeParticle2"), nullptr);

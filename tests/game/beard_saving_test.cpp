@@ -13,6 +13,7 @@
 #include "core/PersistedKeys.h"
 #include "engine/Audio.h"
 #include "engine/RenderTexture.h"
+#include "game/seen_checks.h"
 #include "kit/SettingPanel.h"
 #include "platform/qa/TestHost.h"
 #include "screens/grooming/BeardSaving.h"
@@ -20,6 +21,7 @@
 using engine::Node;
 using engine::Sprite;
 using engine::Vec2;
+using seen_checks::seenWhereTouched;
 
 namespace {
 
@@ -36,7 +38,8 @@ void expectAt(Vec2 actual, Vec2 expected) {
 
 class BeardSavingTest : public ::testing::Test {
 protected:
-    explicit BeardSavingTest(bool renderer = false) : host(qa::HostOptions{.renderer = renderer}) {}
+    // Drawn: what the child sees of the tools depends on the snapshot over the face.
+    BeardSavingTest() = default;
 
     void SetUp() override {
         host.boot();
@@ -75,18 +78,32 @@ protected:
         const int n = std::max(1, int(std::ceil(from.distance(to) / step)));
         for (int i = 1; i <= n; ++i) moveTo(from + (to - from) * (float(i) / float(n)));
     }
-    void pick(int tool) { down(screen->toolHome[size_t(tool - 1)]); }
+    // The tool is seen on its tray before the finger picks it up.
+    void pick(int tool) {
+        EXPECT_TRUE(seenWhereTouched(host, screen->toolSprites[size_t(tool - 1)])) << "on its tray";
+        down(screen->toolHome[size_t(tool - 1)]);
+    }
+    // The tool in the hand is seen above the snapshot while it works.
+    void expectInHandSeen(int tool) {
+        EXPECT_TRUE(seenWhereTouched(host, screen->toolInHand[size_t(tool - 1)])) << "in the hand";
+    }
 
     // Each step played as a child would, from picking the tool to lifting the finger.
     void playCream() {
         pick(1);
-        for (Sprite* spot : screen->foamSpots) moveTo(spot->getPosition());
+        for (size_t i = 0; i < screen->foamSpots.size(); ++i) {
+            moveTo(screen->foamSpots[i]->getPosition());
+            if (i == 0) expectInHandSeen(1);
+        }
         lift();
         ASSERT_EQ(screen->toolSprites[1]->getOpacity(), 255) << "the cream step did not end";
     }
     void playScissors() {
         pick(2);
-        for (Sprite* spot : screen->foamSpots) moveTo(spot->getPosition());
+        for (size_t i = 0; i < screen->foamSpots.size(); ++i) {
+            moveTo(screen->foamSpots[i]->getPosition());
+            if (i == 0) expectInHandSeen(2);
+        }
         for (Sprite* part : screen->hairParts) moveTo(part->getPosition());
         lift();
         ASSERT_EQ(screen->toolSprites[2]->getOpacity(), 255) << "the scissors step did not end";
@@ -99,14 +116,19 @@ protected:
     }
     void playShaver() {
         pick(3);
-        shaveTargets(0, screen->shaveTargets.size());
+        shaveTargets(0, 1);
+        expectInHandSeen(3);
+        shaveTargets(1, screen->shaveTargets.size());
         lift();
         ASSERT_EQ(screen->toolSprites[3]->getOpacity(), 255) << "the shaver step did not end";
     }
     static Vec2 pluckerFingerFor(const Sprite* hair) { return hair->getPosition() - Vec2(0, 70); }
     void playPlucker() {
         pick(4);
-        for (Sprite* hair : screen->eyebrowHairs) moveTo(pluckerFingerFor(hair));
+        for (size_t i = 0; i < screen->eyebrowHairs.size(); ++i) {
+            moveTo(pluckerFingerFor(screen->eyebrowHairs[i]));
+            if (i == 0) expectInHandSeen(4);
+        }
         lift();
     }
 
@@ -140,25 +162,14 @@ TEST_F(BeardSavingTest, CreationLaysOutTheTrayTheLayersAndTheLocks) {
     }
     EXPECT_EQ(screen->doneButton->getOpacity(), 0);
 
-    struct Z {
-        const Node* node;
-        int z;
-    };
-    for (const Z& c : std::vector<Z>{{screen->shaveTargets[0], -100},
-                                     {screen->scissorsHitBox, -100},
-                                     {screen->pluckerHitBox, -100},
-                                     {screen->beardSprite1, 0},
-                                     {screen->scratch.scratchTexture, 1},
-                                     {screen->hairParts[0], 10},
-                                     {screen->successParticle, 20},
-                                     {screen->foamSpots[0], 50},
-                                     {screen->eyebrowHairs[0], 50},
-                                     {screen->shaverHairFall, 100},
-                                     {screen->bgSprite, 200},
-                                     {screen->toolInHand[0], 205},
-                                     {screen->settingPanel, 1000},
-                                     {screen->doneButton, 100000}})
-        EXPECT_EQ(c.node->getLocalZOrder(), c.z) << c.node->getName();
+    // What the child sees on arrival: the four tools on the tray, the hair to cut and pluck
+    // and the pause button; not the done button, nor the hit boxes and targets tools aim with.
+    std::vector<Node*> shown(screen->toolSprites.begin(), screen->toolSprites.end());
+    shown.insert(shown.end(), {screen->hairParts[0], screen->eyebrowHairs[0], screen->settingPanel->pauseButton});
+    for (Node* node : shown) EXPECT_TRUE(seenWhereTouched(host, node));
+    for (Node* node : {static_cast<Node*>(screen->doneButton), static_cast<Node*>(screen->shaveTargets[0]),
+                       static_cast<Node*>(screen->scissorsHitBox), static_cast<Node*>(screen->pluckerHitBox)})
+        EXPECT_FALSE(seenWhereTouched(host, node));
     // The snapshot is drawn above the backdrop and the character, which share its z.
     const auto& order = screen->getChildren();
     auto at = [&](const Node* n) { return std::find(order.begin(), order.end(), n) - order.begin(); };
@@ -426,6 +437,7 @@ TEST_F(BeardSavingTest, TheSeventhHairCompletesTheLevelASecondLater) {
 
     host.advance(1.0);
     EXPECT_EQ(screen->doneButton->getOpacity(), 255);
+    EXPECT_TRUE(seenWhereTouched(host, screen->doneButton));
     EXPECT_EQ(played("factory_success.mp3"), 1);
     EXPECT_FALSE(host.store().getBoolForKey(core::keys::levelLockedKey(3), true));
     for (const char* name : {"completeParticle1", "completeParticle2"}) {
@@ -547,11 +559,9 @@ TEST_F(BeardSavingTest, DoneButtonLeavesOnlyOnceTheLevelIsComplete) {
     EXPECT_EQ(host.sceneName(), "Level_screen");
 }
 
-// With the renderer: the snapshot itself.
+// The snapshot itself.
 class BeardSavingPixels : public BeardSavingTest {
 protected:
-    BeardSavingPixels() : BeardSavingTest(true) {}
-
     uint8_t alphaAt(const std::vector<uint8_t>& pixels, Vec2 layerPoint) const {
         const int x = int(layerPoint.x), y = 1023 - int(layerPoint.y);
         return pixels[(size_t(y) * 768 + size_t(x)) * 4 + 3];

@@ -15,6 +15,7 @@
 #include "engine/Director.h"
 #include "engine/Events.h"
 #include "engine/RenderTexture.h"
+#include "game/seen_checks.h"
 #include "kit/HintHelper.h"
 #include "platform/qa/TestHost.h"
 #include "screens/grooming/BodyWaxing.h"
@@ -23,6 +24,7 @@ using engine::Node;
 using engine::Rect;
 using engine::Sprite;
 using engine::Vec2;
+using seen_checks::seenWhereTouched;
 
 namespace {
 
@@ -104,18 +106,34 @@ protected:
         return 0;
     }
 
+    // What the child touches next is seen before the finger goes down on it, and the tool in
+    // the hand is seen above the body and its snapshot while it works.
+    void expectSeen(Node* node, const char* when) { EXPECT_TRUE(seenWhereTouched(host, node)) << when; }
+    void pickUp(int k) {
+        expectSeen(tool(k), "on the tray");
+        down(centre(tool(k)));
+    }
+
     // The steps played as a child would, each one checked where it ends.
     void playFoam() {
-        down(centre(tool(1)));
+        pickUp(1);
         ASSERT_EQ(w->toolState, 1);
-        for (int i = 0; i < 200 && w->toolState == 1; ++i) move({i % 2 ? 300.f : 306.f, 700});
+        for (int i = 0; i < 200 && w->toolState == 1; ++i) {
+            move({i % 2 ? 300.f : 306.f, 700});
+            if (i == 0) expectSeen(inHand(1), "in the hand");
+        }
         ASSERT_EQ(w->toolState, 0) << "foam never ended";
         up({300, 700});
     }
     void playShower() {
-        down(centre(tool(2)));
+        pickUp(2);
         ASSERT_EQ(w->toolState, 2);
-        sweep(25, 60, [this] { return w->toolState != 2; });
+        bool looked = false;
+        sweep(25, 60, [&] {
+            if (!looked) expectSeen(inHand(2), "in the hand");
+            looked = true;
+            return w->toolState != 2;
+        });
         ASSERT_EQ(w->toolState, 0) << "shower stuck at " << w->rinseHits << " hits";
         up({300, 700});
     }
@@ -124,7 +142,7 @@ protected:
     void playScratch(int pickTool, int step) {
         const std::string name = step == 3 ? "cream" : "razor";
         const int& hits = step == 3 ? w->creamHits : w->razorHits;
-        down(centre(tool(pickTool)));
+        pickUp(pickTool);
         ASSERT_EQ(w->toolState, step);
         std::vector<const Sprite*> open(w->paintTargets.begin(), w->paintTargets.end());
         int reached = 0;
@@ -141,6 +159,7 @@ protected:
             const Vec2 aim = stamp - STAMP_OFFSET - Vec2(1, 0);
             finger = aim;
             move(finger);
+            if (reached == 0) expectSeen(inHand(step), "in the hand");
             ASSERT_EQ(w->toolState, step) << "the " << name << " step ended between checkpoints";
             ASSERT_EQ(hits, reached) << "a " << name << " stroke between checkpoints counted one";
             finger = aim + Vec2(3, 0);
@@ -172,6 +191,7 @@ protected:
         return false;
     }
     void pageForward() {
+        expectSeen(w->nextButton, "before its tap");
         tap(centre(w->nextButton));
         host.advance(0.3);
         ASSERT_EQ(w->page, 1);
@@ -180,8 +200,11 @@ protected:
     void dragStripTo(int n, bool lift = true) {
         const Vec2 from = centre(tool(5));
         const Vec2 to = strip(n)->getPosition();
-        down(from);
-        for (int i = 1; i <= 20; ++i) move(from + (to - from) * (float(i) / 20));
+        pickUp(5);
+        for (int i = 1; i <= 20; ++i) {
+            move(from + (to - from) * (float(i) / 20));
+            if (i == 10 && w->toolState == 4) expectSeen(inHand(4), "in the hand");
+        }
         if (lift) up(to);
     }
     void placeAllStrips() {
@@ -191,6 +214,7 @@ protected:
     }
     void ripAll() {
         for (int n = 1; n <= 8; ++n) {
+            expectSeen(strip(n), "before its rip");
             tap(strip(n)->getPosition());
             host.advance(1.05);
         }
@@ -198,9 +222,12 @@ protected:
         host.advance(1.1);  // the razor comes up
     }
     void playPowder() {
-        down(centre(tool(7)));
+        pickUp(7);
         ASSERT_EQ(w->toolState, 6);
-        for (int i = 0; i < 100 && w->toolState == 6; ++i) move({i % 2 ? 390.f : 400.f, 620});
+        for (int i = 0; i < 100 && w->toolState == 6; ++i) {
+            move({i % 2 ? 390.f : 400.f, 620});
+            if (i == 0) expectSeen(inHand(6), "in the hand");
+        }
         ASSERT_EQ(w->toolState, 0) << "the powder step never ended, at " << w->powderHits << " hits";
         up({400, 620});
     }
@@ -212,8 +239,8 @@ protected:
         ripAll();
     }
 
-    // Drawing is not needed to play the level (and costs most of a frame); the snapshot test turns it on.
-    explicit BodyWaxingTest(bool drawn = false) : host(qa::HostOptions{.renderer = drawn}) {}
+    // Drawn: what the child sees of the tools depends on the snapshots over the body.
+    explicit BodyWaxingTest(bool drawn = true) : host(qa::HostOptions{.renderer = drawn}) {}
 
     qa::TestHost host;
     BodyWaxing* w = nullptr;
@@ -579,6 +606,7 @@ TEST_F(BodyWaxingTest, PowderCountsOnlyWhereTheToolTouchesTheMiddleRectangle) {
     EXPECT_EQ(w->doneButton->getOpacity(), 0);
     host.advance(0.2);
     EXPECT_EQ(w->doneButton->getOpacity(), 255);
+    expectSeen(w->doneButton, "at the end");
     EXPECT_EQ(count("factory_success.mp3"), 1);
     EXPECT_EQ(loopsPlaying(), std::vector<std::string>{}) << "a loop plays over the fanfare";
     EXPECT_FALSE(host.store().getBoolForKey("isLevel4Locked", true));

@@ -14,6 +14,7 @@
 using engine::Node;
 using engine::Sprite;
 using engine::Vec2;
+using seen_checks::seenWhereTouched;
 
 namespace {
 
@@ -56,13 +57,15 @@ TEST_F(DressupTest, TouchesOfTheFirstTwoSecondsDoNothing) {
     tapNode(screen->categoryButtons[4]);
     host.advance(0.05);
     EXPECT_EQ(soundCount("click_btn.mp3"), 0);
-    EXPECT_GT(screen->nextPageArrow->getPositionX(), 800);
+    EXPECT_FALSE(seenWhereTouched(host, screen->nextPageArrow)) << "out with the panel";
     host.advance(0.1);
     tapNode(screen->categoryButtons[4]);
     host.advance(styling_test::SETTLE);
     EXPECT_EQ(soundCount("click_btn.mp3"), 1);
-    EXPECT_EQ(screen->nextPageArrow->getPosition(), Vec2(710, 263.43f));
-    EXPECT_EQ(screen->prevPageArrow->getPosition(), Vec2(710, 912));
+    // The panel is in with its arrows, the first page of dresses grown on it.
+    for (Node* shown : {static_cast<Node*>(screen->nextPageArrow), static_cast<Node*>(screen->prevPageArrow),
+                        static_cast<Node*>(screen->thumbnails[4][0]), static_cast<Node*>(screen->thumbnails[4][2])})
+        EXPECT_TRUE(seenWhereTouched(host, shown));
     EXPECT_FLOAT_EQ(screen->thumbnails[4][0]->getScaleX(), 1.0f);
 }
 
@@ -133,6 +136,7 @@ TEST_F(DressupTest, ThePollCompletesOnceWithinHalfASecondOfTheSixthPick) {
     for (int frame = 0; frame < 31 && !screen->chooserDone; ++frame) host.frames(1);
     ASSERT_TRUE(screen->chooserDone) << "no completion within 0.5 s";
     EXPECT_EQ(screen->doneButton->getOpacity(), 255);
+    EXPECT_TRUE(seenWhereTouched(host, screen->doneButton));
     EXPECT_EQ(soundCount("factory_success.mp3"), 1);
     EXPECT_EQ(childrenNamed("completeParticle1"), 1);
     EXPECT_EQ(screen->getChildByName("completeParticle1")->getLocalZOrder(), 300);

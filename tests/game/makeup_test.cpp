@@ -13,6 +13,7 @@
 using engine::Node;
 using engine::Sprite;
 using engine::Vec2;
+using seen_checks::seenWhereTouched;
 
 namespace {
 
@@ -43,12 +44,16 @@ TEST_F(MakeupTest, TouchesOfTheFirstTwoSecondsDoNothing) {
     EXPECT_GT(screen->nextPageArrow->getPositionX(), 800);
     EXPECT_EQ(screen->thumbnails[0][0]->getNumberOfRunningActions(), 0);
 
+    EXPECT_FALSE(seenWhereTouched(host, screen->nextPageArrow)) << "out with the panel";
+
     host.advance(0.1);  // 2.0 s are over
     tapNode(screen->categoryButtons[0]);
     EXPECT_EQ(soundCount("click_btn.mp3"), 1);
     host.advance(styling_test::SETTLE);
-    EXPECT_FLOAT_EQ(screen->nextPageArrow->getPositionX(), 710);
-    EXPECT_FLOAT_EQ(screen->itemPanel->getPositionX(), 697.53f);
+    // The panel is in with its arrows, the first page of hair grown on it.
+    for (Node* shown : {static_cast<Node*>(screen->nextPageArrow), static_cast<Node*>(screen->prevPageArrow),
+                        static_cast<Node*>(screen->thumbnails[0][0]), static_cast<Node*>(screen->thumbnails[0][2])})
+        EXPECT_TRUE(seenWhereTouched(host, shown));
     EXPECT_FLOAT_EQ(screen->thumbnails[0][0]->getScaleX(), 1.0f);
 }
 
@@ -106,8 +111,12 @@ TEST_F(MakeupTest, ThumbnailsAreNumberedPerCategoryAndPlacedBySlot) {
         EXPECT_EQ(screen->thumbnails[2][size_t(k)]->getPosition(), screen->slotPositions[size_t(k % 3)]);
         EXPECT_EQ(screen->thumbnails[2][size_t(k)]->getScaleX(), 0.0f);
     }
-    EXPECT_EQ(screen->slotPositions[0], Vec2(703.46f, 746));
-    EXPECT_EQ(screen->slotPositions[2], Vec2(703.46f, 422));
+    // Once shown, each thumbnail of a page is seen where its slot lies on the picture.
+    host.advance(styling_test::AWAKE);
+    showPage(Makeup::GLASSES, 1);
+    for (int k = 3; k < 6; ++k)
+        EXPECT_TRUE(host.seenAt(screen->thumbnails[2][size_t(k)], picturePoint(screen->slotPositions[size_t(k % 3)])))
+            << "thumbnail " << k;
 }
 
 // Which thumbnails of hair stand grown once a page has settled.
@@ -245,6 +254,7 @@ TEST_F(MakeupTest, EveryFullSetCompletesAndEachLaterPickCelebratesAgain) {
     EXPECT_EQ(childrenNamed("completeParticle1"), 0);
     pick(Makeup::STICKERS, 4);
     EXPECT_EQ(screen->doneButton->getOpacity(), 255);
+    EXPECT_TRUE(seenWhereTouched(host, screen->doneButton));
     EXPECT_EQ(childrenNamed("completeParticle1"), 1);
     EXPECT_EQ(childrenNamed("completeParticle2"), 1);
     const Node* burst = screen->getChildByName("completeParticle1");

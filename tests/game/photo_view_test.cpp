@@ -1,5 +1,6 @@
 // The photo screen: the look rebuilt from the styling picks, backdrops, the camera and its busy
-// second, the framed photo and its close button, a capture that fails, and fifty photos.
+// second, the framed photo and its close button, a photo without the controls, a capture that
+// fails, and fifty photos.
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -17,12 +18,15 @@
 #include "engine/Files.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
+#include "game/seen_checks.h"
 #include "kit/SettingPanel.h"
+#include "platform/qa/Seen.h"
 #include "platform/qa/TestHost.h"
 #include "screens/photo/PhotoView.h"
 
 using engine::Node;
 using engine::Vec2;
+using seen_checks::seenWhereTouched;
 
 namespace {
 
@@ -251,6 +255,41 @@ TEST_F(PhotoCaptureTest, CameraTapTakesOnePhotoAndIsDeafForItsBusySecond) {
     EXPECT_TRUE(photo->photoTaken);
     EXPECT_EQ(played("camera.mp3"), 2);
     EXPECT_EQ(count("save_to_gallery"), 2);
+}
+
+// The photo shows the backdrop and the look, not the controls over them: where the pause button
+// stands, the saved file holds the pixels of the frame drawn without the controls.
+TEST_F(PhotoCaptureTest, TheSavedPhotoHoldsNoPauseButton) {
+    PhotoView* photo = open();
+    drawn(true);
+    Node* pause = photo->settingPanel->pauseButton;
+    ASSERT_TRUE(seenWhereTouched(host, pause));
+    ASSERT_TRUE(seenWhereTouched(host, photo->cameraButton));
+    const Vec2 camera = tapPointOf(photo->cameraButton);
+    host.down(camera.x, camera.y);
+    host.frames(1);  // the capture is drawn and saved in this frame, and the controls come back
+    ASSERT_NE(photo->photoSprite, nullptr);
+    EXPECT_TRUE(seenWhereTouched(host, pause)) << "back once the photo is taken";
+
+    const std::vector<uint8_t> bare =
+        host.frameWithout({photo->settingPanel, photo->galleryButton, photo->cameraButton});
+    const Picture saved = loadPNG(capturePath());
+    ASSERT_EQ(saved.w, 768);
+    ASSERT_EQ(saved.h, 1024);
+    ASSERT_EQ(bare.size(), saved.px.size());
+    const engine::Rect box = qa::pictureBox(pause);
+    int compared = 0, differing = 0;
+    for (int y = std::max(0, int(box.getMinY())); y < std::min(1024, int(box.getMaxY())); ++y)
+        for (int x = std::max(0, int(box.getMinX())); x < std::min(768, int(box.getMaxX())); ++x) {
+            const size_t at = (size_t(1023 - y) * 768 + size_t(x)) * 4;
+            ++compared;
+            differing += std::memcmp(&bare[at], &saved.px[at], 4) != 0;
+        }
+    EXPECT_GT(compared, 2000) << "the pause button's box";
+    EXPECT_EQ(differing, 0) << "pixels of the saved photo, where the pause button stands, unlike the frame "
+                               "drawn without the controls";
+    host.up(camera.x, camera.y);
+    host.frames(1);
 }
 
 TEST_F(PhotoCaptureTest, WhileAPhotoIsFramedOnlyTheCloseButtonReacts) {

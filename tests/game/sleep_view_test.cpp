@@ -9,6 +9,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Events.h"
+#include "game/seen_checks.h"
 #include "kit/Helpers.h"
 #include "platform/qa/TestHost.h"
 #include "screens/grooming/SleepView.h"
@@ -16,6 +17,7 @@
 using engine::Node;
 using engine::Sprite;
 using engine::Vec2;
+using seen_checks::seenWhereTouched;
 
 namespace {
 
@@ -64,13 +66,18 @@ protected:
         host.up(w.x, w.y);
         host.frames(1);
     }
-    // Finger down on `item`, then one move per frame along a line to `to` (in the item's parent space).
+    // Finger down on `item`, then one move per frame along a line to `to` (in the item's parent
+    // space). The child sees the item before picking it up, and in the finger halfway.
     void dragItem(Sprite* item, Vec2 to, int steps, bool lift = true) {
+        EXPECT_TRUE(seenWhereTouched(host, item));
         const Vec2 from = item->getPosition();
         down(item->getParent(), from);
         for (int i = 1; i <= steps; ++i) {
             const float t = float(i) / float(steps);
             moveTo(item->getParent(), from + (to - from) * t);
+            if (i == steps / 2) {
+                EXPECT_TRUE(seenWhereTouched(host, item)) << "in the finger";
+            }
         }
         if (lift) up(item->getParent(), to);
     }
@@ -88,20 +95,26 @@ protected:
     Sprite* hand() const { return view->hintOverlay->hands[0]; }
     bool handShown() const { return hand()->isVisible() && hand()->getNumberOfRunningActions() > 0; }
 
+    // Taps what the child is to touch next, once it is seen.
+    void tapSeen(Node* node) {
+        EXPECT_TRUE(seenWhereTouched(host, node));
+        tapNode(node);
+    }
+
     // Drives the level with real touches up to the start of `phase` (1 to 5).
     void playTo(int phase) {
         at(ALARM + 0.1);
-        tapNode(view->bad1Sprite);
+        tapSeen(view->bad1Sprite);
         host.advance(0.55);
         ASSERT_EQ(view->phase, 1);
         if (phase == 1) return;
-        tapNode(view->panelTools[0]);
+        tapSeen(view->panelTools[0]);
         host.advance(0.55);
-        tapNode(view->zoomRemote[2]);
+        tapSeen(view->zoomRemote[2]);
         host.advance(1.05);
         ASSERT_EQ(view->phase, 2);
         if (phase == 2) return;
-        tapNode(view->panelTools[1]);
+        tapSeen(view->panelTools[1]);
         ASSERT_EQ(view->phase, 3);
         if (phase == 3) return;
         dragItem(view->pasteSprite, {269, 100}, 12);
@@ -116,6 +129,8 @@ protected:
         ASSERT_EQ(view->phase, 5);
     }
 
+    // The game's frames are not drawn (they cost most of a frame); the host draws what the
+    // seen checks look at on its own.
     qa::TestHost host{qa::HostOptions{.renderer = false}};
     SleepView* view = nullptr;
     uint64_t start = 0;
@@ -396,7 +411,7 @@ TEST_F(SleepViewTest, TheWholeRoutinePlaysItsPhasesInOrderWithTheirSounds) {
     playTo(5);
     dragItem(view->panelTools[2], view->targetPoint, 12);
     host.advance(2.05);
-    tapNode(view->doneButton);
+    tapSeen(view->doneButton);
     const uint64_t tapped = host.frame();
     tapNode(view->doneButton);  // at opacity 0 now: nothing more
     const std::vector<std::string> expected{

@@ -9,12 +9,14 @@
 
 #include "engine/Node.h"
 #include "engine/Sprite.h"
+#include "game/seen_checks.h"
 #include "platform/qa/TestHost.h"
 
 namespace styling_test {
 
 using engine::Node;
 using engine::Vec2;
+using seen_checks::seenWhereTouched;
 
 // Long enough for the slowest grow of a page: the lone thumbnail 9 waits 0.9 s and grows 0.5 s.
 inline constexpr double SETTLE = 1.5;
@@ -53,8 +55,10 @@ protected:
     void tapSlot(int k) { tapLayer(screen->slotPositions[size_t(k % 3)]); }
 
     // Category `c` on page `page`, every thumbnail of it grown and still. The arrows are tapped
-    // as soon as the panel is in; only the last page shown needs to finish growing.
+    // as soon as the panel is in; only the last page shown needs to finish growing. Each thing
+    // tapped is seen first, and so are the page's thumbnails at the end.
     void showPage(int c, int page) {
+        EXPECT_TRUE(seenWhereTouched(host, screen->categoryButtons[size_t(c)]));
         tapNode(screen->categoryButtons[size_t(c)]);
         host.advance(0.55);
         // A bounded number of taps: an arrow that stops paging fails the test instead of hanging it.
@@ -65,11 +69,15 @@ protected:
                 << "the " << (forward ? "next" : "previous") << "-page arrow never led to page " << page
                 << " of category " << c << " after " << maxArrowTaps << " taps (still on page "
                 << screen->pageIndex[size_t(c)] << ")";
-            tapNode(forward ? screen->nextPageArrow : screen->prevPageArrow);
+            engine::Sprite* arrow = forward ? screen->nextPageArrow : screen->prevPageArrow;
+            EXPECT_TRUE(seenWhereTouched(host, arrow));
+            tapNode(arrow);
         }
         // Its last thumbnail waits n x 0.1 s, then grows for 0.5 s.
         const int last = std::min(3 * page + 2, 9);
         host.advance(0.1 * last + 0.5 + 2.0 / 60);
+        for (int k = 3 * page; k <= last; ++k)
+            EXPECT_TRUE(seenWhereTouched(host, screen->thumbnails[size_t(c)][size_t(k)]));
     }
 
     // Shows thumbnail k of category c, taps it and lets its pulse end.
@@ -104,6 +112,8 @@ protected:
 
     std::vector<std::string> callsSince(size_t mark) const { return host.callsSince(mark); }
 
+    // The game's frames are not drawn (they cost most of a frame); the host draws what the
+    // seen checks look at on its own.
     qa::TestHost host{qa::HostOptions{.renderer = false}};
     Screen* screen = nullptr;
 };

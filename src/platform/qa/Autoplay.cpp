@@ -90,17 +90,18 @@ private:
         }
         return *node;
     }
-    // Waits until the node is drawn in reach, then gives its box.
+    // Waits until the node is in reach and the child sees it where the finger goes, then
+    // gives its box. (Drawing is dear: the frame is looked at only once the rest holds.)
     SeenNode reach(const std::string& name, double seconds = 5) {
-        waitFor(name + " to be in reach", seconds, [&] {
+        waitFor(name + " to be seen in reach", seconds, [&] {
             const std::optional<SeenNode> node = seeNode(name);
-            return node && node->reachable();
+            return node && node->reachable() && host_.seen(name);
         });
         return find(name);
     }
     bool usable(const std::string& name) {
         const std::optional<SeenNode> node = seeNode(name);
-        return node && node->reachable() && node->opacity == 255;
+        return node && node->reachable() && node->opacity == 255 && host_.seen(name);
     }
 
     void tap(const std::string& name) {
@@ -185,6 +186,7 @@ private:
         waitFor(tool + " to be usable", 8, [&] { return usable(tool); });
         press(find(tool).centre());
         const uint64_t deadline = host_.frame() + uint64_t(seconds * 60);
+        int slides = 0;
         while (!failed() && !done()) {
             std::vector<Vec2> points = over();
             if (points.empty()) {
@@ -200,6 +202,9 @@ private:
                 });
                 slide(Vec2(nearest->x + grip.x, nearest->y + grip.y), speed);
                 points.erase(nearest);
+                // A tool that works unseen (under the picture it works on) is no use to a child.
+                if (slides++ % HELD_LOOKS == 0 && !failed() && !done() && !host_.seen(held(tool)))
+                    stuck(held(tool) + " went out of sight in the finger");
                 if (host_.frame() > deadline)
                     stuck("rubbed " + tool + " for " + std::to_string(int(seconds)) + " s without the step ending");
             }
@@ -207,6 +212,16 @@ private:
         release();
         wait(0.3);
     }
+
+    // What the finger holds once it has picked `tool` up: the tool itself, or where a level
+    // shows the tool in the hand as a picture of its own (the shave and the waxing), that one.
+    std::string held(const std::string& tool) {
+        for (const SeenNode& node : seeScene())
+            if (node.name.rfind("toolInHand[", 0) == 0 && node.visible) return node.name;
+        return tool;
+    }
+    // Looking costs two drawn frames: the held tool is looked at on every few slides, the first included.
+    static constexpr int HELD_LOOKS = 8;
 
     // --- playbooks ---
 

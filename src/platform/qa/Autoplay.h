@@ -1,6 +1,7 @@
 // The bot: plays every level from the map to its done button, in the map's order, with only
 // the touches a child could make (taps, and drags whose moves are no longer than a finger
-// travels in a frame), finding everything it touches by its name in the running scene.
+// travels in a frame), finding everything it touches by its name in the running scene. What it
+// touches, and the tool in its finger, must be seen there (TestHost::seen), not merely placed.
 #pragma once
 #include <functional>
 #include <string>

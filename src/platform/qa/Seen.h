@@ -24,7 +24,9 @@ struct SeenNode {
     int tag = 0;
     int actions = 0;
     // Drawn where a finger can reach it: visible, not fully transparent, and its box meets
-    // the picture (parked items lie far outside it).
+    // the picture (parked items lie far outside it). Whether the child sees it there, or
+    // something covers it, only the drawn frame tells (TestHost::seen); places a finger aims
+    // at without seeing them (invisible targets) need only this.
     bool reachable() const;
     engine::Vec2 centre() const { return {box.getMidX(), box.getMidY()}; }
 };

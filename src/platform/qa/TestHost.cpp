@@ -13,10 +13,13 @@
 #include "engine/Events.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/Sight.h"
 #include "engine/Texture.h"
 #include "engine/render/Renderer.h"
+#include "kit/HintHelper.h"
 #include "platform/qa/Dump.h"
 #include "platform/qa/SceneRegistry.h"
+#include "platform/qa/Seen.h"
 
 namespace qa {
 
@@ -33,6 +36,15 @@ std::string makeTemporaryDirectory() {
         return {};
     }
     return pattern;
+}
+
+// The hint overlays under `node`: their hands and arrows pass over what they point at.
+void collectHints(engine::Node* node, std::vector<engine::Node*>& hints) {
+    if (dynamic_cast<HintHelper*>(node)) {
+        hints.push_back(node);
+        return;
+    }
+    for (engine::Node* child : node->getChildren()) collectHints(child, hints);
 }
 
 // The design point as a window pixel, for the director's input queue.
@@ -77,6 +89,8 @@ TestHost::~TestHost() {
 }
 
 void TestHost::resetAll() {
+    // The sight's pictures live in the game renderer's backend: it goes first.
+    dropSight();
     auto& director = engine::Director::getInstance();
     director.reset();
     engine::EventDispatcher::getInstance().reset();
@@ -117,6 +131,7 @@ void TestHost::relaunch() {
 }
 
 void TestHost::frames(int n) {
+    dropSightIfStale();
     auto& director = engine::Director::getInstance();
     // Once the game has ended the director, the process would be gone: no further frames.
     for (int i = 0; i < n && !director.hasEnded(); ++i) director.mainLoop(FRAME);
@@ -249,6 +264,66 @@ bool TestHost::shot(const std::string& pngPath) {
     std::error_code ec;
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     return renderer->saveFramePNG(pngPath);
+}
+
+bool TestHost::seen(engine::Node* node) {
+    if (!node) return false;
+    const engine::Rect box = pictureBox(node);
+    return seenAt(node, engine::Vec2(box.getMidX(), box.getMidY()));
+}
+
+bool TestHost::seen(const std::string& name) {
+    return seen(node(name));
+}
+
+bool TestHost::seenAt(engine::Node* node, engine::Vec2 picturePoint) {
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    if (!node || !scene) return false;
+    engine::Sight* s = sight();
+    if (!s) return false;
+    std::vector<engine::Node*> hints;
+    collectHints(scene, hints);
+    return s->seenAt(*scene, *node, picturePoint, hints);
+}
+
+std::vector<uint8_t> TestHost::frameWithout(const std::vector<engine::Node*>& nodes) {
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    engine::Sight* s = scene ? sight() : nullptr;
+    if (!s) return {};
+    return s->frameWithout(*scene, nodes);
+}
+
+engine::Sight* TestHost::sight() {
+    dropSightIfStale();
+    if (sight_) return sight_.get();
+    if (!engine::Director::getInstance().getRenderer()) ownRenderer_ = engine::Renderer::createHeadless();
+    engine::Renderer* base = sightBase();
+    if (base) sight_ = engine::Sight::createBeside(*base);
+    if (!sight_) {
+        engine::log("qa: nothing to draw with, so nothing is seen");
+        ownRenderer_.reset();
+        return nullptr;
+    }
+    sightBeside_ = base;
+    return sight_.get();
+}
+
+engine::Renderer* TestHost::sightBase() const {
+    engine::Renderer* game = engine::Director::getInstance().getRenderer();
+    return game ? game : ownRenderer_.get();
+}
+
+void TestHost::dropSightIfStale() {
+    // The game's renderer came or went (a run that starts drawing midway).
+    if (sight_ && sightBeside_ != sightBase()) dropSight();
+    if (!sight_ && ownRenderer_ && engine::Director::getInstance().getRenderer()) ownRenderer_.reset();
+}
+
+void TestHost::dropSight() {
+    // Each renderer lets go of the pictures it uploaded, so the next one uploads them again.
+    sight_.reset();
+    ownRenderer_.reset();
+    sightBeside_ = nullptr;
 }
 
 double TestHost::time() const {

@@ -20,6 +20,11 @@
 
 class AppDelegate;
 
+namespace engine {
+class Renderer;
+class Sight;
+}  // namespace engine
+
 namespace qa {
 
 struct HostOptions {
@@ -84,18 +89,41 @@ public:
     uint64_t frame() const;
     bool ended() const;  // the game ended the director (exit popup)
 
+    // What the child sees: whether `node` shows where a finger touches it (its box centre in
+    // picture points, as the bot touches it) or at a picture point, that is whether the frame
+    // drawn without it differs there. Covered, hidden, transparent or off the picture: not seen.
+    // The hint overlays are looked through: their hands pass over what they point at.
+    // The frames are drawn beside the game's, by a renderer of the host's own when the game
+    // draws none (made on first use: render textures drawn before then stay empty in it).
+    bool seen(engine::Node* node);
+    bool seen(const std::string& name);
+    bool seenAt(engine::Node* node, engine::Vec2 picturePoint);
+    // The running scene's frame drawn now without `nodes` (premultiplied RGBA8, rows top to
+    // bottom, 768 × 1024); empty when there is nothing to draw with.
+    std::vector<uint8_t> frameWithout(const std::vector<engine::Node*>& nodes);
+
     const std::string& dataDir() const { return dataDir_; }
     const std::string& resourceDir() const { return options_.resourceDir; }
 
 private:
     void resetAll();
     void openWorld();
+    // The check of what is seen, made on first use beside the renderer the game draws with now.
+    engine::Sight* sight();
+    // The renderer the sight draws beside: the game's, or the host's own when the game has none.
+    engine::Renderer* sightBase() const;
+    // Before the game's renderer draws a picture the sight uploaded to another one's backend.
+    void dropSightIfStale();
+    void dropSight();
 
     HostOptions options_;
     std::string dataDir_;
     bool ownsDataDir_ = false;
     std::unique_ptr<AppDelegate> app_;
     std::shared_ptr<std::vector<std::string>> log_;
+    std::unique_ptr<engine::Renderer> ownRenderer_;  // only while the game draws with none
+    std::unique_ptr<engine::Sight> sight_;
+    engine::Renderer* sightBeside_ = nullptr;
 };
 
 }  // namespace qa
