@@ -63,8 +63,10 @@ bool Sight::seenAt(Node& root, Node& node, Vec2 point, const std::vector<Node*>&
     const int x0 = std::max(0, px - kSquareRadius), x1 = std::min(kWidth - 1, px + kSquareRadius);
     const int y0 = std::max(0, py - kSquareRadius), y1 = std::min(kHeight - 1, py + kSquareRadius);
     if (x0 > x1 || y0 > y1) return false;
-    // As it is, drawn whole; then without the node, which draws again only where the node was.
-    forgetLastFrame();
+    // As it is, drawn whole (the game draws into render textures behind this compositor's back,
+    // so what its last frame shows of them may be out of date); then without the node, which
+    // draws again only where the node was.
+    renderer_->forgetPastFrames();
     std::vector<Node*> left = through;
     const std::vector<uint8_t> shown = drawWithout(root, left);
     left.push_back(&node);
@@ -78,7 +80,7 @@ bool Sight::seenAt(Node& root, Node& node, Vec2 point, const std::vector<Node*>&
 }
 
 std::vector<uint8_t> Sight::frameWithout(Node& root, const std::vector<Node*>& left) {
-    forgetLastFrame();
+    renderer_->forgetPastFrames();
     return drawWithout(root, left);
 }
 
@@ -90,10 +92,6 @@ std::vector<uint8_t> Sight::drawWithout(Node& root, const std::vector<Node*>& le
         renderer_->endFrame();
     }
     return renderer_->readFramePixels();
-}
-
-void Sight::forgetLastFrame() {
-    renderer_->forgetPastFrames();
 }
 
 }  // namespace engine

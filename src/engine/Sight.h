@@ -42,9 +42,6 @@ private:
     explicit Sight(std::unique_ptr<Renderer> renderer);
     // One frame of `root` with `left` hidden, drawn again only where it differs from the last.
     std::vector<uint8_t> drawWithout(Node& root, const std::vector<Node*>& left);
-    // The next frame is drawn whole: the game draws into render textures behind this
-    // compositor's back, so what its last frame shows of them may be out of date.
-    void forgetLastFrame();
 
     std::unique_ptr<Renderer> renderer_;
 };

@@ -90,19 +90,18 @@ private:
         }
         return *node;
     }
-    // Waits until the node is in reach and the child sees it where the finger goes, then
-    // gives its box. (Drawing is dear: the frame is looked at only once the rest holds.)
+    // The node is in reach, at full opacity if `opaque`, and the child sees it where the finger
+    // goes. (Drawing is dear: the frame is looked at only once the rest holds.)
+    bool seenInReach(const std::string& name, bool opaque) {
+        const std::optional<SeenNode> node = seeNode(name);
+        return node && node->reachable() && (!opaque || node->opacity == 255) && host_.seen(name);
+    }
+    // Waits until the node is seen in reach, then gives its box.
     SeenNode reach(const std::string& name, double seconds = 5) {
-        waitFor(name + " to be seen in reach", seconds, [&] {
-            const std::optional<SeenNode> node = seeNode(name);
-            return node && node->reachable() && host_.seen(name);
-        });
+        waitFor(name + " to be seen in reach", seconds, [&] { return seenInReach(name, false); });
         return find(name);
     }
-    bool usable(const std::string& name) {
-        const std::optional<SeenNode> node = seeNode(name);
-        return node && node->reachable() && node->opacity == 255 && host_.seen(name);
-    }
+    bool usable(const std::string& name) { return seenInReach(name, true); }
 
     void tap(const std::string& name) {
         const Vec2 p = reach(name).centre();
