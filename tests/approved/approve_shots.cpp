@@ -32,8 +32,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path approvedDir =
         args.size() == 3 ? std::filesystem::path(args[2]) : e2e::approvedFolder(level);
     if (check) {
-        const std::vector<std::string> failures = args.size() == 3 ? e2e::compareShots(shotDir, approvedDir, level)
-                                                                   : e2e::compareWithApproved(shotDir, level);
+        const std::vector<std::string> failures = e2e::compareShots(shotDir, approvedDir, level);
         printLines(failures, stdout);
         if (failures.empty()) std::printf("%s: every shot matches its approved picture\n", level.c_str());
         return failures.empty() ? 0 : 1;

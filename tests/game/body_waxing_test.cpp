@@ -240,15 +240,8 @@ protected:
     }
 
     // Drawn: what the child sees of the tools depends on the snapshots over the body.
-    explicit BodyWaxingTest(bool drawn = true) : host(qa::HostOptions{.renderer = drawn}) {}
-
-    qa::TestHost host;
+    qa::TestHost host{qa::HostOptions{.renderer = true}};
     BodyWaxing* w = nullptr;
-};
-
-class BodyWaxingDrawnTest : public BodyWaxingTest {
-protected:
-    BodyWaxingDrawnTest() : BodyWaxingTest(true) {}
 };
 
 TEST_F(BodyWaxingTest, OnlyAToolAt255IsPickedAndMovingAnUnpickedToolDoesNothing) {
@@ -361,7 +354,7 @@ TEST_F(BodyWaxingTest, ShowerWritesTheLowEightBitsSo400HitsAreReachable) {
     up({300, 700});
 }
 
-TEST_F(BodyWaxingDrawnTest, SnapshotsComeWhenTheirToolIsFirstPickedWithTheirZOrderMoves) {
+TEST_F(BodyWaxingTest, SnapshotsComeWhenTheirToolIsFirstPickedWithTheirZOrderMoves) {
     // The texture is added after the foam and the shower, so it covers them at the same z.
     const auto& kids = w->getChildren();
     auto at = [&](const Node* n) { return std::find(kids.begin(), kids.end(), n) - kids.begin(); };
