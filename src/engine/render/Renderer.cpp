@@ -558,11 +558,22 @@ void Renderer::finish() {
     backend_->finish();
 }
 
-std::vector<uint8_t> Renderer::readPixelsOf(GpuTexture* target, int width, int height) {
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0);
-    if (!target) return pixels;
+void Renderer::readPixelsOf(GpuTexture* target, int width, int height, std::vector<uint8_t>& pixels) {
+    pixels.resize(size_t(width) * size_t(height) * 4);
+    if (!target) {
+        std::fill(pixels.begin(), pixels.end(), 0);
+        return;
+    }
     flush();
-    if (!backend_->readPixels(target, width, height, pixels.data())) log("renderer: cannot read a target's pixels");
+    if (!backend_->readPixels(target, width, height, pixels.data())) {
+        log("renderer: cannot read a target's pixels");
+        std::fill(pixels.begin(), pixels.end(), 0);
+    }
+}
+
+std::vector<uint8_t> Renderer::readPixelsOf(GpuTexture* target, int width, int height) {
+    std::vector<uint8_t> pixels;
+    readPixelsOf(target, width, height, pixels);
     return pixels;
 }
 
@@ -572,6 +583,10 @@ std::vector<uint8_t> Renderer::readTargetPixels(Texture2D& target) {
 
 std::vector<uint8_t> Renderer::readFramePixels() {
     return readPixelsOf(frame_, kFrameWidth, kFrameHeight);
+}
+
+void Renderer::readFramePixels(std::vector<uint8_t>& pixels) {
+    readPixelsOf(frame_, kFrameWidth, kFrameHeight, pixels);
 }
 
 bool Renderer::saveFramePNG(const std::string& fullPath) {
