@@ -59,6 +59,7 @@ void BM_PhotoCaptureFrame(benchmark::State& state) {
     Director::getInstance().setCaptureTiming(Director::CaptureTiming::WhenWritten);
     double worstAfterSum = 0, worstAfterMax = 0, framesToPhoto = 0, tapFaults = 0;
     for (auto _ : state) {
+        const size_t answered = host.journal().size() + 1;  // the answer asks the gallery to save
         host.down(CAMERA.x, CAMERA.y);
         const long faults = bench::threadPageFaults();
         auto t0 = bench::Clock::now();
@@ -71,7 +72,6 @@ void BM_PhotoCaptureFrame(benchmark::State& state) {
         // at 1/60 s as the window paces them, so the writer has the time it has there.
         int frames = 0;
         double worstAfter = 0;
-        const size_t answered = host.journal().size() + 1;  // the answer asks the gallery to save
         for (bool drawn = false; !drawn && frames < 600; ++frames) {
             drawn = host.journal().size() >= answered;
             std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
