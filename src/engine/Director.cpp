@@ -171,6 +171,7 @@ void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
 
 void Director::captureScreen(const std::string& fileName, Node* owner, SaveCallback done) {
     captures_.push_back({fileName, Owner(owner), std::move(done)});
+    if (renderer_) writer_->prepare(Renderer::kFrameWidth, Renderer::kFrameHeight);
 }
 
 void Director::drawFrame() {

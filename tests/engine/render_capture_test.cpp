@@ -1,6 +1,9 @@
 // Screen capture and render-texture files: what is written is what was drawn.
 #include <SDL2/SDL_image.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -378,4 +381,46 @@ TEST_F(RenderTest, TheCaptureWriterWritesTheSameWithOrWithoutItsThread) {
     EXPECT_FALSE(failed->ok);
     EXPECT_NE(failed->error.find("cannot write"), std::string::npos) << failed->error;
     EXPECT_TRUE(failed->picture.image.empty());
+}
+
+namespace {
+
+// How many of the whole pages inside `bytes` at `data` are in memory.
+size_t residentPages(const uint8_t* data, size_t bytes) {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (uintptr_t(data) + page - 1) / page * page, last = (uintptr_t(data) + bytes) / page * page;
+    if (last <= first) return 0;
+    std::vector<unsigned char> in((last - first) / page);
+    if (mincore(reinterpret_cast<void*>(first), last - first, in.data()) != 0) return 0;
+    return size_t(std::count_if(in.begin(), in.end(), [](unsigned char c) { return c & 1; }));
+}
+
+}  // namespace
+
+TEST_F(RenderTest, TheCaptureWriterKeepsItsBufferButNotItsPagesBetweenCaptures) {
+    CaptureWriter writer;
+    const size_t bytes = 768u * 1024u * 4u, pages = bytes / size_t(sysconf(_SC_PAGESIZE));
+    std::vector<uint8_t> first = writer.buffer(768, 1024);
+    std::fill(first.begin(), first.end(), 0x80);
+    const uint8_t* kept = first.data();
+    writer.write(dir_ + "/first.png", std::move(first), 768, 1024);
+    ASSERT_TRUE(writer.takeFinished(true).has_value());
+
+    // The same buffer for the next capture, its memory handed back in the meantime...
+    std::vector<uint8_t> second = writer.buffer(768, 1024);
+    EXPECT_EQ(second.data(), kept) << "a new buffer for each capture";
+    EXPECT_LT(residentPages(second.data(), bytes), pages / 10) << "the buffer stayed in memory between captures";
+    std::fill(second.begin(), second.end(), 0x40);
+    writer.write(dir_ + "/second.png", std::move(second), 768, 1024);
+    ASSERT_TRUE(writer.takeFinished(true).has_value());
+
+    // ...and brought back in by the writer's thread once a capture is announced, before the
+    // frame is read back into it.
+    writer.prepare(768, 1024);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (residentPages(kept, bytes) < pages - pages / 10 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
+    std::vector<uint8_t> third = writer.buffer(768, 1024);
+    EXPECT_EQ(third.data(), kept);
+    EXPECT_GT(residentPages(third.data(), bytes), pages - pages / 10) << "the read-back would fault its pages in";
 }

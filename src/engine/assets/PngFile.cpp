@@ -123,6 +123,10 @@ class PngEncoder {
 public:
     // Empty when written; otherwise why not, for the log.
     std::string write(const std::string& fullPath, const uint8_t* rgba, int width, int height, int pitch);
+    // Its memory is kept, its pages given back (see engine::giveBackPages).
+    void giveBackPages() {
+        for (DeflatedPart* part : {&upper_, &lower_}) engine::giveBackPages(part->bytes.data(), part->bytes.capacity());
+    }
 
 private:
     bool deflateRows(const uint8_t* rgba, int width, int height, int pitch);
@@ -228,14 +232,25 @@ CaptureWriter::~CaptureWriter() {
 std::vector<uint8_t> CaptureWriter::buffer(int width, int height) {
     std::vector<uint8_t> pixels;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!spare_.empty()) {
-            pixels = std::move(spare_.back());
-            spare_.pop_back();
-        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        // Bringing the pages in takes a moment: one under way is waited for, one not begun
+        // (the thread still busy with the last capture) is dropped, not waited for.
+        prepareBytes_ = 0;
+        finished_.wait(lock, [this] { return !preparing_; });
+        pixels.swap(spare_);
     }
     pixels.resize(size_t(std::max(0, width)) * size_t(std::max(0, height)) * 4);
     return pixels;
+}
+
+void CaptureWriter::prepare(int width, int height) {
+    if (!onWorker_) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        prepareBytes_ = size_t(std::max(0, width)) * size_t(std::max(0, height)) * 4;
+        if (!thread_.joinable()) thread_ = std::thread([this] { work(); });
+    }
+    wake_.notify_one();
 }
 
 void CaptureWriter::write(std::string fullPath, std::vector<uint8_t> pixels, int width, int height) {
@@ -287,7 +302,26 @@ void CaptureWriter::hold(bool held) {
 void CaptureWriter::work() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return (!todo_.empty() && !held_) || (stopping_ && todo_.empty()); });
+        wake_.wait(lock,
+                   [this] { return prepareBytes_ > 0 || (!todo_.empty() && !held_) || (stopping_ && todo_.empty()); });
+        if (prepareBytes_ > 0) {
+            // The pages of the buffer, given back since the last capture, are faulted in here
+            // rather than by the read-back on the caller's thread.
+            std::vector<uint8_t> pixels;
+            pixels.swap(spare_);
+            const size_t bytes = prepareBytes_;
+            prepareBytes_ = 0;
+            preparing_ = true;
+            lock.unlock();
+            pixels.resize(bytes);
+            static const long page = sysconf(_SC_PAGESIZE);
+            for (size_t i = 0; i < pixels.size(); i += size_t(std::max(1L, page))) pixels[i] = 0;
+            lock.lock();
+            spare_.swap(pixels);
+            preparing_ = false;
+            finished_.notify_all();
+            continue;
+        }
         if (todo_.empty()) return;
         Job job = std::move(todo_.front());
         todo_.pop_front();
@@ -318,9 +352,13 @@ CaptureWriter::Result CaptureWriter::run(Job& job) {
         std::memcpy(straight.pixels.get(), job.pixels.data(), bytes);
         result.picture = pictureFromStraight(std::move(straight));
     }
+    // The buffers stay, their pages go back until the next capture: between photos they would
+    // add to the game's resident set, at its peak in the photo screen.
+    giveBackPages(job.pixels.data(), job.pixels.capacity());
+    encoder_->giveBackPages();
     // One spare is enough: a second capture before the first is written is rare.
     std::lock_guard<std::mutex> lock(mutex_);
-    if (spare_.empty()) spare_.push_back(std::move(job.pixels));
+    if (spare_.empty()) spare_.swap(job.pixels);
     return result;
 }
 

@@ -42,7 +42,8 @@ class PngEncoder;
 // premultiplication, the encoding, the file and the picture for the texture cache are done on
 // the writer's own thread (or, without one, inside `write`). Buffers are kept from one capture
 // to the next, so a capture makes no fresh multi-MiB mapping on either thread except the
-// picture handed to the cache. Results come back in the order the captures were handed over.
+// picture handed to the cache; between captures their pages are given back. Results come
+// back in the order the captures were handed over.
 class CaptureWriter {
 public:
     struct Result {
@@ -58,8 +59,12 @@ public:
     CaptureWriter& operator=(const CaptureWriter&) = delete;
 
     bool onWorker() const { return onWorker_; }
-    // A buffer for `width` × `height` premultiplied RGBA8 pixels: one an earlier capture used,
-    // when there is one.
+    // A capture is about to be taken: the thread brings the kept buffer's pages back in while
+    // the frame is drawn (they are given back after each capture), so the read-back faults
+    // none on the caller's thread.
+    void prepare(int width, int height);
+    // A buffer for `width` × `height` premultiplied RGBA8 pixels: the one an earlier capture
+    // used, when there is one.
     std::vector<uint8_t> buffer(int width, int height);
     // Writes `pixels` (premultiplied, rows top to bottom) to `fullPath`.
     void write(std::string fullPath, std::vector<uint8_t> pixels, int width, int height);
@@ -87,9 +92,10 @@ private:
     std::condition_variable wake_, finished_;
     std::deque<Job> todo_;
     std::deque<Result> done_;
-    std::vector<std::vector<uint8_t>> spare_;  // buffers of captures written
+    std::vector<uint8_t> spare_;  // the buffer of the captures written
+    size_t prepareBytes_ = 0;     // asked for by prepare, not brought in yet
     size_t unanswered_ = 0;
-    bool held_ = false, stopping_ = false;
+    bool preparing_ = false, held_ = false, stopping_ = false;
     std::thread thread_;
 };
 
