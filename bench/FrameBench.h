@@ -36,6 +36,13 @@ inline double peakRssMiB() {
     return double(u.ru_maxrss) / 1024.0;
 }
 
+// Page faults of the calling thread so far (minor ones: fresh pages of new mappings).
+inline long threadPageFaults() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_minflt + u.ru_majflt;
+}
+
 inline double msSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }

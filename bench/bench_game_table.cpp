@@ -83,6 +83,8 @@ int main(int argc, char** argv) {
     {
         qa::TestHost host(options);
         host.boot();
+        // As a window draws them: no frame waits for a capture's file.
+        Director::getInstance().setCaptureTiming(Director::CaptureTiming::WhenWritten);
         host.frames(1);
         finishGL();
         coldStart = msSince(processStart);

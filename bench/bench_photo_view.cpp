@@ -1,11 +1,15 @@
-// The photo screen's busiest frame: the camera tap's frame, which hides the buttons, draws the
-// screen, writes "screenshot.png", loads it back and frames the photo. Against it, a plain
-// posing frame of the same screen, and the resident memory over fifty photos.
+// The photo screen's busiest frames: the camera tap's frame, which hides the buttons, draws the
+// screen and reads it back for "screenshot.png", and the frames up to the photo in its frame.
+// Against them, a plain posing frame of the same screen, and the resident memory over fifty
+// photos.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "FrameBench.h"
 #include "engine/Director.h"
@@ -40,6 +44,11 @@ void BM_PhotoPosingFrame(benchmark::State& state) {
     }
 }
 
+// The camera tap as a window runs it, the file written off the frame: the time is the tap's
+// frame (drawn without the buttons and read back); beside it the worst of the frames after it
+// up to the one that first draws the photo (its mean over the taps and the worst of all), how
+// many frames that took, and the page faults of the tap's frame on the main thread (a fresh
+// mapping of a MiB costs 256 of them).
 void BM_PhotoCaptureFrame(benchmark::State& state) {
     qa::TestHost host;
     PhotoView* photo = openPhotoView(host);
@@ -47,23 +56,48 @@ void BM_PhotoCaptureFrame(benchmark::State& state) {
         state.SkipWithError("no photo screen");
         return;
     }
+    Director::getInstance().setCaptureTiming(Director::CaptureTiming::WhenWritten);
+    double worstAfterSum = 0, worstAfterMax = 0, framesToPhoto = 0, tapFaults = 0;
     for (auto _ : state) {
+        const size_t answered = host.journal().size() + 1;  // the answer asks the gallery to save
         host.down(CAMERA.x, CAMERA.y);
+        const long faults = bench::threadPageFaults();
+        auto t0 = bench::Clock::now();
         Director::getInstance().mainLoop(1.0f / 60);
         bench::finishGpu();
-        if (!photo->photoTaken || !photo->photoSprite) {
+        state.SetIterationTime(bench::msSince(t0) / 1000.0);
+        tapFaults += double(bench::threadPageFaults() - faults);
+        host.up(CAMERA.x, CAMERA.y);
+        // Up to and with the frame after the answer, which uploads and draws the photo; paced
+        // at 1/60 s as the window paces them, so the writer has the time it has there.
+        int frames = 0;
+        double worstAfter = 0;
+        for (bool drawn = false; !drawn && frames < 600; ++frames) {
+            drawn = host.journal().size() >= answered;
+            std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
+            t0 = bench::Clock::now();
+            Director::getInstance().mainLoop(1.0f / 60);
+            bench::finishGpu();
+            worstAfter = std::max(worstAfter, bench::msSince(t0));
+        }
+        framesToPhoto += frames;
+        worstAfterSum += worstAfter;
+        worstAfterMax = std::max(worstAfterMax, worstAfter);
+        if (!photo->photoTaken || host.journal().size() < answered) {
             state.SkipWithError("no photo was taken");
             break;
         }
-        state.PauseTiming();
         // Back to posing for the next tap, without the growth and the busy second.
-        host.up(CAMERA.x, CAMERA.y);
         photo->photoFrameLayer->stopAllActions();
         photo->photoFrameLayer->setScale(0);
         photo->cameraButton->stopAllActions();
         photo->photoTaken = false;
-        state.ResumeTiming();
     }
+    const double taps = double(std::max<int64_t>(1, state.iterations()));
+    state.counters["after_worst_mean_ms"] = worstAfterSum / taps;
+    state.counters["after_worst_max_ms"] = worstAfterMax;
+    state.counters["frames_to_photo"] = framesToPhoto / taps;
+    state.counters["tap_page_faults"] = tapFaults / taps;
 }
 
 // Fifty camera-and-close cycles through real taps; the waits pass as single long frames.
@@ -90,12 +124,14 @@ void BM_PhotoFiftyPhotosMemory(benchmark::State& state) {
     state.counters["rss_before_MiB"] = before;
     state.counters["rss_after_MiB"] = after;
     state.counters["rss_growth_MiB"] = after - before;
+    // The process's highest resident set: the photo screen is all it showed.
+    state.counters["rss_peak_MiB"] = bench::peakRssMiB();
 }
 
 }  // namespace
 
 BENCHMARK(BM_PhotoPosingFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PhotoCaptureFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhotoCaptureFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhotoFiftyPhotosMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 ORVANDEL_BENCHMARK_MAIN();

@@ -21,6 +21,9 @@ Director& Director::getInstance() {
     return *instance;
 }
 
+Director::Director() : writer_(std::make_unique<CaptureWriter>()) {}
+Director::~Director() = default;
+
 void Director::setOpenGLView(std::unique_ptr<GLView> view) {
     setShownView(view.get());
     view_ = std::move(view);
@@ -132,6 +135,7 @@ void Director::mainLoop(float dt) {
     if ((switched || evicted > 0) && renderer_) renderer_->releaseDeletedTextures();
     TextureCache::startDecoding();
     drawFrame();
+    answerCaptures(captureTiming_ == CaptureTiming::Repeatable);
     runCompletions();
 }
 
@@ -167,6 +171,7 @@ void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
 
 void Director::captureScreen(const std::string& fileName, Node* owner, SaveCallback done) {
     captures_.push_back({fileName, Owner(owner), std::move(done)});
+    if (renderer_) writer_->prepare(Renderer::kFrameWidth, Renderer::kFrameHeight);
 }
 
 void Director::drawFrame() {
@@ -177,21 +182,37 @@ void Director::drawFrame() {
         if (running_) running_->visit(*renderer_, Affine::identity());
         renderer_->endFrame();
     }
+    // Only the read-back is the frame's: the writer does the rest (see CaptureWriter).
     for (Capture& c : captures) {
-        const std::string path = Files::getInstance().getWritablePath() + c.fileName;
-        bool ok = false;
+        c.fullPath = Files::getInstance().getWritablePath() + c.fileName;
         if (renderer_) {
-            std::vector<uint8_t> pixels = renderer_->readFramePixels();
-            ok = writePremultipliedPNG(path, pixels, Renderer::kFrameWidth, Renderer::kFrameHeight);
-            // Whoever asked for the capture usually shows it at once: it is there already.
-            if (ok)
-                TextureCache::getInstance().addWrittenImage(path, pixels, Renderer::kFrameWidth,
-                                                            Renderer::kFrameHeight);
+            std::vector<uint8_t> pixels = writer_->buffer(Renderer::kFrameWidth, Renderer::kFrameHeight);
+            renderer_->readFramePixels(pixels);
+            writer_->write(c.fullPath, std::move(pixels), Renderer::kFrameWidth, Renderer::kFrameHeight);
+            c.handedOver = true;
         } else {
-            log("director: cannot capture %s without a renderer", path.c_str());
+            log("director: cannot capture %s without a renderer", c.fullPath.c_str());
+        }
+        writing_.push_back(std::move(c));
+    }
+}
+
+void Director::answerCaptures(bool wait) {
+    while (!writing_.empty()) {
+        Capture& c = writing_.front();
+        bool ok = false;
+        if (c.handedOver) {
+            std::optional<CaptureWriter::Result> written = writer_->takeFinished(wait);
+            if (!written) break;
+            if (!written->error.empty()) log("%s", written->error.c_str());
+            ok = written->ok;
+            // Whoever asked for the capture usually shows it at once: it is there already.
+            if (ok) TextureCache::getInstance().addWrittenPicture(written->fullPath, std::move(written->picture));
         }
         if (c.done)
-            completions_.push_back({std::move(c.owner), [done = std::move(c.done), ok, path] { done(ok, path); }});
+            completions_.push_back(
+                {std::move(c.owner), [done = std::move(c.done), ok, path = std::move(c.fullPath)] { done(ok, path); }});
+        writing_.pop_front();
     }
 }
 
@@ -206,6 +227,11 @@ void Director::reset() {
     view_.reset();
     input_.clear();
     captures_.clear();
+    // A file still being written belongs to a data folder the host may be about to remove.
+    while (writer_->takeFinished(true)) {
+    }
+    writing_.clear();
+    captureTiming_ = CaptureTiming::Repeatable;
     completions_.clear();
     ActionManager::getInstance().clear();
     Scheduler::getInstance().clear();

@@ -2,7 +2,7 @@
 //
 // One frame: dispatch pending input -> step actions -> fire timers -> retry a save the store
 // could not make -> perform a pending scene replacement -> release detached nodes -> draw (and
-// capture) -> run completions.
+// read back the captures asked for) -> answer the captures written -> run completions.
 #pragma once
 #include <deque>
 #include <functional>
@@ -21,10 +21,13 @@ class Scene;
 class Renderer;
 class ActionManager;
 class Scheduler;
+class CaptureWriter;
 
 class Director {
 public:
     static Director& getInstance();
+    Director();
+    ~Director();
 
     void setOpenGLView(std::unique_ptr<GLView> view);
     GLView* getOpenGLView() const { return view_.get(); }
@@ -75,14 +78,29 @@ public:
     void runAfterFrame(Node* owner, std::function<void()> fn);
 
     using SaveCallback = std::function<void(bool ok, const std::string& fullPath)>;
-    // Screen capture of the next drawn frame into `fileName` in the writable directory;
-    // `done(ok, fullPath)` runs as a completion of `owner` right after that frame.
+    // Screen capture of the next drawn frame into `fileName` in the writable directory. The
+    // frame is read back as it is drawn; the file is written off the frame (CaptureWriter).
+    // `done(ok, fullPath)` runs as a completion of `owner` once the file is there, with the
+    // picture already in the texture cache; captures are answered in the order asked.
     void captureScreen(const std::string& fileName, Node* owner, SaveCallback done);
 
+    // When a capture is answered. Repeatable (the default, for the headless host and tests):
+    // right after the frame it was taken in, that frame waiting for the file, so the same script
+    // always gives the same frames. WhenWritten (a window, where a person watches): after the
+    // first frame that ends with the file written, so no frame waits for the encoding.
+    enum class CaptureTiming { Repeatable, WhenWritten };
+    void setCaptureTiming(CaptureTiming timing) { captureTiming_ = timing; }
+    CaptureTiming getCaptureTiming() const { return captureTiming_; }
+    // Captures taken whose answer has not run yet.
+    size_t capturesBeingWritten() const { return writing_.size(); }
+    // The writer of the captures (tests hold it to see the frames a capture spans).
+    CaptureWriter& captureWriter() { return *writer_; }
+
     // Puts the director back as it was at start-up (between tests): drops the scenes (running,
-    // pending and released), the view, queued input, captures and completions, every action,
-    // timer and listener, the touch that is down, and the clock and flags. The renderer stays:
-    // the host owns it and textures still in caches belong to it.
+    // pending and released), the view, queued input, captures (those being written are finished
+    // first, unanswered) and completions, every action, timer and listener, the touch that is
+    // down, and the clock and flags. The renderer stays: the host owns it and textures still in
+    // caches belong to it.
     void reset();
 
 private:
@@ -104,6 +122,8 @@ private:
         std::function<void()> fn;
     };
     void drawFrame();
+    // Queues the answers of the captures written by now (with `wait`, of all of them), in order.
+    void answerCaptures(bool wait);
     void runCompletions();
 
     std::unique_ptr<GLView> view_;
@@ -115,8 +135,13 @@ private:
         std::string fileName;
         Owner owner;
         SaveCallback done;
+        bool handedOver = false;  // to the writer; otherwise it failed before (no renderer)
+        std::string fullPath = {};
     };
-    std::vector<Capture> captures_;
+    std::vector<Capture> captures_;  // for the next drawn frame
+    std::deque<Capture> writing_;    // taken, in the writer's order, waiting for their answer
+    std::unique_ptr<CaptureWriter> writer_;
+    CaptureTiming captureTiming_ = CaptureTiming::Repeatable;
     std::vector<Completion> completions_;
     bool displayStats_ = false, animating_ = true, ended_ = false;
     double interval_ = 1.0 / 60.0;

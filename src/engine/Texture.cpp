@@ -338,13 +338,9 @@ std::shared_ptr<Texture2D> TextureCache::addImage(const std::string& fileName) {
     return t;
 }
 
-void TextureCache::addWrittenImage(const std::string& fullPath, const std::vector<uint8_t>& straightRGBA, int width,
-                                   int height) {
-    if (width <= 0 || height <= 0 || straightRGBA.size() != size_t(width) * size_t(height) * 4) return;
-    Image copy = Image::allocate(width, height);
-    std::memcpy(copy.pixels.get(), straightRGBA.data(), copy.bytes());
-    DecodedPicture d = pictureFromStraight(std::move(copy));
-    std::shared_ptr<Texture2D> t = Texture2D::fromDecoded(fullPath, std::move(d));
+void TextureCache::addWrittenPicture(const std::string& fullPath, DecodedPicture picture) {
+    if (picture.image.empty()) return;
+    std::shared_ptr<Texture2D> t = Texture2D::fromDecoded(fullPath, std::move(picture));
     if (!t) return;
     t->drawnAt_ = evictCalls_;
     textures_[fullPath] = t;

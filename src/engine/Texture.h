@@ -134,10 +134,10 @@ public:
     // scene that loads many pictures costs about as much as the slowest one. Decoding starts
     // at startDecoding.
     std::shared_ptr<Texture2D> addImage(const std::string& fileName);
-    // The picture the game has just written to `fullPath` (straight-alpha RGBA rows, top to
-    // bottom), kept as if it had been loaded from there: what is read back at once needs no
-    // decoding. It takes the place of any picture cached for that path.
-    void addWrittenImage(const std::string& fullPath, const std::vector<uint8_t>& straightRGBA, int width, int height);
+    // The picture the game has just written to `fullPath`, as decoding that file would give it
+    // (see pictureFromStraight), kept as if it had been loaded from there: what is read back at
+    // once needs no decoding. It takes the place of any picture cached for that path.
+    void addWrittenPicture(const std::string& fullPath, DecodedPicture picture);
     // Drops the cache's references; textures still used by sprites stay alive.
     void removeAllTextures();
     void removeUnusedTextures();

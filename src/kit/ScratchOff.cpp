@@ -9,6 +9,7 @@
 #include "engine/Events.h"
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
+#include "engine/Texture.h"
 #include "kit/Helpers.h"
 
 namespace kit {
@@ -55,6 +56,43 @@ void ScratchOff::snapshot(engine::Node* layer, const std::vector<engine::Node*>&
     scratchTexture->end();
     scratchTexture->flush();
     if (isIphone5) layer->setScaleY(tallYScale);
+}
+
+void ScratchOff::warmUp(const std::vector<engine::Node*>& nodes, float stampScale) {
+    // Each picture is drawn twice, 1:1 as the snapshot draws it: the middle of its stored part
+    // (solid, mostly) and that part's top left corner (see-through: the asset build keeps a
+    // transparent margin there), each moved to the middle of a small texture of its own.
+    constexpr int kSide = 64;
+    const engine::Vec2 middle(kSide / 2.0f, kSide / 2.0f);
+    auto target = engine::RenderTexture::create(kSide, kSide);
+    target->beginWithClear(1, 1, 1, 1);
+    auto drawAt = [&](engine::Node& node, engine::Vec2 inNode) {
+        const engine::Vec2 kept = node.getPosition();
+        node.setPosition(kept + middle - node.getNodeToParentTransform().apply(inNode));
+        target->drawNode(node);
+        node.setPosition(kept);
+    };
+    for (engine::Node* node : nodes) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(node);
+        if (!sprite || !sprite->getTexture()) continue;
+        // Hidden until a later step (the skin under the strips), shown by the time of its snapshot.
+        const bool visible = sprite->isVisible();
+        sprite->setVisible(true);
+        const engine::Rect stored = sprite->getTexture()->getStoredRect();
+        const float height = sprite->getContentSize().height;
+        drawAt(*sprite, {stored.getMidX(), height - stored.getMidY()});
+        drawAt(*sprite, {stored.getMinX() + 1, height - stored.getMinY() - 1});
+        sprite->setVisible(visible);
+    }
+    // A stamp as a stroke draws it: scaled, turned, multiplying what is there.
+    auto stamp = engine::Sprite::create(STAMP_IMAGE);
+    stamp->setScale(stampScale);
+    stamp->setRotation(45);
+    stamp->setBlendFunc({engine::BlendFactor::DstColor, engine::BlendFactor::Zero});
+    stamp->setPosition(middle);
+    target->drawNode(*stamp);
+    target->end();
+    target->flush();
 }
 
 void ScratchOff::stroke(const engine::Touch& touch, engine::Node* layer, float stampScale, engine::Vec2 stampOffset) {

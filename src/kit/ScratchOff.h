@@ -45,6 +45,14 @@ public:
     void addTargets(engine::Node* layer, std::span<const engine::Vec2> positions, std::span<engine::Sprite*> sprites,
                     const char* field, const TargetLook& look);
 
+    // The GL driver makes its code for each way of drawing the first time that way is used:
+    // without its shader cache, the first snapshot and the first stamps cost about 80 ms and
+    // 30 ms more in the frames of the first stroke (2 cores). Drawing `nodes` (the snapshot's,
+    // hidden ones too) and a stamp of `stampScale` a little, into a small texture of their own,
+    // has that done before. A screen calls it once it shows (its pictures are uploaded by then,
+    // and the screen before's are gone). The scratch texture is left as it is.
+    void warmUp(const std::vector<engine::Node*>& nodes, float stampScale);
+
     // One stroke segment from a touch move: ⌊d⌋ erasing stamps from the touch point back towards
     // the previous one (d > 1 only), each moved by `stampOffset`. A segment longer than the
     // frame's diagonal (no finger on the screen makes one) is cut to it at the touch point, so

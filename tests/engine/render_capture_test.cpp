@@ -1,8 +1,17 @@
 // Screen capture and render-texture files: what is written is what was drawn.
 #include <SDL2/SDL_image.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <thread>
 
 #include "engine/Layer.h"
 #include "engine/RenderTexture.h"
@@ -260,4 +269,158 @@ TEST_F(RenderTest, AnswersReachTheirScreenAcrossReplacementAndNeverAfterItsDeath
             EXPECT_TRUE(asker->ok);
         }
     }
+}
+
+namespace {
+
+// Runs frames until `answered` or a generous limit (the writer is a thread of its own).
+void framesUntil(const std::function<bool()>& answered) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!answered() && std::chrono::steady_clock::now() < giveUp) {
+        Director::getInstance().mainLoop(1.0f / 60);
+        std::this_thread::yield();
+    }
+}
+
+}  // namespace
+
+TEST_F(RenderTest, ACaptureWrittenOffTheFrameIsAnsweredInOrderOnceItsFileIsThere) {
+    auto scene = Scene::create();
+    auto* back = scene->addChild(Sprite::create(detailedBackdrop()));
+    back->setPosition(384, 512);
+    auto* dot = scene->addChild(Sprite::create(solidPNG("dot.png", 40, 40, Color4B{250, 250, 250, 255})));
+    dot->setPosition(100, 900);
+    Node* asker = scene->addChild(Node::create());
+    Director& d = Director::getInstance();
+    d.runWithScene(std::move(scene));
+    d.mainLoop(1.0f / 60);
+    d.setCaptureTiming(Director::CaptureTiming::WhenWritten);
+    ASSERT_TRUE(d.captureWriter().onWorker());
+
+    // Two captures of one frame and one of the next; the writer held, so the frames they span
+    // are seen. The second's asker goes while it is written: its answer is dropped.
+    std::vector<std::string> answers;
+    auto answer = [&](const char* name) {
+        return [&answers, name](bool ok, const std::string& full) {
+            EXPECT_TRUE(ok) << name;
+            EXPECT_TRUE(std::filesystem::exists(full)) << name << ": answered before its file was there";
+            // What was written is in the texture cache: shown at once without decoding.
+            std::filesystem::rename(full, full + ".kept");
+            Sprite* shown = Director::getInstance().getRunningScene()->addChild(Sprite::create(full));
+            EXPECT_EQ(shown->getTexture() ? shown->getTexture()->getPixelsWide() : 0, 768) << name;
+            std::filesystem::rename(full + ".kept", full);
+            shown->removeFromParent();
+            answers.push_back(name);
+        };
+    };
+    d.captureWriter().hold(true);
+    d.captureScreen("first.png", nullptr, answer("first"));
+    d.captureScreen("second.png", asker, answer("second"));
+    d.mainLoop(1.0f / 60);
+    const std::vector<uint8_t> captured = renderer().readFramePixels();
+    d.captureScreen("third.png", nullptr, answer("third"));
+    dot->setPosition(600, 200);  // the third capture's frame differs from the first two's
+    d.mainLoop(1.0f / 60);
+    const std::vector<uint8_t> capturedLater = renderer().readFramePixels();
+    asker->removeFromParent();
+    for (int i = 0; i < 5; ++i) d.mainLoop(1.0f / 60);
+    EXPECT_TRUE(answers.empty()) << "answered while the writer was held";
+    EXPECT_EQ(d.capturesBeingWritten(), 3u);
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/first.png"));
+
+    d.captureWriter().hold(false);
+    framesUntil([&] { return d.capturesBeingWritten() == 0; });
+    EXPECT_EQ(answers, (std::vector<std::string>{"first", "third"}));
+    int w = 0, h = 0;
+    EXPECT_TRUE(loadPNG(dir_ + "/first.png", w, h) == captured) << "the first capture is not its frame";
+    EXPECT_TRUE(loadPNG(dir_ + "/second.png", w, h) == captured) << "a dropped answer's file was not written";
+    EXPECT_TRUE(loadPNG(dir_ + "/third.png", w, h) == capturedLater) << "the third capture is not its frame";
+}
+
+TEST_F(RenderTest, TheCaptureWriterWritesTheSameWithOrWithoutItsThread) {
+    // The web build has no threads: the same writing then runs inside the call that hands over.
+    const std::vector<uint8_t> frame = [&] {
+        auto scene = Scene::create();
+        scene->addChild(Sprite::create(detailedBackdrop()))->setPosition(384, 512);
+        auto* veil = scene->addChild(Sprite::create(solidPNG("veil.png", 300, 300, Color4B{0, 0, 90, 128})));
+        veil->setPosition(400, 400);
+        Director::getInstance().runWithScene(std::move(scene));
+        Director::getInstance().mainLoop(1.0f / 60);
+        return renderer().readFramePixels();
+    }();
+    std::vector<std::string> files;
+    for (const bool onWorker : {true, false}) {
+        SCOPED_TRACE(onWorker ? "on its thread" : "in the call");
+        CaptureWriter writer(onWorker);
+        EXPECT_EQ(writer.onWorker(), onWorker);
+        const std::string path = dir_ + (onWorker ? "/thread.png" : "/inline.png");
+        for (int round = 0; round < 2; ++round) {  // the second reuses the first one's buffer
+            std::vector<uint8_t> pixels = writer.buffer(768, 1024);
+            ASSERT_EQ(pixels.size(), frame.size());
+            std::copy(frame.begin(), frame.end(), pixels.begin());
+            writer.write(path, std::move(pixels), 768, 1024);
+            // Without the thread, the result is there when the call returns.
+            std::optional<CaptureWriter::Result> result = writer.takeFinished(onWorker);
+            ASSERT_TRUE(result.has_value()) << "not written in the call";
+            EXPECT_TRUE(result->ok) << result->error;
+            EXPECT_EQ(result->fullPath, path);
+            EXPECT_EQ(result->picture.image.width, 768);
+            EXPECT_EQ(writer.unanswered(), 0u);
+        }
+        std::ifstream in(path, std::ios::binary);
+        files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_FALSE(files[0].empty());
+    EXPECT_TRUE(files[0] == files[1]) << "the file depends on where it was written";
+
+    // A capture that cannot be written answers with the reason, for the log.
+    CaptureWriter writer;
+    writer.write(dir_ + "/no/such/folder/x.png", writer.buffer(4, 4), 4, 4);
+    std::optional<CaptureWriter::Result> failed = writer.takeFinished(true);
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_FALSE(failed->ok);
+    EXPECT_NE(failed->error.find("cannot write"), std::string::npos) << failed->error;
+    EXPECT_TRUE(failed->picture.image.empty());
+}
+
+namespace {
+
+// How many of the whole pages inside `bytes` at `data` are in memory.
+size_t residentPages(const uint8_t* data, size_t bytes) {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (uintptr_t(data) + page - 1) / page * page, last = (uintptr_t(data) + bytes) / page * page;
+    if (last <= first) return 0;
+    std::vector<unsigned char> in((last - first) / page);
+    if (mincore(reinterpret_cast<void*>(first), last - first, in.data()) != 0) return 0;
+    return size_t(std::count_if(in.begin(), in.end(), [](unsigned char c) { return c & 1; }));
+}
+
+}  // namespace
+
+TEST_F(RenderTest, TheCaptureWriterKeepsItsBufferButNotItsPagesBetweenCaptures) {
+    CaptureWriter writer;
+    const size_t bytes = 768u * 1024u * 4u, pages = bytes / size_t(sysconf(_SC_PAGESIZE));
+    std::vector<uint8_t> first = writer.buffer(768, 1024);
+    std::fill(first.begin(), first.end(), 0x80);
+    const uint8_t* kept = first.data();
+    writer.write(dir_ + "/first.png", std::move(first), 768, 1024);
+    ASSERT_TRUE(writer.takeFinished(true).has_value());
+
+    // The same buffer for the next capture, its memory handed back in the meantime...
+    std::vector<uint8_t> second = writer.buffer(768, 1024);
+    EXPECT_EQ(second.data(), kept) << "a new buffer for each capture";
+    EXPECT_LT(residentPages(second.data(), bytes), pages / 10) << "the buffer stayed in memory between captures";
+    std::fill(second.begin(), second.end(), 0x40);
+    writer.write(dir_ + "/second.png", std::move(second), 768, 1024);
+    ASSERT_TRUE(writer.takeFinished(true).has_value());
+
+    // ...and brought back in by the writer's thread once a capture is announced, before the
+    // frame is read back into it.
+    writer.prepare(768, 1024);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (residentPages(kept, bytes) < pages - pages / 10 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
+    std::vector<uint8_t> third = writer.buffer(768, 1024);
+    EXPECT_EQ(third.data(), kept);
+    EXPECT_GT(residentPages(third.data(), bytes), pages - pages / 10) << "the read-back would fault its pages in";
 }

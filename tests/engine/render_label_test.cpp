@@ -138,3 +138,73 @@ TEST_F(RenderTest, MissingFontGivesEmptyLabelAndOneLogLine) {
     ASSERT_EQ(logs_.size(), 1u);
     EXPECT_NE(logs_[0].find("no-such-font.ttf"), std::string::npos) << logs_[0];
 }
+
+TEST_F(RenderTest, LabelsOfTheSameTextShareOneTextureAndAnyDifferenceGetsItsOwn) {
+    struct Look {
+        std::string text;
+        float size, boxW, boxH;
+        TextHAlignment h;
+    };
+    auto make = [](const Look& l) {
+        auto label = Label::createWithTTF(l.text, kFont, l.size);
+        label->setDimensions(l.boxW, l.boxH);
+        label->setAlignment(l.h, TextVAlignment::Top);
+        return label;
+    };
+    const Look base{"Do you want to leave?", 50, 650, 300, TextHAlignment::Center};
+    auto first = make(base);
+    const std::shared_ptr<Texture2D> texture = first->getRenderedText();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 650);
+    EXPECT_EQ(texture->getPixelsHigh(), 300);
+    // Made again, as each screen makes its pause panel: the same texture, not a new rendering,
+    // also once the first label is gone.
+    first.reset();
+    EXPECT_EQ(make(base)->getRenderedText(), texture);
+    // A label whose text changes to the kept one shows the kept texture.
+    auto changed = make({"Leave?", 50, 650, 300, TextHAlignment::Center});
+    changed->setString(base.text);
+    EXPECT_EQ(changed->getRenderedText(), texture);
+
+    const Look others[] = {{"Do you want to leave", 50, 650, 300, TextHAlignment::Center},
+                           {"Do you want to leave?", 40, 650, 300, TextHAlignment::Center},
+                           {"Do you want to leave?", 50, 651, 300, TextHAlignment::Center},
+                           {"Do you want to leave?", 50, 650, 301, TextHAlignment::Center},
+                           {"Do you want to leave?", 50, 650, 300, TextHAlignment::Left}};
+    for (const Look& other : others) {
+        auto label = make(other);
+        EXPECT_NE(label->getRenderedText(), texture)
+            << other.text << " " << other.size << " " << other.boxW << " x " << other.boxH << " " << int(other.h);
+    }
+}
+
+TEST_F(RenderTest, KeptLabelTextsAreBoundedAndTheLeastRecentlyUsedGoesFirst) {
+    auto make = [](const std::string& text, float box) {
+        auto label = Label::createWithTTF(text, kFont, 30);
+        label->setDimensions(box, box);
+        return label;
+    };
+    // Many small texts: the count is the bound; the oldest text is rendered anew, while one
+    // used all along is still kept.
+    auto oldest = make("text 0", 100);
+    const std::shared_ptr<Texture2D> oldestTexture = oldest->getRenderedText();
+    auto inUse = make("in use", 100);
+    const std::shared_ptr<Texture2D> inUseTexture = inUse->getRenderedText();
+    for (size_t i = 1; i <= 2 * Label::kKeptTexts; ++i) {
+        make("text " + std::to_string(i), 100);
+        make("in use", 100);
+        EXPECT_LE(Label::keptTexts(), Label::kKeptTexts);
+    }
+    EXPECT_EQ(make("in use", 100)->getRenderedText(), inUseTexture);
+    EXPECT_NE(make("text 0", 100)->getRenderedText(), oldestTexture);
+    // The evicted text still shows on the label that has it.
+    EXPECT_EQ(oldest->getRenderedText(), oldestTexture);
+
+    // Big texts: the bytes are the bound.
+    const float big = 700;  // 700 x 700 x 4 bytes, about 1.9 MiB
+    for (int i = 0; i < 8; ++i) {
+        make("big " + std::to_string(i), big)->getRenderedText();
+        EXPECT_LE(Label::keptTextBytes(), Label::kKeptTextBytes);
+    }
+    EXPECT_GE(Label::keptTextBytes(), size_t(big * big * 4));
+}

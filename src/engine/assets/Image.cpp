@@ -1,5 +1,8 @@
 #include "engine/assets/Image.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -44,6 +47,15 @@ void copyInto(Image& dst, const Image& src, int x, int y) {
     if (x1 <= x0) return;
     for (int row = y0; row < y1; ++row)
         std::memcpy(dst.row(row) + size_t(x0) * 4, src.row(row - y) + size_t(x0 - x) * 4, size_t(x1 - x0) * 4);
+}
+
+void giveBackPages(uint8_t* data, size_t bytes) {
+    static const long page = sysconf(_SC_PAGESIZE);
+    if (page <= 0) return;
+    const auto begin = uintptr_t(data), end = uintptr_t(data + bytes);
+    const uintptr_t first = (begin + uintptr_t(page) - 1) / uintptr_t(page) * uintptr_t(page);
+    const uintptr_t last = end / uintptr_t(page) * uintptr_t(page);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
 }  // namespace engine

@@ -31,4 +31,8 @@ bool premultiply(Image& image);
 // outside `dst` is left out.
 void copyInto(Image& dst, const Image& src, int x, int y);
 
+// Hands the whole pages inside [data, data + bytes) back to the system: their contents are not
+// read again (they read as zeros when next touched). The allocator's own words lie outside.
+void giveBackPages(uint8_t* data, size_t bytes);
+
 }  // namespace engine

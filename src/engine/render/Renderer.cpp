@@ -1,9 +1,6 @@
 // The compositor: what to draw of each frame, sent to the backend in batches.
 #include "engine/render/Renderer.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -16,17 +13,6 @@
 namespace engine {
 
 namespace {
-
-// Hands the whole pages inside [data, data + bytes) back to the system: their contents are not
-// read again. The allocator's own words lie outside the pixels.
-void giveBackPages(uint8_t* data, size_t bytes) {
-    static const long page = sysconf(_SC_PAGESIZE);
-    if (page <= 0) return;
-    const auto begin = uintptr_t(data), end = uintptr_t(data + bytes);
-    const uintptr_t first = (begin + uintptr_t(page) - 1) / uintptr_t(page) * uintptr_t(page);
-    const uintptr_t last = end / uintptr_t(page) * uintptr_t(page);
-    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
-}
 
 // Sends the pixels to the backend a strip of rows at a time. The driver's copy fills in as the
 // strips arrive; with `dropAsSent` the strips already sent are handed back to the system at
@@ -558,11 +544,22 @@ void Renderer::finish() {
     backend_->finish();
 }
 
-std::vector<uint8_t> Renderer::readPixelsOf(GpuTexture* target, int width, int height) {
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0);
-    if (!target) return pixels;
+void Renderer::readPixelsOf(GpuTexture* target, int width, int height, std::vector<uint8_t>& pixels) {
+    pixels.resize(size_t(width) * size_t(height) * 4);
+    if (!target) {
+        std::fill(pixels.begin(), pixels.end(), 0);
+        return;
+    }
     flush();
-    if (!backend_->readPixels(target, width, height, pixels.data())) log("renderer: cannot read a target's pixels");
+    if (!backend_->readPixels(target, width, height, pixels.data())) {
+        log("renderer: cannot read a target's pixels");
+        std::fill(pixels.begin(), pixels.end(), 0);
+    }
+}
+
+std::vector<uint8_t> Renderer::readPixelsOf(GpuTexture* target, int width, int height) {
+    std::vector<uint8_t> pixels;
+    readPixelsOf(target, width, height, pixels);
     return pixels;
 }
 
@@ -572,6 +569,10 @@ std::vector<uint8_t> Renderer::readTargetPixels(Texture2D& target) {
 
 std::vector<uint8_t> Renderer::readFramePixels() {
     return readPixelsOf(frame_, kFrameWidth, kFrameHeight);
+}
+
+void Renderer::readFramePixels(std::vector<uint8_t>& pixels) {
+    readPixelsOf(frame_, kFrameWidth, kFrameHeight, pixels);
 }
 
 bool Renderer::saveFramePNG(const std::string& fullPath) {

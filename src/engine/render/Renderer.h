@@ -105,6 +105,8 @@ public:
 
     // Pixels of the last drawn frame (premultiplied RGBA8, rows top to bottom, 768 × 1024).
     std::vector<uint8_t> readFramePixels();
+    // The same into `pixels`, resized to fit: a caller that keeps its buffer maps no new one.
+    void readFramePixels(std::vector<uint8_t>& pixels);
     bool saveFramePNG(const std::string& fullPath);
 
     // --- render targets (render textures) ---
@@ -159,6 +161,7 @@ private:
     // Counts the quads of `quads` meeting `box` that occlusion hid or cut there.
     void countShown(const std::vector<DrawnQuad>& quads, const PixelBox& box, const std::vector<ShownQuad>& shown);
     std::vector<uint8_t> readPixelsOf(GpuTexture* target, int width, int height);
+    void readPixelsOf(GpuTexture* target, int width, int height, std::vector<uint8_t>& pixels);
     // Queues one quad: corners as for drawQuad; `texels` is the part of the backend texture
     // drawn, in its pixels. Into the frame it is kept for endFrame; into a render texture it
     // joins the batch at once.

@@ -148,6 +148,8 @@ int runDesktop(Application& app, const WindowOptions& options) {
     Director& director = Director::getInstance();
     if (!director.getOpenGLView()) director.setOpenGLView(std::make_unique<GLView>(options.title));
     director.setRenderer(std::move(renderer));
+    // A person watches these frames: none waits for a capture's file.
+    director.setCaptureTiming(Director::CaptureTiming::WhenWritten);
     updateFrameSize(window);
     Platform::setInteractive(true);
     if (!app.applicationDidFinishLaunching()) return 0;

@@ -78,6 +78,13 @@ void play(const char* file) {
     Audio::getInstance().playEffect(file);
 }
 
+// What the cream's and the razor's snapshots draw, in order.
+std::vector<Node*> snapshotNodes(const BodyWaxing& w) {
+    std::vector<Node*> nodes{w.bgSprite, w.bg2Sprite, w.panelSprite, w.body1Sprite, w.body2Sprite};
+    nodes.insert(nodes.end(), w.bodyShapes.begin(), w.bodyShapes.end());
+    return nodes;
+}
+
 }  // namespace
 
 BodyWaxing::BodyWaxing() : kit::Screen(kit::TOOL_LEVEL_TRAITS) {}
@@ -169,6 +176,11 @@ bool BodyWaxing::buildContent() {
     // 11. Added after the foam and the shower: while it holds a snapshot it covers them too.
     scratchTexture = scratch.create(this, 2);
 
+    // The first strokes' ways of drawing, made in the screen's first frame after the one that
+    // shows it (its pictures uploaded, the screen before's gone) rather than in their frames.
+    scheduleOnce(
+        "warmUpStrokes", [this](float) { scratch.warmUp(snapshotNodes(*this), STAMP_SCALE); }, 0);
+
     // 12. The checkpoints of the cream and the razor, never seen.
     scratch.addTargets(this, paintTargetPositions, paintTargets, "paintTargets", {.scale = 1, .z = -20, .opacity = 0});
 
@@ -185,8 +197,7 @@ bool BodyWaxing::buildContent() {
 // --- snapshots ---
 
 void BodyWaxing::takeSnapshot() {
-    std::vector<Node*> nodes{bgSprite, bg2Sprite, panelSprite, body1Sprite, body2Sprite};
-    nodes.insert(nodes.end(), bodyShapes.begin(), bodyShapes.end());
+    const std::vector<Node*> nodes = snapshotNodes(*this);
     // The whole scene is drawn unsqueezed into the texture, then squeezed again.
     Scene* scene = getScene();
     const float sceneScaleY = scene ? scene->getScaleY() : 1.0f;

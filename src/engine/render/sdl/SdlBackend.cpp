@@ -3,6 +3,7 @@
 #include "engine/render/sdl/SdlBackend.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_opengl.h>
 
 #include <cstring>
 #include <vector>
@@ -129,6 +130,11 @@ bool SdlBackend::init(const WindowOptions& options, bool headless) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && std::strncmp(info.name, "opengl", 6) == 0)
         glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && std::strcmp(info.name, "opengl") == 0) {
+        glReadPixels_ = reinterpret_cast<decltype(glReadPixels_)>(SDL_GL_GetProcAddress("glReadPixels"));
+        glPixelStorei_ = reinterpret_cast<decltype(glPixelStorei_)>(SDL_GL_GetProcAddress("glPixelStorei"));
+        glGetError_ = reinterpret_cast<decltype(glGetError_)>(SDL_GL_GetProcAddress("glGetError"));
+    }
     scratch_ = createTexture(1, 1, true);
     return scratch_ != nullptr;
 }
@@ -236,8 +242,22 @@ bool SdlBackend::readPixels(GpuTexture* target, int width, int height, uint8_t* 
     }
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, target->sdl);
-    const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out, width * 4) == 0;
-    if (!read) log("renderer: cannot read pixels: %s", SDL_GetError());
+    bool read = false;
+    if (glReadPixels_ && glPixelStorei_ && glGetError_) {
+        // Straight into `out`: SDL's own read goes through a picture-sized buffer of its own,
+        // a fresh mapping (and its page faults) on every capture. Setting the target has bound
+        // its framebuffer, whose rows SDL keeps top to bottom.
+        while (glGetError_() != 0) {
+        }
+        glPixelStorei_(GL_PACK_ALIGNMENT, 4);
+        glPixelStorei_(GL_PACK_ROW_LENGTH, 0);
+        glReadPixels_(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+        read = glGetError_() == 0;
+        if (!read) log("renderer: cannot read pixels through GL");
+    } else {
+        read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out, width * 4) == 0;
+        if (!read) log("renderer: cannot read pixels: %s", SDL_GetError());
+    }
     SDL_SetRenderTarget(renderer_, previous);
     return read;
 }

@@ -49,6 +49,11 @@ private:
     GpuTexture* scratch_ = nullptr;  // 1 × 1, drawn into by releaseDestroyed
     bool headless_ = false;
     void (*glFinish_)() = nullptr;  // the GL driver's, when the renderer draws through GL
+    // The GL driver's, when the renderer draws through desktop GL: frames read straight into
+    // the caller's buffer.
+    void (*glReadPixels_)(int x, int y, int w, int h, unsigned format, unsigned type, void* out) = nullptr;
+    void (*glPixelStorei_)(unsigned name, int value) = nullptr;
+    unsigned (*glGetError_)() = nullptr;
     // A batch as SDL takes it, kept from batch to batch.
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
