@@ -320,8 +320,8 @@ int runWindowedAutoplay(const Options& options) {
 int runWindowed(const Options& options) {
 #ifdef ORVANDEL_HAS_WINDOW
     if (!displayAvailable()) {
-        std::cerr << "orvandel: no display to open a window on; run with --headless, or use scripts/play, "
-                     "which plays a headless tour where there is no display\n";
+        std::cerr << "orvandel: no display to open a window on; to watch the game play itself without one, run "
+                     "orvandel --headless --autoplay --shots DIR (a picture of every step, and DIR/index.html)\n";
         return 2;
     }
     if (options.autoplay) return runWindowedAutoplay(options);

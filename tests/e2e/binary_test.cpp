@@ -241,8 +241,9 @@ TEST(Binary, VersionAndAMissingDisplayExplainThemselves) {
     EXPECT_EQ(WEXITSTATUS(status), 2);
     const std::string err = e2e::readFile(dir.path() / "err");
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
-    EXPECT_NE(err.find("scripts/play"), std::string::npos) << err;
+    // What an installed game can do: the tree's scripts are not installed.
+    EXPECT_NE(err.find("orvandel --headless --autoplay --shots DIR"), std::string::npos) << err;
+    EXPECT_EQ(err.find("scripts/"), std::string::npos) << err;
 }
 
 TEST(Binary, HeadlessWithoutScriptRunsAndExitsZero) {
