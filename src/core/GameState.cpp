@@ -14,6 +14,7 @@ bool isGogglesApplied = false;
 bool isStickerApplied = false;
 bool is_loading = false;
 HintHelper* hint = nullptr;
+bool progressNoticeDismissed = false;
 
 namespace core {
 
@@ -32,6 +33,7 @@ void resetGameState() {
     isStickerApplied = false;
     is_loading = false;
     hint = nullptr;
+    progressNoticeDismissed = false;
 }
 
 void visitGameState(const GameStateVisitor& visitor) {
@@ -52,6 +54,7 @@ void visitGameState(const GameStateVisitor& visitor) {
         visitor.boolean("isStickerApplied", isStickerApplied);
         visitor.boolean("is_loading", is_loading);
         visitor.boolean("hint", hint != nullptr);
+        visitor.boolean("progressNoticeDismissed", progressNoticeDismissed);
     }
 }
 

@@ -19,7 +19,8 @@ extern int BgNo;
 extern bool isGogglesApplied;
 extern bool isStickerApplied;
 extern bool is_loading;
-extern HintHelper* hint;  // the body-waxing screen's hint overlay; never owned here
+extern HintHelper* hint;              // the body-waxing screen's hint overlay; never owned here
+extern bool progressNoticeDismissed;  // the notice that progress cannot be kept was put away
 
 namespace core {
 

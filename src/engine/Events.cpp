@@ -1,4 +1,4 @@
-// Event dispatch: one touch at a time, listeners asked top-most first, nobody swallows.
+// Event dispatch: one touch at a time, listeners asked top-most first until one swallows it.
 #include "engine/Events.h"
 
 #include <algorithm>
@@ -87,6 +87,7 @@ void EventDispatcher::dispatchTouchBegan(Vec2 view, const Node* scene) {
     touch_.location_ = loc;
     touch_.previous_ = loc;
     touch_.start_ = loc;
+    touch_.swallowed_ = false;
     const uint64_t serial = ++touchSerial_;
     // Stops once the touch is over (a handler cancelled it, or ended it and began another):
     // a listener asked later would see a began whose end never comes, and its claim would
@@ -96,6 +97,7 @@ void EventDispatcher::dispatchTouchBegan(Vec2 view, const Node* scene) {
         if (!current()) break;
         if (!alive(e.get()) || !e->touch.onTouchBegan) continue;
         if (e->touch.onTouchBegan(&touch_) && current() && alive(e.get())) claimants_.push_back(e);
+        if (touch_.isSwallowed()) break;
     }
 }
 

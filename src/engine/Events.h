@@ -1,4 +1,5 @@
-// Touch and key input: one touch at a time, listeners bound to nodes, no swallowing.
+// Touch and key input: one touch at a time, listeners bound to nodes; a listener may keep a
+// touch from those below it.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -21,7 +22,13 @@ public:
     Vec2 getStartLocation() const { return start_; }
     int getId() const { return 0; }
 
+    // From a began handler: the listeners below this one are not asked about this touch (a
+    // popup's button must not also work the level under it). Whoever was asked keeps its claim.
+    void swallow() { swallowed_ = true; }
+    bool isSwallowed() const { return swallowed_; }
+
     Vec2 viewLocation_, location_, previous_, start_;
+    bool swallowed_ = false;
 };
 
 enum class KeyCode { None, Back, Escape, Backspace, Enter, Space, F11, Other };
@@ -56,8 +63,8 @@ public:
 
     // Called by the director when it dispatches the frame's input. Only one touch at a time:
     // a began while another touch is down is ignored. A began and a key go to the listeners
-    // of `scene` (the running one), in its drawing order; the rest of a touch goes to those
-    // that claimed its began.
+    // of `scene` (the running one), in its drawing order, until one swallows the touch; the
+    // rest of a touch goes to those that claimed its began.
     void dispatchTouchBegan(Vec2 viewLocation, const Node* scene);
     void dispatchTouchMoved(Vec2 viewLocation);
     void dispatchTouchEnded(Vec2 viewLocation);

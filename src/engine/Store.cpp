@@ -243,6 +243,7 @@ void Store::open(const std::string& directory) {
     const std::string immutable = "file:" + path_ + "?immutable=1";
     const bool read = openFile(SQLITE_OPEN_READONLY, nullptr, readReason, readTrouble) ||
                       openFile(SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, immutable.c_str(), readReason, readTrouble);
+    progressMayBeLost_ = true;
     log("store: %s %s (%s); %s, and progress will not be kept this time", path_.c_str(),
         trouble == Trouble::Busy ? "is busy" : "cannot be written", reason.c_str(),
         read ? "the game runs on its saved values" : "the game runs on the defaults");
@@ -252,6 +253,7 @@ void Store::openDamaged(const std::string& reason) {
     const auto salvaged = salvageRows();
     const std::string aside = moveAside();
     if (aside.empty()) {
+        progressMayBeLost_ = true;
         log("store: %s is damaged (%s) and cannot be moved aside; values are kept in memory only", path_.c_str(),
             reason.c_str());
         values_ = salvaged;
@@ -260,6 +262,7 @@ void Store::openDamaged(const std::string& reason) {
     std::string again;
     Trouble trouble;
     if (!openFile(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr, again, trouble)) {
+        progressMayBeLost_ = true;
         log("store: %s is damaged (%s), kept as %s; cannot create a new one (%s); values are kept in memory only",
             path_.c_str(), reason.c_str(), aside.c_str(), again.c_str());
         values_ = salvaged;
@@ -285,6 +288,7 @@ void Store::close() {
     saveTrouble_.clear();
     failingFor_ = retryIn_ = 0;
     troubleSaid_ = false;
+    progressMayBeLost_ = false;
 }
 
 bool Store::getBoolForKey(const std::string& key, bool defaultValue) const {
@@ -383,6 +387,7 @@ void Store::sayProgressMayBeLost(const std::string& why) {
     // Once a run: a full disk fails every save the same way.
     if (troubleSaid_) return;
     troubleSaid_ = true;
+    progressMayBeLost_ = true;
     log("store: cannot save %s: %s; progress may not be kept", path_.c_str(), why.c_str());
 }
 

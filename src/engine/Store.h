@@ -39,6 +39,9 @@ public:
     // Flushed values that are not in the file yet (it was busy or could not be written): the
     // game runs on them while they are tried again.
     bool isSavePending() const { return !unsaved_.empty(); }
+    // The store has said (in the log) that progress will not or may not be kept: it could not
+    // be opened for writing, or a save failed for good. Stays set until close().
+    bool progressMayBeLost() const { return progressMayBeLost_; }
 
     using Value = std::variant<bool, int, float>;
     const std::map<std::string, Value>& entries() const { return values_; }
@@ -76,6 +79,7 @@ private:
     std::string saveTrouble_;                 // why the last save failed
     float failingFor_ = 0, retryIn_ = 0;      // seconds of frames
     bool troubleSaid_ = false;
+    bool progressMayBeLost_ = false;
     std::set<std::string> unreadable_;
     std::string path_;
     int busyTimeoutMs_ = 3000;

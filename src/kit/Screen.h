@@ -67,13 +67,17 @@ private:
     ScreenTraits traits_;
 };
 
+// Each frame while `screen` runs: shows the progress notice over its scene when it is due
+// (kit/ProgressNotice.h).
+void watchForProgressNotice(engine::Layer* screen);
+
 // A screen's createScene: an empty scene with one T, or nothing when T fails
 // to initialise. `sceneAnchor` is (0.5, 1.0) for the main screen and the level map.
 template <class T>
 std::unique_ptr<engine::Scene> makeScene(engine::Vec2 sceneAnchor = {0.5f, 0.5f}) {
     auto scene = engine::Scene::create();
     auto layer = std::make_unique<T>();
-    if (layer->init()) scene->addChild(std::move(layer));
+    if (layer->init()) watchForProgressNotice(scene->addChild(std::move(layer)));
     scene->setAnchorPoint(sceneAnchor);
     return scene;
 }

@@ -64,6 +64,8 @@ bool SettingPanel::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
     if (popupShown) {
         // The popup's buttons are in popupLayer, which sits at (0, 0) while open: same space as touchPoint.
+        // A tap on one of them is the popup's alone: the level's tool or backdrop beneath is not worked too.
+        if (touches(yesButton) || touches(noButton) || touches(popupMoreGamesButton)) touch->swallow();
         if (touches(yesButton)) {
             core::bridge().hideBoxAd();
             core::bridge().showBanner(1);

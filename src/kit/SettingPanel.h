@@ -1,5 +1,6 @@
 // The pause button every level embeds, and its leave-the-level popup (yes, no, more games).
-// Opening the popup swaps the banner ad for a box ad; closing it swaps them back.
+// Opening the popup swaps the banner ad for a box ad; closing it swaps them back. The level
+// beneath keeps its touches, except those on the popup's buttons.
 #pragma once
 #include <memory>
 

@@ -115,6 +115,21 @@ bool checkResources(const std::string& folder) {
     return true;
 }
 
+// A data folder given on the command line must be a folder, or one that can be made: a file
+// there would leave the game running on defaults, with nowhere to keep anything.
+bool checkDataFolder(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code made, seen;
+    fs::create_directories(folder, made);
+    if (fs::is_directory(folder, seen)) return true;
+    if (fs::exists(folder, seen))
+        std::cerr << "orvandel: the data folder '" << folder << "' is a file, not a folder (see --data-dir)\n";
+    else
+        std::cerr << "orvandel: the data folder '" << folder << "' cannot be made: " << made.message()
+                  << " (see --data-dir)\n";
+    return false;
+}
+
 // Headless runs end on SIGTERM and SIGINT with the shell's status for them. Nothing unflushed
 // is worth keeping, and the store survives being cut off at any moment.
 void endOnTerminationSignals() {
@@ -413,6 +428,7 @@ int main(int argc, char** argv) {
     if (!options.script.empty() || options.monkey) options.headless = true;
     if (options.autoplay && !displayWanted()) options.headless = true;
     if (!checkResources(options.resources)) return 2;
+    if (!options.dataDir.empty() && !checkDataFolder(options.dataDir)) return 2;
     if (options.headless) {
         endOnTerminationSignals();
         return runHeadless(options);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,8 +56,10 @@ private:
     std::filesystem::path path_;
 };
 
-// Runs the binary with `args` in the working directory `cwd`.
-inline RunResult runOrvandel(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
+// Runs the binary with `args` in the working directory `cwd`; `inChild`, if given, runs in the
+// child just before the binary starts (to drop privileges, say).
+inline RunResult runOrvandel(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                             const std::function<void()>& inChild = {}) {
     const std::filesystem::path outPath = cwd / ".stdout", errPath = cwd / ".stderr";
     RunResult result;
     const pid_t pid = fork();
@@ -75,6 +78,7 @@ inline RunResult runOrvandel(const std::vector<std::string>& args, const std::fi
         argv.push_back(nullptr);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (inChild) inChild();
         execv(binary.c_str(), argv.data());
         _exit(127);
     }

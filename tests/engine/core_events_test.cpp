@@ -56,6 +56,33 @@ TEST_F(CoreEvents, TopMostAskedFirstNobodySwallowsClaimantsGetTheRest) {
                                              "front2:ended", "back:ended"}));
 }
 
+// A listener that swallows a touch keeps it from the listeners below, for that touch only;
+// those above it were asked and keep their claims.
+TEST_F(CoreEvents, ASwallowedTouchStopsAtTheSwallowerForThatTouchOnly) {
+    Node* back = scene->addChild(Node::create(), 0);
+    Node* middle = scene->addChild(Node::create(), 1);
+    Node* top = scene->addChild(Node::create(), 2);
+    listen(back, "back", true);
+    listen(top, "top", true);
+    bool swallowNext = true;
+    EventDispatcher::getInstance().addTouchListener(
+        middle, TouchListener{[&](Touch* t) {
+                                  log.push_back("middle:began");
+                                  if (swallowNext) t->swallow();
+                                  swallowNext = false;
+                                  return true;
+                              },
+                              [&](Touch*) { log.push_back("middle:moved"); },
+                              [&](Touch*) { log.push_back("middle:ended"); }, nullptr});
+    touch({100, 100});
+    EXPECT_EQ(log, (std::vector<std::string>{"top:began", "middle:began", "top:moved", "middle:moved", "top:ended",
+                                             "middle:ended"}));
+    log.clear();
+    touch({100, 100});
+    EXPECT_EQ(log, (std::vector<std::string>{"top:began", "middle:began", "back:began", "top:moved", "middle:moved",
+                                             "back:moved", "top:ended", "middle:ended", "back:ended"}));
+}
+
 TEST_F(CoreEvents, OneTouchAtATimeAndTheLocationIsInDesignSpace) {
     std::vector<Vec2> seen;
     EventDispatcher::getInstance().addTouchListener(

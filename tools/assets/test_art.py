@@ -294,7 +294,7 @@ def png_alpha_edges(data):
 # at a screen edge or behind something), and the edges they may touch: top, bottom, left, right.
 MEETS_EDGE = {
     "Brush copy.png": "tblr", "BeardView_panel.png": "blr", "SV_Bad1.png": "lr", "SV_Character.png": "b",
-    "SV_WatchPart2.png": "b", "SV_WatchPart3.png": "b", "SV_WatchPart4.png": "b", "BeardView_Dirt1.png": "tl",
+    "SV_WatchPart2.png": "b", "SV_WatchPart3.png": "b", "SV_WatchPart4.png": "b",
     "BeardView_DirtLeaf2.png": "l", "BeardView_DirtLeaf4.png": "b",
     # Grooming tools whose outline still just meets the box; not redrawn yet.
     "BeardView_Tool3.png": "b", "BeardView_UseTool_3.png": "b", "Wax_Tool2.png": "b", "Wax_UseTool2.png": "b",

@@ -71,7 +71,7 @@ def splat(x, y, r, seed):
 def dirt(n):
     if n == 1:  # on the beard, around the mouth
         body = "".join(splat(x, y, 30, i) for i, (x, y) in enumerate(BEARD_MUD))
-        return g.crop(383, 455.09, 320, 240, body)
+        return g.crop(383, 455.09, 360, 330, body)
     if n == 2:  # a smear on the nose bridge, between the eyes
         return g.crop(398.97, 644.78, 60, 50, splat(396, 646, 13, 9))
     body = "".join(splat(x, y, 34, 20 + i) for i, (x, y) in enumerate(HAIR_MUD))

@@ -1,4 +1,5 @@
-"""Pictures every level shares: hint hand and arrow, pause button and its popup, done, shade."""
+"""Pictures every level shares: hint hand and arrow, pause button and its popup, done, shade, and
+the card that says progress cannot be kept."""
 from lib import style as S
 
 
@@ -62,6 +63,15 @@ def shade():
     return S.backdrop(veil(0, S.H), squeeze=S.SQUEEZE_TALL, under=veil(-200, S.H + 400))
 
 
+def notice_panel():
+    # The card of the progress notice: plain and light, so its dark text reads at a glance; a
+    # small yellow warning sign in its top left corner.
+    w, h = 480, 170
+    body = S.rect(4, 4, w - 8, h - 8, "#fff8e7", rx=26)
+    body += S.circle(30, 30, 18, S.YELLOW, sw=4) + S.text(30, 40, "!", 28, fill=S.INK, stroke=None)
+    return S.svg(w, h, body)
+
+
 def generate():
     return {
         "Hand.png": hand(),
@@ -73,4 +83,6 @@ def generate():
         "popup_more_games.png": S.button(220, 96, "MORE", S.ORANGE, size=40),
         "done.png": done(),
         "Common_Transperent.png": shade(),
+        "Notice_Panel.png": notice_panel(),
+        "Notice_OK.png": S.button(96, 64, "OK", S.GREEN, size=30),
     }
