@@ -1,5 +1,6 @@
 // The settings a parent sets once: the lines of a settings file, good and bad; the files one
-// beneath the other; the photos folder found as the desktop finds it.
+// beneath the other; the photos folder found as the desktop finds it; and what music, sound and
+// verbose do to a run.
 #include "core/Settings.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "core/AdsBridge.h"
+#include "core/GameState.h"
+#include "engine/Audio.h"
+#include "engine/Sprite.h"
 #include "platform/UserFolders.h"
+#include "platform/bridge/DesktopBridge.h"
+#include "platform/qa/TestHost.h"
+#include "screens/menus/Main_screen.h"
 
 namespace fs = std::filesystem;
 
@@ -207,6 +215,73 @@ TEST(PhotosFolder, WithoutHomeItIsInTheAccountsHomeNeverTheCurrentFolder) {
     const std::string folder = platform::photosFolder("");
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.front(), '/') << folder;
+}
+
+// What the settings do to a run, through the same host the QA scripts use.
+class SettingsRunTest : public ::testing::Test {
+protected:
+    // The title as a run starts it (after boot or relaunch).
+    Main_screen* title() {
+        host.advance(1.2);  // the splash
+        auto* screen = host.screenAs<Main_screen>();
+        EXPECT_NE(screen, nullptr);
+        host.advance(1.0);
+        return screen;
+    }
+    void tapOn(const engine::Sprite* sprite) {
+        const engine::Vec2 at = sprite->getParent()->convertToWorldSpace(sprite->getPosition());
+        host.tap(at.x, at.y);
+    }
+    qa::TestHost host{qa::HostOptions{.renderer = false}};
+};
+
+TEST_F(SettingsRunTest, MusicFalseStartsWithTheTitlesToggleOffWhichStillTurnsItOn) {
+    core::settings().music = false;
+    host.boot();
+    Main_screen* screen = title();
+    ASSERT_NE(screen, nullptr);
+    auto& audio = engine::Audio::getInstance();
+    EXPECT_EQ(sound, 0);
+    EXPECT_EQ(screen->soundButton->getImageName(), "MS_sound-off.png");
+    EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.0f);
+    tapOn(screen->soundButton);
+    EXPECT_EQ(sound, 1);
+    EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.5f);
+    // A relaunch is a new run: the setting holds again.
+    host.relaunch();
+    EXPECT_EQ(sound, 0);
+}
+
+TEST_F(SettingsRunTest, SoundFalseSilencesEveryEffectButNotTheMusic) {
+    for (const bool effects : {true, false}) {
+        SCOPED_TRACE(effects ? "sound = true" : "sound = false");
+        core::settings().sound = effects;
+        host.relaunch();
+        Main_screen* screen = title();
+        ASSERT_NE(screen, nullptr);
+        tapOn(screen->soundButton);  // a tap sound
+        tapOn(screen->playButton);   // the play burst's sound
+        host.advance(1.5);
+        EXPECT_EQ(host.sceneName(), "Level_screen");
+        EXPECT_EQ(host.sounds().empty(), !effects) << host.sounds().size() << " effects";
+        EXPECT_TRUE(engine::Audio::getInstance().isBackgroundMusicPlaying());
+    }
+}
+
+TEST_F(SettingsRunTest, TheAdRequestsReachTheTerminalOnlyWhenVerbose) {
+    core::setBridge(std::make_unique<platform::DesktopBridge>());
+    const auto adLines = [&] {
+        const auto lines = host.logLines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("ads bridge: show_interstitial") != std::string::npos;
+        });
+    };
+    core::bridge().showInterstitial();
+    EXPECT_EQ(adLines(), 0);
+    core::settings().verbose = true;
+    core::bridge().showInterstitial();
+    EXPECT_EQ(adLines(), 1);
+    core::setBridge(std::make_unique<core::RecordingBridge>());
 }
 
 }  // namespace
