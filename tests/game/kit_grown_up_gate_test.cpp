@@ -12,8 +12,10 @@
 #include "engine/Events.h"
 #include "engine/Platform.h"
 #include "kit/GrownUpGate.h"
+#include "kit/Helpers.h"
 #include "kit/Screen.h"
 #include "platform/qa/Monkey.h"
+#include "platform/qa/Seen.h"
 #include "platform/qa/TestHost.h"
 
 using engine::Vec2;
@@ -214,6 +216,16 @@ TEST_F(GrownUpGateTest, WhileOpenNothingBeneathHearsATouchOrAKeyAndItsCloseAndBa
     EXPECT_FALSE(gate->isOpen());
     EXPECT_EQ(opened(), 0);
     EXPECT_EQ(stage->touchesHeard, 1);
+}
+
+// The bot and the monkey aim only at what a finger can reach: nothing under the open gate.
+TEST_F(GrownUpGateTest, WhatLiesUnderTheOpenGateIsOutOfReach) {
+    kit::createNamedSprite(stage, "Gate_Dot.png", {100, 100}, "beneath", 1, 0);
+    EXPECT_FALSE(qa::seeNode("beneath")->reachable());
+    EXPECT_TRUE(qa::seeNode("gateHoldButton")->reachable());
+    gate->close();
+    EXPECT_TRUE(qa::seeNode("beneath")->reachable());
+    EXPECT_FALSE(qa::seeNode("gateHoldButton")->reachable()) << "parked";
 }
 
 // The monkey's own taps, drags, holds, double taps, pauses and back keys, 100 of them at the gate,
