@@ -4,6 +4,8 @@
 #include "core/AdsBridge.h"
 #include "core/GameState.h"
 #include "core/PersistedKeys.h"
+#include "core/Settings.h"
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Store.h"
 #include "screens/Redirect.h"
@@ -26,6 +28,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (!director.getOpenGLView()) director.setOpenGLView(std::make_unique<engine::GLView>("Orvandel"));
     director.setDisplayStats(false);
     director.setAnimationInterval(1.0f / 60);
+
+    // A parent's settings: the title's toggle starts where `music` puts it, and `sound` silences
+    // every effect for the whole run.
+    sound = core::settings().music ? 1 : 0;
+    engine::Audio::getInstance().setEffectsOn(core::settings().sound);
 
     auto& store = engine::Store::getInstance();
     store.setBoolForKey(core::keys::IS_REQUESTED_HINT, false);  // flushed with "adScaleRatio" below

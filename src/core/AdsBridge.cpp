@@ -68,9 +68,4 @@ void setBridge(std::unique_ptr<AdsBridge> bridge) {
     current() = bridge ? std::move(bridge) : std::make_unique<RecordingBridge>();
 }
 
-WebPages& webPages() {
-    static WebPages pages;
-    return pages;
-}
-
 }  // namespace core

@@ -35,11 +35,4 @@ protected:
     void perform(const std::string&, const std::string&) override {}
 };
 
-// The two web pages, changeable by flag.
-struct WebPages {
-    std::string privacyPolicy = "https://orvandel.example/privacy";
-    std::string developerPage = "https://orvandel.example/games";
-};
-WebPages& webPages();
-
 }  // namespace core

@@ -39,8 +39,13 @@ public:
     void resumeAllEffects();
     bool isEffectPlaying(unsigned id) const;
 
+    // Off: effects are neither played nor journaled (a parent turned them off); playEffect still
+    // returns an id, of an effect that never plays. Music is not affected.
+    void setEffectsOn(bool on) { effectsOn_ = on; }
+    bool effectsOn() const { return effectsOn_; }
+
     const std::vector<SoundEffectRecord>& getEffectJournal() const { return journal_; }
-    void reset();  // stops everything, clears the journal and the cache (between tests)
+    void reset();  // stops everything, clears the journal and the cache, effects on (between tests)
 
 private:
     struct Impl;
@@ -48,6 +53,7 @@ private:
     std::vector<SoundEffectRecord> journal_;
     std::string musicFile_;
     bool musicPlaying_ = false, musicPaused_ = false;
+    bool effectsOn_ = true;
     float musicVolume_ = 1.0f;
     unsigned nextId_ = 1;
 };

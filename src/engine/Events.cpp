@@ -1,4 +1,5 @@
-// Event dispatch: one touch at a time, listeners asked top-most first until one swallows it.
+// Event dispatch: one touch at a time, listeners asked top-most first until one swallows it; a
+// modal node, while it runs, is asked alone.
 #include "engine/Events.h"
 
 #include <algorithm>
@@ -63,7 +64,16 @@ void EventDispatcher::addKeyListener(const Node* owner, KeyListener listener) {
     keyListeners_.push_back(std::move(e));
 }
 
+std::vector<std::shared_ptr<EventDispatcher::Entry>> EventDispatcher::offeredTo(
+    const std::vector<std::shared_ptr<Entry>>& listeners, const Node* scene) const {
+    auto ordered = inDispatchOrder(listeners, scene);
+    if (modal_ && nodeQueries().isRunning(modal_))
+        std::erase_if(ordered, [this](const std::shared_ptr<Entry>& e) { return e->owner != modal_; });
+    return ordered;
+}
+
 void EventDispatcher::removeListenersFor(const Node* owner) {
+    if (owner == modal_) modal_ = nullptr;
     // Marked dead as well as dropped: a dispatch in progress holds its own copies.
     auto drop = [owner](std::vector<std::shared_ptr<Entry>>& list) {
         std::erase_if(list, [owner](const std::shared_ptr<Entry>& e) {
@@ -93,7 +103,7 @@ void EventDispatcher::dispatchTouchBegan(Vec2 view, const Node* scene) {
     // a listener asked later would see a began whose end never comes, and its claim would
     // count for a touch that is gone.
     auto current = [&] { return touchDown_ && touchSerial_ == serial; };
-    for (const auto& e : inDispatchOrder(touchListeners_, scene)) {
+    for (const auto& e : offeredTo(touchListeners_, scene)) {
         if (!current()) break;
         if (!alive(e.get()) || !e->touch.onTouchBegan) continue;
         if (e->touch.onTouchBegan(&touch_) && current() && alive(e.get())) claimants_.push_back(e);
@@ -146,7 +156,7 @@ void EventDispatcher::finishTouch(Vec2 view, bool cancelled) {
 
 void EventDispatcher::dispatchKeyPressed(KeyCode key, const Node* scene) {
     if (!enabled_) return;
-    for (const auto& e : inDispatchOrder(keyListeners_, scene)) {
+    for (const auto& e : offeredTo(keyListeners_, scene)) {
         if (alive(e.get()) && e->key.onKeyPressed) e->key.onKeyPressed(key);
     }
 }
@@ -154,7 +164,7 @@ void EventDispatcher::dispatchKeyPressed(KeyCode key, const Node* scene) {
 void EventDispatcher::dispatchKeyReleased(KeyCode key, const Node* scene) {
     if (!enabled_) return;
     if (key == KeyCode::Escape || key == KeyCode::Backspace) key = KeyCode::Back;
-    for (const auto& e : inDispatchOrder(keyListeners_, scene)) {
+    for (const auto& e : offeredTo(keyListeners_, scene)) {
         if (alive(e.get()) && e->key.onKeyReleased) e->key.onKeyReleased(key);
     }
 }
@@ -172,6 +182,7 @@ void EventDispatcher::reset() {
     claimants_.clear();
     touchDown_ = false;
     enabled_ = true;
+    modal_ = nullptr;
     touch_ = Touch();
 }
 

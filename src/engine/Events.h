@@ -57,6 +57,11 @@ public:
     void addKeyListener(const Node* owner, KeyListener listener);
     void removeListenersFor(const Node* owner);
 
+    // While the modal node runs (a grown-up gate over the game), a touch that begins and every
+    // key go to its listeners only: nothing beneath it reacts. Null (or its end) lifts it.
+    void setModal(const Node* owner) { modal_ = owner; }
+    const Node* modal() const { return modal_; }
+
     // The global switch: while off, every event is dropped.
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
@@ -83,6 +88,10 @@ public:
 private:
     void finishTouch(Vec2 viewLocation, bool cancelled);
     std::vector<std::shared_ptr<Entry>> touchListeners_, keyListeners_;
+    // The listeners a began or a key is offered to: those of `scene`, or the modal node's alone.
+    std::vector<std::shared_ptr<Entry>> offeredTo(const std::vector<std::shared_ptr<Entry>>& listeners,
+                                                  const Node* scene) const;
+    const Node* modal_ = nullptr;
     bool enabled_ = true;
     bool touchDown_ = false;
     uint64_t touchSerial_ = 0;  // one per began, so a dispatch can tell its touch is over

@@ -66,7 +66,8 @@ void Screen::onTouchEnded(engine::Touch* touch) {
 }
 
 bool Screen::touches(const engine::Node* node) const {
-    return node->getBoundingBox().containsPoint(touchPoint);
+    // A button that was never made (a link without an address) is never touched.
+    return node && node->getBoundingBox().containsPoint(touchPoint);
 }
 
 bool Screen::touchesUsable(const engine::Node* node) const {

@@ -49,7 +49,7 @@ public:
     void onTouchEnded(engine::Touch* touch) override;
     void onTouchCancelled(engine::Touch* touch) override { onTouchEnded(touch); }
 
-    // touchPoint lies in the node's box (a box in this layer's space).
+    // touchPoint lies in the node's box (a box in this layer's space); never for a null node.
     bool touches(const engine::Node* node) const;
     // ...and the node is USABLE.
     bool touchesUsable(const engine::Node* node) const;

@@ -2,9 +2,10 @@
 
 #include "core/AdsBridge.h"
 #include "core/SceneRoutes.h"
+#include "core/Settings.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
-#include "engine/Platform.h"
+#include "kit/GrownUpGate.h"
 #include "kit/Helpers.h"
 
 using namespace engine;
@@ -36,8 +37,10 @@ bool SettingPanel::buildContent() {
 
     yesButton = kit::createNamedSprite(popupLayer, "Popup_YES.png", {134, 62}, "yesButton");
     noButton = kit::createNamedSprite(popupLayer, "Popup_NO.png", {634, 62}, "noButton");
-    popupMoreGamesButton =
-        kit::createNamedSprite(popupLayer, "popup_more_games.png", {384, 62}, "popupMoreGamesButton");
+    if (kit::linkOffered(core::settings().developerUrl))
+        popupMoreGamesButton =
+            kit::createNamedSprite(popupLayer, "popup_more_games.png", {384, 62}, "popupMoreGamesButton");
+    gate = kit::GrownUpGate::embed(this, 200);
     return true;
 }
 
@@ -81,10 +84,13 @@ bool SettingPanel::onTouchBegan(Touch* touch) {
             closePopup();
         } else if (touches(popupMoreGamesButton)) {
             kit::TapSound();
-            Platform::openURL(core::webPages().developerPage);
-            core::bridge().hideBoxAd();
-            core::bridge().showBanner(1);
-            closePopup();
+            // The popup closes as its no button closes it, but only once the page is open: a
+            // grown-up who gives up at the gate finds the popup still there.
+            kit::openLinkThroughGate(gate, core::settings().developerUrl, [this] {
+                core::bridge().hideBoxAd();
+                core::bridge().showBanner(1);
+                closePopup();
+            });
         }
     } else if (touches(pauseButton)) {
         openPopup(1);

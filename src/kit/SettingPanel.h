@@ -9,6 +9,10 @@
 #include "engine/Sprite.h"
 #include "kit/Screen.h"
 
+namespace kit {
+class GrownUpGate;
+}
+
 class SettingPanel : public kit::Screen {
 public:
     static constexpr const char* MESSAGE = "All Changes Will Be Lost, Do you Want to Exit?";
@@ -29,7 +33,8 @@ public:
     engine::Label* messageLabel = nullptr;
     engine::Sprite* yesButton = nullptr;
     engine::Sprite* noButton = nullptr;
-    engine::Sprite* popupMoreGamesButton = nullptr;
+    engine::Sprite* popupMoreGamesButton = nullptr;  // null without a developer page to open
+    kit::GrownUpGate* gate = nullptr;
 
     // The level is being left another way (its done button): an open popup closes with the
     // same ad calls as its no button, so the box ad never outlives the level.

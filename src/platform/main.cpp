@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "core/Settings.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
@@ -29,6 +32,7 @@
 #include "engine/Store.h"
 #include "engine/render/Renderer.h"
 #include "platform/MemoryPolicy.h"
+#include "platform/UserFolders.h"
 #include "platform/bridge/DesktopBridge.h"
 #include "platform/qa/Autoplay.h"
 #include "platform/qa/Monkey.h"
@@ -43,16 +47,12 @@
 
 namespace {
 
-constexpr const char* USAGE =
+constexpr const char* USAGE_RUN =
     "usage: orvandel [options]\n"
     "  --headless            no window, silent audio, virtual clock in exact 1/60 s frames\n"
     "  --script FILE         play a QA script, then exit (with --headless)\n"
     "  --data-dir DIR        writable directory (store, screenshot.png)\n"
     "  --resources DIR       asset folder\n"
-    "  --window WxH          window size in pixels (default 576x768)\n"
-    "  --fullscreen          start in fullscreen\n"
-    "  --privacy-url URL     the privacy-policy page\n"
-    "  --developer-url URL   the developer page\n"
     "  --monkey N            N random touches, drags and back keys on every screen (headless)\n"
     "  --seed S              the monkey's seed (default 1); the same seed replays the same events\n"
     "  --draw                with --monkey or --autoplay: draw every frame too (a hundred times slower)\n"
@@ -62,10 +62,20 @@ constexpr const char* USAGE =
     "  --version             the version\n"
     "  --help                this text\n";
 
+constexpr const char* USAGE_SETTINGS =
+    "settings, each also a line `KEY = VALUE` of /etc/orvandel.conf or, over it, of\n"
+    "$XDG_CONFIG_HOME/orvandel/orvandel.conf (~/.config/orvandel/orvandel.conf); the command line\n"
+    "wins over both. --KEY=VALUE or --KEY VALUE, for true/false also --KEY and --noKEY; a '-' may\n"
+    "stand for '_' (--privacy-url):\n";
+
+std::string usage() {
+    return USAGE_RUN + std::string(USAGE_SETTINGS) + core::settingsHelp();
+}
+
 struct Options {
     bool headless = false;
     std::string script, dataDir, resources, shots, dump;
-    engine::WindowOptions window;
+    engine::WindowOptions window;  // from the settings
     uint64_t monkey = 0, seed = 1;
     bool draw = false, autoplay = false;
 };
@@ -78,25 +88,52 @@ bool displayWanted() {
 }
 
 int usageError(const std::string& message) {
-    std::cerr << "orvandel: " << message << "\n" << USAGE;
+    std::cerr << "orvandel: " << message << "\n" << usage();
     return 2;
 }
 
-// "WxH" with both sides from 1 to 16384 pixels; digits only, so nothing can overflow.
-bool parseWindowSize(const std::string& text, int& width, int& height) {
-    const auto x = text.find_first_of("xX");
-    if (x == std::string::npos) return false;
-    const auto side = [](std::string_view digits, int& out) {
-        if (digits.empty() || digits.size() > 5) return false;
-        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
-        return ec == std::errc() && end == digits.data() + digits.size() && out >= 1 && out <= 16384;
-    };
-    const std::string_view all(text);
-    int w = 0, h = 0;
-    if (!side(all.substr(0, x), w) || !side(all.substr(x + 1), h)) return false;
-    width = w;
-    height = h;
-    return true;
+struct CommandLineSetting {
+    std::string key, value;
+};
+
+enum class SettingArgument { NotASetting, Taken, Bad };
+
+// `--KEY=VALUE`, `--KEY VALUE`, and for a true/false key also `--KEY` (true), `--KEY true|false`
+// and `--noKEY` (false). A '-' in KEY reads as '_', so --privacy-url is privacy_url.
+SettingArgument takeSettingArgument(int argc, char** argv, int& i, std::vector<CommandLineSetting>& out,
+                                    std::string& error) {
+    const std::string_view flag = argv[i];
+    if (!flag.starts_with("--")) return SettingArgument::NotASetting;
+    std::string name(flag.substr(2));
+    std::optional<std::string> value;
+    if (const auto equals = name.find('='); equals != std::string::npos) {
+        value = name.substr(equals + 1);
+        name.resize(equals);
+    }
+    std::replace(name.begin(), name.end(), '-', '_');
+    const core::SettingKey* key = core::findSettingKey(name);
+    if (!key && !value && name.starts_with("no")) {
+        key = core::findSettingKey(std::string_view(name).substr(2));
+        if (!key || key->kind != core::SettingKind::Boolean) return SettingArgument::NotASetting;
+        out.push_back({key->name, "false"});
+        return SettingArgument::Taken;
+    }
+    if (!key) return SettingArgument::NotASetting;
+    if (!value) {
+        const bool next = i + 1 < argc;
+        if (key->kind == core::SettingKind::Boolean) {
+            value = "true";
+            if (next && (std::string_view(argv[i + 1]) == "true" || std::string_view(argv[i + 1]) == "false"))
+                value = argv[++i];
+        } else if (next) {
+            value = argv[++i];
+        } else {
+            error = std::string(flag) + " needs a " + key->value;
+            return SettingArgument::Bad;
+        }
+    }
+    out.push_back({key->name, *value});
+    return SettingArgument::Taken;
 }
 
 // The asset folder must exist and hold the game's pictures, or the game would start without
@@ -376,6 +413,7 @@ int main(int argc, char** argv) {
     platform::applyMemoryPolicy();
     Options options;
     options.resources = defaultResources();
+    std::vector<CommandLineSetting> commandLineSettings;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         auto value = [&](std::string& out) {
@@ -385,15 +423,13 @@ int main(int argc, char** argv) {
         };
         std::string text;
         if (flag == "--help" || flag == "-h") {
-            std::cout << USAGE;
+            std::cout << usage();
             return 0;
         } else if (flag == "--version") {
             std::cout << "orvandel " << ORVANDEL_VERSION << "\n";
             return 0;
         } else if (flag == "--headless") {
             options.headless = true;
-        } else if (flag == "--fullscreen") {
-            options.window.fullscreen = true;
         } else if (flag == "--script") {
             if (!value(options.script)) return usageError("--script needs a FILE");
         } else if (flag == "--monkey") {
@@ -413,17 +449,30 @@ int main(int argc, char** argv) {
             if (!value(options.dataDir)) return usageError("--data-dir needs a DIR");
         } else if (flag == "--resources") {
             if (!value(options.resources)) return usageError("--resources needs a DIR");
-        } else if (flag == "--window") {
-            if (!value(text) || !parseWindowSize(text, options.window.width, options.window.height))
-                return usageError("--window needs a size like 576x768");
-        } else if (flag == "--privacy-url") {
-            if (!value(core::webPages().privacyPolicy)) return usageError("--privacy-url needs a URL");
-        } else if (flag == "--developer-url") {
-            if (!value(core::webPages().developerPage)) return usageError("--developer-url needs a URL");
         } else {
-            return usageError("unknown option '" + flag + "'");
+            std::string error;
+            switch (takeSettingArgument(argc, argv, i, commandLineSettings, error)) {
+                case SettingArgument::Taken:
+                    break;
+                case SettingArgument::Bad:
+                    return usageError(error);
+                case SettingArgument::NotASetting:
+                    return usageError("unknown option '" + flag + "'");
+            }
         }
     }
+    // The files first, /etc beneath the user's, then the command line over both. A bad line of
+    // a file is told and skipped: the game still starts, with the file's other lines.
+    core::Settings& settings = core::settings();
+    platform::readSettingsFiles(settings, platform::settingsFiles(),
+                                [](const std::string& line) { std::cerr << line << "\n"; });
+    for (const auto& [key, text] : commandLineSettings) {
+        std::string error;
+        if (!core::applySetting(settings, key, text, error)) return usageError(error);
+    }
+    options.window.width = settings.windowWidth;
+    options.window.height = settings.windowHeight;
+    options.window.fullscreen = settings.fullscreen;
     // A script always plays on the virtual clock, so it runs headless.
     if (!options.script.empty() || options.monkey) options.headless = true;
     if (options.autoplay && !displayWanted()) options.headless = true;

@@ -78,6 +78,9 @@ inline RunResult runOrvandel(const std::vector<std::string>& args, const std::fi
         argv.push_back(nullptr);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The settings files of whoever runs the tests stay out of them; a test puts its own
+        // in cwd/.config/orvandel/orvandel.conf.
+        setenv("XDG_CONFIG_HOME", (cwd / ".config").c_str(), 1);
         if (inChild) inChild();
         execv(binary.c_str(), argv.data());
         _exit(127);

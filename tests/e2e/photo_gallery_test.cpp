@@ -37,6 +37,10 @@ TEST(PhotoGallery, TwoPhotosBecomeTwoNewPicturesAndTheCaptureFileIsReused) {
     const char* before = std::getenv("XDG_PICTURES_DIR");
     const std::string saved = before ? before : "";
     setenv("XDG_PICTURES_DIR", pictures.path().c_str(), 1);
+    // The desktop's record (user-dirs.dirs) would win over the variable: none here.
+    const char* configBefore = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedConfig = configBefore ? configBefore : "";
+    setenv("XDG_CONFIG_HOME", (pictures / "no-config").c_str(), 1);
 
     std::vector<std::string> captures;
     {
@@ -66,6 +70,10 @@ TEST(PhotoGallery, TwoPhotosBecomeTwoNewPicturesAndTheCaptureFileIsReused) {
         setenv("XDG_PICTURES_DIR", saved.c_str(), 1);
     else
         unsetenv("XDG_PICTURES_DIR");
+    if (configBefore)
+        setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 
     ASSERT_EQ(captures.size(), 2u);
     EXPECT_TRUE(isPNG(captures[0]));

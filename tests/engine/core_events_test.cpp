@@ -281,4 +281,43 @@ TEST_F(CoreEvents, OwnersRemovedAndTouchesCancelledDuringDispatch) {
     }
 }
 
+// A modal node (the grown-up gate) is asked alone, touches and keys, while it runs; a touch that
+// began before it came keeps going to its claimants; its end, or its leaving, lifts it.
+TEST_F(CoreEvents, AModalNodeIsAskedAloneWhileItRunsAndItsEndOrLeavingLiftsIt) {
+    Node* below = scene->addChild(Node::create(), 0);
+    Node* modal = scene->addChild(Node::create(), 1);
+    listen(below, "below", true);
+    listen(modal, "modal", true);
+    std::vector<std::string> keys;
+    for (auto [node, name] : {std::pair{below, "below"}, std::pair{modal, "modal"}})
+        EventDispatcher::getInstance().addKeyListener(
+            node, KeyListener{nullptr, [&keys, name = std::string(name)](KeyCode) { keys.push_back(name); }});
+    auto& dispatcher = EventDispatcher::getInstance();
+    Director& d = Director::getInstance();
+
+    d.queueTouchBegan({100, 100});  // down before the modal node takes over
+    frames(1);
+    dispatcher.setModal(modal);
+    d.queueTouchEnded({100, 100});
+    d.queueTouchBegan({100, 100});
+    d.queueTouchEnded({100, 100});
+    d.queueKeyReleased(KeyCode::Back);
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"modal:began", "below:began", "modal:ended", "below:ended", "modal:began",
+                                             "modal:ended"}));
+    EXPECT_EQ(keys, std::vector<std::string>{"modal"});
+
+    log.clear();
+    dispatcher.setModal(nullptr);
+    touch({100, 100});
+    EXPECT_EQ(log.size(), 6u) << "both asked again";
+
+    log.clear();
+    dispatcher.setModal(modal);
+    scene->removeChild(modal);
+    EXPECT_EQ(dispatcher.modal(), nullptr);
+    touch({100, 100});
+    EXPECT_EQ(log, (std::vector<std::string>{"below:began", "below:moved", "below:ended"}));
+}
+
 }  // namespace

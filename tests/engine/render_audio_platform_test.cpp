@@ -54,6 +54,24 @@ TEST_F(SilentAudioTest, EffectsAreJournaledWithIdsAndTime) {
     EXPECT_TRUE(logs_.empty());
 }
 
+// A parent's `sound = false`: effects switched off are neither played nor journaled, their ids
+// still new ones; a reset switches them on again.
+TEST_F(SilentAudioTest, SwitchedOffEffectsAreNotPlayedNorJournaledAndMusicGoesOn) {
+    writeFile("pop.wav", "not decoded without a device");
+    Audio& a = Audio::getInstance();
+    a.setEffectsOn(false);
+    const unsigned once = a.playEffect("pop.wav");
+    const unsigned loop = a.playEffect("pop.wav", true);
+    EXPECT_NE(once, 0u);
+    EXPECT_NE(loop, once);
+    EXPECT_FALSE(a.isEffectPlaying(loop));
+    EXPECT_TRUE(a.getEffectJournal().empty());
+    a.reset();
+    EXPECT_TRUE(a.effectsOn());
+    a.playEffect("pop.wav");
+    EXPECT_EQ(a.getEffectJournal().size(), 1u);
+}
+
 TEST_F(SilentAudioTest, MissingSoundLogsOnceAndStaysSilent) {
     Audio& a = Audio::getInstance();
     const unsigned id = a.playEffect("gone.mp3");

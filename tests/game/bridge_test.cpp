@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/BridgeCallbacks.h"
+#include "core/Settings.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
@@ -248,6 +249,8 @@ protected:
     }
     std::string photo;
     fs::path pictures = fs::temp_directory_path() / ("orvandel-pictures-" + std::to_string(getpid()));
+    // The desktop's record of its pictures folder, in the tester's own config folder, stays out.
+    ScopedEnv config{"XDG_CONFIG_HOME", "/nonexistent/orvandel-test-config"};
 };
 
 TEST_F(DesktopGalleryTest, EverySaveCopiesThePhotoUnderANewName) {
@@ -270,6 +273,14 @@ TEST_F(DesktopGalleryTest, WithoutXdgPicturesItUsesPicturesInHome) {
     ScopedEnv home("HOME", pictures.c_str());
     core::bridge().saveToGallery(photo);
     EXPECT_EQ(filesIn(pictures / "Pictures").size(), 1u);
+}
+
+TEST_F(DesktopGalleryTest, ThePhotosSettingChoosesTheFolderOverTheDesktops) {
+    ScopedEnv xdg("XDG_PICTURES_DIR", (pictures / "desktop").c_str());
+    core::settings().photos = (pictures / "chosen").string();
+    core::bridge().saveToGallery(photo);
+    EXPECT_EQ(filesIn(pictures / "chosen").size(), 1u);
+    EXPECT_FALSE(fs::exists(pictures / "desktop"));
 }
 
 TEST_F(DesktopGalleryTest, AMissingPhotoIsLoggedAndNothingIsWritten) {

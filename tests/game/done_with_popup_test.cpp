@@ -114,9 +114,9 @@ protected:
                 picture =
                     pictureOf(doneButton, {box.getMinX() + fx * box.size.width, box.getMinY() + fy * box.size.height});
                 const Vec2 inPopup = panel->popupLayer->convertToNodeSpace(picture);
-                const bool onAPopupButton =
-                    std::any_of(std::begin(popupButtons), std::end(popupButtons),
-                                [&](const Sprite* button) { return button->getBoundingBox().containsPoint(inPopup); });
+                const bool onAPopupButton = std::any_of(
+                    std::begin(popupButtons), std::end(popupButtons),
+                    [&](const Sprite* button) { return button && button->getBoundingBox().containsPoint(inPopup); });
                 if (!onAPopupButton) return true;
             }
         return false;

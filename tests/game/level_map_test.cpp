@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <string>
 
+#include "GateDriver.h"
 #include "core/AdsBridge.h"
 #include "core/GameState.h"
 #include "core/PersistedKeys.h"
+#include "core/Settings.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "platform/qa/TestHost.h"
@@ -36,6 +38,7 @@ struct LevelProbe {
 class LevelMapTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        core::settings().developerUrl = "https://example.test/dev";
         host.boot();
         // Every level counts as not built unless a test installs a probe.
         for (int k = 0; k < screens::LEVEL_COUNT; ++k) screens::setLevelFactory(k, nullptr);
@@ -97,12 +100,14 @@ TEST_F(LevelMapTest, LoadingCardBlocksEverythingButMoreGamesForFourSeconds) {
     EXPECT_FALSE(map->isScheduled("Redirect"));
     EXPECT_EQ(soundCount("particle sound dress.mp3"), 0);
 
-    // The more-games button reacts on touch end even now.
+    // The more-games button reacts on touch end even now: its gate opens over the loading card.
     tapNode(map->moreGamesButton);
-    const auto urls = callsNamed("open_url");
-    ASSERT_EQ(urls.size(), 1u);
-    EXPECT_EQ(urls[0].args, std::vector<std::string>{core::webPages().developerPage});
+    ASSERT_TRUE(map->gate->isOpen());
+    EXPECT_TRUE(callsNamed("open_url").empty());
     EXPECT_EQ(soundCount("click_btn.mp3"), 1);
+    host.back();  // taken by the gate, which closes; the map does not hear it
+    EXPECT_FALSE(map->gate->isOpen());
+    EXPECT_EQ(host.screen(), map);
 
     // One full-screen ad, 1.0 s after the map opened.
     host.advance(1.0);
@@ -122,6 +127,21 @@ TEST_F(LevelMapTest, LoadingCardBlocksEverythingButMoreGamesForFourSeconds) {
     host.advance(1.1);
     EXPECT_EQ(probe.calls, 1);
     EXPECT_EQ(callsNamed("show_interstitial").size(), 1u);
+}
+
+TEST_F(LevelMapTest, MoreGamesOpensTheDeveloperPageOnlyPastTheGate) {
+    Level_screen* map = openMap();
+    host.advance(4.1);
+    tapNode(map->moreGamesButton);
+    ASSERT_TRUE(map->gate->isOpen());
+    tapNode(map->homeButton);  // under the gate: nothing
+    EXPECT_EQ(host.screen(), map);
+    EXPECT_TRUE(callsNamed("open_url").empty());
+    gate_driver::holdThrough(host, map->gate);
+    const auto urls = callsNamed("open_url");
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_EQ(urls[0].args, std::vector<std::string>{"https://example.test/dev"});
+    EXPECT_EQ(host.screen(), map);
 }
 
 TEST_F(LevelMapTest, SecondLevelTapWithinASecondStartsOnlyThatLevelOnce) {

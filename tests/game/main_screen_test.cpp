@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <string>
 
+#include "GateDriver.h"
 #include "core/AdsBridge.h"
 #include "core/GameState.h"
+#include "core/Settings.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/ParticleSystem.h"
@@ -21,8 +23,11 @@ namespace {
 
 class MainScreenTest : public ::testing::Test {
 protected:
-    MainScreenTest()
-        : host(qa::HostOptions{.dataDir = "", .resourceDir = ORVANDEL_TEST_RESOURCES, .renderer = false}) {}
+    // The title as a parent who set both pages sees it: with both link buttons.
+    MainScreenTest() : host(qa::HostOptions{.dataDir = "", .resourceDir = ORVANDEL_TEST_RESOURCES, .renderer = false}) {
+        core::settings().privacyUrl = "https://example.test/privacy";
+        core::settings().developerUrl = "https://example.test/dev";
+    }
 
     // Starts the main screen as the splash would (tall screen, ratio 1.0 in the store).
     Main_screen* start() {
@@ -190,19 +195,74 @@ TEST_F(MainScreenTest, PlayGoesToTheMapThroughReplaceWithTheStoredRatio) {
     EXPECT_FLOAT_EQ(engine::Director::getInstance().getRunningScene()->getScaleY(), 0.9f);
 }
 
-TEST_F(MainScreenTest, PrivacyAndMoreGamesOpenTheirPages) {
-    core::webPages().privacyPolicy = "https://example.test/privacy";
-    core::webPages().developerPage = "https://example.test/dev";
+TEST_F(MainScreenTest, PrivacyAndMoreGamesOpenTheirPagesOnlyPastTheGate) {
     ASSERT_NE(start(), nullptr);
     host.advance(1.5);
-    tapOn(screen->privacyButton);
-    tapOn(screen->moreGamesButton);
     std::vector<std::string> opened;
-    for (const auto& call : host.journal())
-        if (call.call == "open_url") opened.push_back(call.args.at(0));
+    for (engine::Sprite* link : {screen->privacyButton, screen->moreGamesButton}) {
+        tapOn(link);
+        ASSERT_TRUE(screen->gate->isOpen()) << link->getName();
+        EXPECT_EQ(callsNamed("open_url"), int(opened.size())) << "opened before the gate was passed";
+        gate_driver::holdThrough(host, screen->gate);
+        EXPECT_FALSE(screen->gate->isOpen());
+        opened.clear();
+        for (const auto& call : host.journal())
+            if (call.call == "open_url") opened.push_back(call.args.at(0));
+    }
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.test/privacy", "https://example.test/dev"}));
     EXPECT_EQ(effectsNamed("click_btn.mp3"), 2);
-    core::webPages() = {};
+}
+
+TEST_F(MainScreenTest, ALinkWithoutAnAddressOrWithLinksOffIsNotShown) {
+    struct Case {
+        const char* what;
+        std::string privacy, developer;
+        bool links, privacyShown, moreShown;
+    };
+    const Case cases[] = {
+        {"no addresses", "", "", true, false, false},
+        {"only the developer page", "", "https://example.test/dev", true, false, true},
+        {"both, links off", "https://example.test/privacy", "https://example.test/dev", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::settings().privacyUrl = c.privacy;
+        core::settings().developerUrl = c.developer;
+        core::settings().links = c.links;
+        host.runScene(Main_screen::createScene());
+        screen = host.screenAs<Main_screen>();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(host.node("privacyButton") != nullptr, c.privacyShown);
+        EXPECT_EQ(host.node("moreGamesButton") != nullptr, c.moreShown);
+        host.advance(1.5);
+        // Where the buttons would be: nothing opens, not even the gate.
+        host.tap(107.52f, (81 - 130) * 0.85f + 512 * 0.15f);
+        host.tap(600, 230 * 0.85f + 512 * 0.15f);
+        EXPECT_EQ(screen->gate->isOpen(), c.moreShown);
+        screen->gate->close();
+    }
+    EXPECT_EQ(callsNamed("open_url"), 0);
+}
+
+// A parent's noquit: the back key brings the gate, and only a grown-up past it reaches the question.
+TEST_F(MainScreenTest, WithNoquitTheExitPopupSitsBehindTheGate) {
+    core::settings().noquit = true;
+    ASSERT_NE(start(), nullptr);
+    host.advance(0.5);
+    host.back();
+    EXPECT_FALSE(screen->exitPopupShown);
+    ASSERT_TRUE(screen->gate->isOpen());
+    host.back();  // a child's second press only closes the gate
+    EXPECT_FALSE(screen->gate->isOpen());
+    EXPECT_FALSE(screen->exitPopupShown);
+
+    host.back();
+    gate_driver::holdThrough(host, screen->gate);
+    EXPECT_TRUE(screen->exitPopupShown);
+    EXPECT_EQ(screen->exitPopupLayer->getPosition(), engine::Vec2(0, 0));
+    EXPECT_EQ(callsNamed("open_url"), 0);
+    tapOn(screen->exitYesButton);
+    EXPECT_TRUE(host.ended());
 }
 
 TEST_F(MainScreenTest, TapsOnTheTitleFaceOrEmptySpaceDoNothing) {

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "GateDriver.h"
 #include "core/AdsBridge.h"
 #include "core/GameState.h"
 #include "core/PersistedKeys.h"
+#include "core/Settings.h"
 #include "engine/Director.h"
 #include "kit/Screen.h"
 #include "kit/SettingPanel.h"
@@ -52,6 +54,7 @@ Vec2 tapPointOf(const Node* node) {
 class PausePanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        core::settings().developerUrl = "https://example.test/dev";
         host.boot();
         host.runScene(PauseStage::createScene());
         stage = host.screenAs<PauseStage>();
@@ -123,14 +126,31 @@ TEST_F(PausePanelTest, YesLeavesForTheMapAtOnceWithoutTheScaleRatio) {
               (std::vector<std::string>{"hide_box_ad", "show_banner 1", "show_banner 0"}));
 }
 
-TEST_F(PausePanelTest, PopupMoreGamesOpensTheDeveloperPageAndCloses) {
+TEST_F(PausePanelTest, PopupMoreGamesOpensTheDeveloperPagePastTheGateAndCloses) {
     tapNode(panel->pauseButton);
     mark = host.journal().size();
     tapNode(panel->popupMoreGamesButton);
+    ASSERT_TRUE(panel->gate->isOpen());
+    EXPECT_TRUE(isOpen()) << "the popup waits behind the gate";
+    EXPECT_TRUE(callsSinceMark().empty());
+    const int touchesBefore = stage->touches;
+    gate_driver::holdThrough(host, panel->gate);
+    EXPECT_EQ(stage->touches, touchesBefore) << "the level heard the grown-up's hold";
     EXPECT_TRUE(isClosed());
     EXPECT_EQ(clicks(), 1);
     EXPECT_EQ(callsSinceMark(),
-              (std::vector<std::string>{"open_url " + core::webPages().developerPage, "hide_box_ad", "show_banner 1"}));
+              (std::vector<std::string>{"open_url https://example.test/dev", "hide_box_ad", "show_banner 1"}));
+}
+
+TEST_F(PausePanelTest, GivingUpAtTheGateLeavesThePopupOpenAndOpensNothing) {
+    tapNode(panel->pauseButton);
+    tapNode(panel->popupMoreGamesButton);
+    ASSERT_TRUE(panel->gate->isOpen());
+    mark = host.journal().size();
+    tapNode(panel->gate->gateCloseButton);
+    EXPECT_FALSE(panel->gate->isOpen());
+    EXPECT_TRUE(isOpen());
+    EXPECT_TRUE(callsSinceMark().empty());
 }
 
 TEST_F(PausePanelTest, OpenPopupIgnoresThePauseButtonAndDoesNotBlockTheLevel) {

@@ -1,5 +1,5 @@
-"""Pictures every level shares: hint hand and arrow, pause button and its popup, done, shade, and
-the card that says progress cannot be kept."""
+"""Pictures every level shares: hint hand and arrow, pause button and its popup, done, shade,
+the card that says progress cannot be kept, and the grown-up gate."""
 from lib import style as S
 
 
@@ -72,6 +72,42 @@ def notice_panel():
     return S.svg(w, h, body)
 
 
+def gate_panel():
+    # The card of the grown-up gate: its title, its message and the hold button with its ring lie on it.
+    w, h = 560, 640
+    m = S.OUTLINE
+    body = S.rect(m, m, w - 2 * m, h - 2 * m, "#fff6e0", rx=48)
+    body += S.rect(m, m, w - 2 * m, 120, S.NAVY, rx=48)
+    body += S.rect(m, 80, w - 2 * m, 45, S.NAVY, stroke=None)
+    body += S.line(m, 125, w - m, 125)
+    return S.svg(w, h, body)
+
+
+def gate_hold():
+    # An open hand: the button asks to be held, not tapped.
+    d = 180
+    c = d / 2
+    sw = 4
+    icon = S.ellipse(c, c + 18, 30, 28, S.SKIN, sw=sw)
+    for dx, top in ((-24, 38), (-8, 30), (8, 30), (24, 38)):
+        icon += S.rect(c + dx - 7, top, 14, 62 - (top - 30), S.SKIN, rx=7, sw=sw)
+    icon += S.rect(c - 56, c + 2, 34, 14, S.SKIN, rx=7, sw=sw, extra=f'transform="rotate(35 {c - 39} {c + 9})"')
+    icon += S.ellipse(c, c + 22, 24, 20, S.SKIN, stroke=None)
+    return S.round_button(d, S.BLUE, icon)
+
+
+def gate_dot():
+    # One bead of the ring; the gate tints and lights them as the hold goes on.
+    return S.svg(26, 26, S.circle(13, 13, 10, S.WHITE, sw=3))
+
+
+def gate_close():
+    d = 90
+    icon = S.path("M30,30 L60,60 M60,30 L30,60", "none", stroke=S.INK, sw=18)
+    icon += S.path("M30,30 L60,60 M60,30 L30,60", "none", stroke=S.WHITE, sw=9)
+    return S.round_button(d, S.RED, icon)
+
+
 def generate():
     return {
         "Hand.png": hand(),
@@ -85,4 +121,8 @@ def generate():
         "Common_Transperent.png": shade(),
         "Notice_Panel.png": notice_panel(),
         "Notice_OK.png": S.button(96, 64, "OK", S.GREEN, size=30),
+        "Gate_Panel.png": gate_panel(),
+        "Gate_Hold.png": gate_hold(),
+        "Gate_Dot.png": gate_dot(),
+        "Gate_Close.png": gate_close(),
     }

@@ -88,6 +88,7 @@ void Audio::reset() {
     musicFile_.clear();
     musicPlaying_ = musicPaused_ = false;
     musicVolume_ = 1.0f;
+    effectsOn_ = true;
     nextId_ = 1;
     if (!impl_) return;
     for (auto& [name, chunk] : impl_->chunks) Mix_FreeChunk(chunk);
@@ -152,6 +153,7 @@ void Audio::setBackgroundMusicVolume(float volume) {
 
 unsigned Audio::playEffect(const std::string& file, bool loop, float /*pitch*/, float pan, float gain) {
     const unsigned id = nextId_++;
+    if (!effectsOn_) return id;
     journal_.push_back(SoundEffectRecord{file, loop, id, FrameClock::getInstance().seconds()});
     const std::string path = resolve(file, impl_ ? &impl_->missing : nullptr);
     if (path.empty() || !impl_) return id;

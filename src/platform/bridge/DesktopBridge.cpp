@@ -1,21 +1,16 @@
 #include "platform/bridge/DesktopBridge.h"
 
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
 
+#include "core/Settings.h"
 #include "engine/Log.h"
+#include "platform/UserFolders.h"
 
 namespace platform {
 
 namespace {
-
-std::string picturesDirectory() {
-    if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg) return xdg;
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/Pictures";
-    return "Pictures";
-}
 
 std::string copyToPictures(const std::string& source) {
     namespace fs = std::filesystem;
@@ -24,7 +19,11 @@ std::string copyToPictures(const std::string& source) {
         engine::log("gallery: no photo to save at \"%s\"", source.c_str());
         return {};
     }
-    const fs::path folder = picturesDirectory();
+    const fs::path folder = photosFolder(core::settings().photos);
+    if (folder.empty()) {
+        engine::log("gallery: no home folder to put the photo in; set 'photos' in orvandel.conf");
+        return {};
+    }
     fs::create_directories(folder, ec);
     if (ec) {
         engine::log("gallery: cannot create \"%s\": %s", folder.c_str(), ec.message().c_str());
@@ -59,8 +58,9 @@ void DesktopBridge::perform(const std::string& call, const std::string& arg) {
         if (!saved.empty()) engine::log("gallery: saved \"%s\"", saved.c_str());
         return;
     }
-    // No ads and no network on the desktop: the request is only logged.
-    engine::log("ads bridge: %s%s%s", call.c_str(), arg.empty() ? "" : " ", arg.c_str());
+    // No ads and no network on the desktop. The requests are told only when asked for: a parent
+    // reading "show_interstitial" on the terminal would think ads are shown.
+    if (core::settings().verbose) engine::log("ads bridge: %s%s%s", call.c_str(), arg.empty() ? "" : " ", arg.c_str());
 }
 
 }  // namespace platform

@@ -6,8 +6,8 @@
 
 namespace platform {
 
-// Desktop: ads are logged; saving to the gallery copies the photo into the user's pictures
-// folder under a new, unique name. No network.
+// Desktop: ad requests are logged with the `verbose` setting; saving to the gallery copies the
+// photo into the photos folder (platform::photosFolder) under a new, unique name. No network.
 class DesktopBridge : public core::AdsBridge {
 protected:
     void perform(const std::string& call, const std::string& arg) override;

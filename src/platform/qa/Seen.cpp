@@ -4,6 +4,7 @@
 
 #include "core/GameState.h"
 #include "engine/Director.h"
+#include "engine/Events.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
@@ -19,6 +20,15 @@ bool shownWithParents(const engine::Node* node) {
     return true;
 }
 
+// Under a modal node only that node and what it holds hear a touch.
+bool coveredByModal(const engine::Node* node) {
+    const engine::Node* modal = engine::EventDispatcher::getInstance().modal();
+    if (!modal || !modal->isRunning()) return false;
+    for (const engine::Node* n = node; n; n = n->getParent())
+        if (n == modal) return false;
+    return true;
+}
+
 SeenNode describe(const engine::Node* node) {
     SeenNode seen;
     seen.name = node->getName();
@@ -26,6 +36,7 @@ SeenNode describe(const engine::Node* node) {
     seen.box = pictureBox(node);
     seen.opacity = node->getOpacity();
     seen.visible = shownWithParents(node);
+    seen.covered = coveredByModal(node);
     seen.tag = node->getTag();
     seen.actions = int(node->getNumberOfRunningActions());
     return seen;
@@ -65,7 +76,7 @@ int opacityState(int opacity) {
 }  // namespace
 
 bool SeenNode::reachable() const {
-    if (!visible || opacity == 0 || box.size.width <= 0 || box.size.height <= 0) return false;
+    if (!visible || covered || opacity == 0 || box.size.width <= 0 || box.size.height <= 0) return false;
     return box.getMaxX() > 0 && box.getMinX() < PICTURE_WIDTH && box.getMaxY() > 0 && box.getMinY() < PICTURE_HEIGHT;
 }
 

@@ -21,10 +21,12 @@ struct SeenNode {
     engine::Rect box;   // in picture points, squeezes and parents applied
     int opacity = 255;
     bool visible = true;  // the node and every parent are visible (and none is scaled to 0)
+    // A modal node (the grown-up gate) is shown and this is not part of it: no touch reaches it.
+    bool covered = false;
     int tag = 0;
     int actions = 0;
-    // Drawn where a finger can reach it: visible, not fully transparent, and its box meets
-    // the picture (parked items lie far outside it). Whether the child sees it there, or
+    // Drawn where a finger can reach it: visible, not fully transparent, not covered, and its
+    // box meets the picture (parked items lie far outside it). Whether the child sees it there, or
     // something covers it, only the drawn frame tells (TestHost::seen); places a finger aims
     // at without seeing them (invisible targets) need only this.
     bool reachable() const;

@@ -9,6 +9,7 @@
 #include "app/BridgeCallbacks.h"
 #include "core/AdsBridge.h"
 #include "core/GameState.h"
+#include "core/Settings.h"
 #include "engine/Director.h"
 #include "engine/Events.h"
 #include "engine/Files.h"
@@ -77,6 +78,7 @@ TestHost::TestHost(HostOptions options)
 
 TestHost::~TestHost() {
     resetAll();
+    core::settings() = {};
     engine::Store::getInstance().close();
     engine::Audio::getInstance().shutdown();
     engine::Director::getInstance().setRenderer(nullptr);

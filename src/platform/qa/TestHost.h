@@ -39,7 +39,9 @@ struct HostOptions {
 class TestHost {
 public:
     // Resets Director, dispatcher, actions, timers, Audio (silent), journal and GameState,
-    // opens the store in dataDir and installs the recording bridge; does not boot.
+    // opens the store in dataDir and installs the recording bridge; does not boot. The settings
+    // (core::settings()) are the caller's, as a command line is: set them before boot(); a
+    // relaunch keeps them and the destructor puts them back to their defaults.
     explicit TestHost(HostOptions options = {});
     ~TestHost();  // resets everything again and closes the store
     TestHost(const TestHost&) = delete;

@@ -3,12 +3,13 @@
 #include "core/AdsBridge.h"
 #include "core/GameState.h"
 #include "core/PersistedKeys.h"
+#include "core/Settings.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
-#include "engine/Platform.h"
 #include "engine/Store.h"
+#include "kit/GrownUpGate.h"
 #include "kit/Helpers.h"
 #include "screens/Redirect.h"
 #include "screens/menus/Main_screen.h"
@@ -138,7 +139,9 @@ bool Level_screen::buildContent() {
     sail(boats[1], {70.27f, 1070.18f}, 6.0f, {830, 680.65f}, 2.5f);
 
     homeButton = kit::createNamedSprite(this, "home.png", {700, 840 + yOffset}, "homeButton");
-    moreGamesButton = kit::createNamedSprite(this, "MS_More1.png", {700, 720 + yOffset}, "moreGamesButton");
+    if (kit::linkOffered(core::settings().developerUrl))
+        moreGamesButton = kit::createNamedSprite(this, "MS_More1.png", {700, 720 + yOffset}, "moreGamesButton");
+    gate = kit::GrownUpGate::embed(this, 300);  // over the loading card too: the link works under it
 
     runAction(Sequence::make(DelayTime::create(4.0f), CallFunc::create([this] {
                                  loadingLayer->setScale(0);
@@ -186,7 +189,7 @@ void Level_screen::onTouchEnded(Touch* touch) {
     if (touches(moreGamesButton)) {
         kit::TapSound();
         kit::pressEffect(moreGamesButton, 0.8f);
-        Platform::openURL(core::webPages().developerPage);
+        kit::openLinkThroughGate(gate, core::settings().developerUrl);
     }
 }
 

@@ -9,6 +9,10 @@
 #include "engine/Sprite.h"
 #include "kit/Screen.h"
 
+namespace kit {
+class GrownUpGate;
+}
+
 class Level_screen : public kit::Screen {
 public:
     Level_screen();
@@ -35,7 +39,8 @@ public:
     std::array<engine::Sprite*, TREE_COUNT> trees{};
     std::array<engine::Sprite*, 2> boats{};
     engine::Sprite* homeButton = nullptr;
-    engine::Sprite* moreGamesButton = nullptr;
+    engine::Sprite* moreGamesButton = nullptr;  // null without a developer page to open
+    kit::GrownUpGate* gate = nullptr;
     engine::ParticleSystem* successParticle = nullptr;
 
 protected:

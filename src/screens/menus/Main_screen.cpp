@@ -2,10 +2,11 @@
 
 #include "core/AdsBridge.h"
 #include "core/GameState.h"
+#include "core/Settings.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
-#include "engine/Platform.h"
+#include "kit/GrownUpGate.h"
 #include "kit/Helpers.h"
 #include "screens/menus/Level_screen.h"
 
@@ -66,10 +67,12 @@ bool Main_screen::buildContent() {
         Sequence::make(DelayTime::create(1.0f), EaseBackOut::create(MoveTo::create(0.4f, {600, 380}))));
     soundButton->runAction(wobbleLoop(0.6f));
 
-    moreGamesButton = kit::createNamedSprite(this, "MS_More1.png", {2100, 230}, "moreGamesButton", 1, 1);
-    moreGamesButton->runAction(
-        Sequence::make(DelayTime::create(1.0f), EaseBackOut::create(MoveTo::create(0.5f, {600, 230}))));
-    moreGamesButton->runAction(wobbleLoop(0.8f));
+    if (kit::linkOffered(core::settings().developerUrl)) {
+        moreGamesButton = kit::createNamedSprite(this, "MS_More1.png", {2100, 230}, "moreGamesButton", 1, 1);
+        moreGamesButton->runAction(
+            Sequence::make(DelayTime::create(1.0f), EaseBackOut::create(MoveTo::create(0.5f, {600, 230}))));
+        moreGamesButton->runAction(wobbleLoop(0.8f));
+    }
 
     smokeParticle = kit::addSmokeParticle(this);
 
@@ -102,7 +105,8 @@ bool Main_screen::buildContent() {
                                           SkewBy::create(0.1f, 10, 0)->reverse(),
                                           Repeat::create(std::move(flourish), 4294967294u)));
 
-    privacyButton = kit::createNamedSprite(this, "privacy.png", {107.52f, 81 - yOffset}, "privacyButton", 1, 1);
+    if (kit::linkOffered(core::settings().privacyUrl))
+        privacyButton = kit::createNamedSprite(this, "privacy.png", {107.52f, 81 - yOffset}, "privacyButton", 1, 1);
 
     exitPopupShown = false;
     exitPopupLayer = kit::addNamedLayer(this, "exitPopupLayer", 100);
@@ -113,6 +117,7 @@ bool Main_screen::buildContent() {
                                            "exitYesButton", 1, 0);
     exitNoButton = kit::createNamedSprite(exitPopupLayer, "Exit_No.png", wide ? Vec2(622, 344) : Vec2(494, 472),
                                           "exitNoButton", 1, 0);
+    gate = kit::GrownUpGate::embed(this, 200);
 
     if (sound == 0) showMusicState();
 
@@ -188,17 +193,25 @@ bool Main_screen::onTouchBegan(Touch* touch) {
     } else if (touches(privacyButton)) {
         kit::TapSound();
         kit::pressEffect(privacyButton, 0.8f);
-        Platform::openURL(core::webPages().privacyPolicy);
+        kit::openLinkThroughGate(gate, core::settings().privacyUrl);
     } else if (touches(moreGamesButton)) {
         kit::TapSound();
         kit::pressEffect(moreGamesButton, 0.8f);
-        Platform::openURL(core::webPages().developerPage);
+        kit::openLinkThroughGate(gate, core::settings().developerUrl);
     }
     return true;
 }
 
 void Main_screen::onKeyReleased(KeyCode key) {
     if (key != KeyCode::Back) return;
+    // Where a parent has set noquit, only a grown-up gets as far as the question.
+    if (core::settings().noquit && gate)
+        gate->open("Hold the button for three seconds to leave the game.", [this] { showExitPopup(); });
+    else
+        showExitPopup();
+}
+
+void Main_screen::showExitPopup() {
     exitPopupShown = true;
     exitPopupLayer->setPosition(0, 0);
 }

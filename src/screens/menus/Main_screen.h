@@ -8,6 +8,10 @@
 #include "engine/Sprite.h"
 #include "kit/Screen.h"
 
+namespace kit {
+class GrownUpGate;
+}
+
 class Main_screen : public kit::Screen {
 public:
     Main_screen();
@@ -31,8 +35,9 @@ public:
     engine::Sprite* faceOverlay = nullptr;
     engine::Sprite* playButton = nullptr;
     engine::Sprite* soundButton = nullptr;
-    engine::Sprite* moreGamesButton = nullptr;
-    engine::Sprite* privacyButton = nullptr;
+    engine::Sprite* moreGamesButton = nullptr;  // null without a developer page to open
+    engine::Sprite* privacyButton = nullptr;    // null without a privacy page to open
+    kit::GrownUpGate* gate = nullptr;           // before the links, and before the exit with noquit
     engine::Sprite* titleSprite = nullptr;
     engine::Sprite* scissorsSprite = nullptr;
     engine::Sprite* spraySprite = nullptr;
@@ -42,12 +47,11 @@ public:
     engine::ParticleSystem* hairFallParticle = nullptr;
     engine::ParticleSystem* sprayParticle = nullptr;
 
-    // Where the popup layer waits while hidden.
-
 protected:
     bool buildContent() override;
 
 private:
     void shaveChangeOver();
     void showMusicState();
+    void showExitPopup();
 };
