@@ -8,9 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "GateDriver.h"
 #include "core/AdsBridge.h"
 #include "core/GameState.h"
+#include "core/Settings.h"
 #include "engine/Node.h"
+#include "kit/GrownUpGate.h"
 #include "kit/Screen.h"
 #include "kit/SettingPanel.h"
 #include "platform/qa/TestHost.h"
@@ -73,6 +76,7 @@ class PopupSwallows : public ::testing::TestWithParam<Beneath> {
 protected:
     void SetUp() override {
         host.boot();
+        core::settings().developerUrl = "https://example.test/dev";  // so the popup has its more-games button
         host.runScene(GetParam().create());
         host.advance(3.0);  // past every screen's intro and its touch registration
     }
@@ -102,11 +106,19 @@ TEST_P(PopupSwallows, ATapOnThePopupsButtonDoesThePopupsThingOnly) {
     const int before = row.levelState(host);
     const size_t mark = host.journal().size();
     host.tap(p.x, p.y);
+    if (std::string(row.popupButton) == "popupMoreGamesButton") {
+        // More games waits behind the grown-up gate; past it, the page opens and the popup closes.
+        ASSERT_NE(panel->gate, nullptr);
+        EXPECT_TRUE(panel->gate->isOpen()) << "more games did not ask for a grown-up";
+        EXPECT_EQ(row.levelState(host), before) << "the tap on " << row.popupButton << " also worked " << row.levelNode;
+        gate_driver::holdThrough(host, panel->gate);
+    }
     EXPECT_FALSE(panel->popupShown) << "the popup's button did not close it";
     const auto calls = host.callsSince(mark);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "hide_box_ad"), 1) << ::testing::PrintToString(calls);
     if (std::string(row.popupButton) == "popupMoreGamesButton") {
-        EXPECT_EQ(calls.front(), "open_url " + core::webPages().developerPage);
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "open_url https://example.test/dev"), calls.end())
+            << ::testing::PrintToString(calls);
     }
     EXPECT_EQ(row.levelState(host), before) << "the tap on " << row.popupButton << " also worked " << row.levelNode;
 
