@@ -361,6 +361,9 @@ int main(int argc, char** argv) {
     platform::applyMemoryPolicy();
     Options options;
     options.resources = defaultResources();
+    // The square icon drawn for the window where the resources have it, else the character's
+    // face from the level map.
+    options.window.iconFiles = {"AppIcon.png", "Map_5.png"};
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         auto value = [&](std::string& out) {

@@ -43,6 +43,8 @@ struct WindowOptions {
     int width = 576, height = 768;
     bool fullscreen = false;
     bool resizable = true;
+    // The window's icon: the first of these pictures in the resources that can be read.
+    std::vector<std::string> iconFiles = {};
 };
 
 // What the last frame drew, by shortcut (tests and benchmarks).
