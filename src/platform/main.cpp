@@ -49,7 +49,7 @@ constexpr const char* USAGE =
     "  --script FILE         play a QA script, then exit (with --headless)\n"
     "  --data-dir DIR        writable directory (store, screenshot.png)\n"
     "  --resources DIR       asset folder\n"
-    "  --window WxH          window size in pixels (default 576x768)\n"
+    "  --window WxH          window size in pixels (default 576x768); headless, the one windowshot saves\n"
     "  --fullscreen          start in fullscreen\n"
     "  --privacy-url URL     the privacy-policy page\n"
     "  --developer-url URL   the developer page\n"
@@ -68,6 +68,7 @@ struct Options {
     engine::WindowOptions window;
     uint64_t monkey = 0, seed = 1;
     bool draw = false, autoplay = false;
+    bool windowSizeGiven = false;  // headless, the picture is then fitted into a window of that size
 };
 
 // The bot plays in the window where there is a display to show it on, headless elsewhere.
@@ -253,6 +254,8 @@ int runHeadless(const Options& options) {
     qa::HostOptions hostOptions;
     hostOptions.dataDir = options.dataDir;  // empty: a fresh temporary directory, so runs repeat exactly
     hostOptions.resourceDir = options.resources;
+    if (options.windowSizeGiven)
+        hostOptions.windowSize = engine::Size(float(options.window.width), float(options.window.height));
     // The monkey plays the game's logic only, unless asked to draw: drawing costs a hundred times
     // what a frame's logic does, and a million events must fit in a night.
     // The headless bot likewise plays without drawing unless asked to draw or take pictures.
@@ -404,6 +407,7 @@ int main(int argc, char** argv) {
         } else if (flag == "--window") {
             if (!value(text) || !parseWindowSize(text, options.window.width, options.window.height))
                 return usageError("--window needs a size like 576x768");
+            options.windowSizeGiven = true;
         } else if (flag == "--privacy-url") {
             if (!value(core::webPages().privacyPolicy)) return usageError("--privacy-url needs a URL");
         } else if (flag == "--developer-url") {
