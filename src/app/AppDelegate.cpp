@@ -38,7 +38,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     store.setBoolForKey(core::keys::IS_REQUESTED_HINT, false);  // flushed with "adScaleRatio" below
     core::keys::seedFirstRun(store);
 
-    director.getOpenGLView()->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
+    director.getOpenGLView()->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::FitWhole);
     checkDevice();
 
     store.setFloatForKey(core::keys::AD_SCALE_RATIO, 1.0f);

@@ -6,8 +6,21 @@
 
 namespace engine {
 
-// How the design area is fitted to the window. Exact fit stretches x and y independently.
-enum class ResolutionPolicy { ExactFit };
+// How the design area is fitted to the window. Fit whole: scaled by one factor for both axes
+// until it meets the window's sides, and centred; the window's space left over is margin.
+enum class ResolutionPolicy { FitWhole };
+
+// Where the design frame lies in a window, in window pixels (origin top left). Its sides are
+// whole pixels, so the drawn picture and the touches agree to the pixel; the margins lie on one
+// axis only (left and right of the frame, or above and below it).
+struct FrameFit {
+    float x = 0, y = 0, width = 0, height = 0;
+    Rect rect() const { return Rect(x, y, width, height); }
+    bool operator==(const FrameFit&) const = default;
+};
+// The design frame fitted whole into `window`: the engine's one fit, for the window, a browser's
+// viewport and the touches alike. An empty window or design gives the design at the origin.
+FrameFit fitFrame(Size design, Size window);
 
 class GLView {
 public:
@@ -20,7 +33,10 @@ public:
         policy_ = p;
     }
     Size getDesignResolutionSize() const { return design_; }
-    // Window pixels (origin top left) <-> design points (origin bottom left).
+    // The design frame's place in the window.
+    FrameFit fit() const { return fitFrame(design_, frame_); }
+    // Window pixels (origin top left) <-> design points (origin bottom left), through the fit. A
+    // window point in a margin gives a design point off the frame.
     Vec2 viewToDesign(Vec2 view) const;
     Vec2 designToView(Vec2 design) const;
 
@@ -28,7 +44,7 @@ private:
     std::string name_;
     Size frame_{768, 1024};
     Size design_{768, 1024};
-    ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
+    ResolutionPolicy policy_ = ResolutionPolicy::FitWhole;
 };
 
 // The view the director shows, or null before it has one. The director names it here, so that

@@ -78,6 +78,7 @@ struct Options {
     engine::WindowOptions window;  // from the settings
     uint64_t monkey = 0, seed = 1;
     bool draw = false, autoplay = false;
+    bool windowSizeGiven = false;  // headless, the picture is then fitted into a window of that size
 };
 
 // The bot plays in the window where there is a display to show it on, headless elsewhere.
@@ -305,6 +306,8 @@ int runHeadless(const Options& options) {
     qa::HostOptions hostOptions;
     hostOptions.dataDir = options.dataDir;  // empty: a fresh temporary directory, so runs repeat exactly
     hostOptions.resourceDir = options.resources;
+    if (options.windowSizeGiven)
+        hostOptions.windowSize = engine::Size(float(options.window.width), float(options.window.height));
     // The monkey plays the game's logic only, unless asked to draw: drawing costs a hundred times
     // what a frame's logic does, and a million events must fit in a night.
     // The headless bot likewise plays without drawing unless asked to draw or take pictures.
@@ -414,6 +417,9 @@ int main(int argc, char** argv) {
     Options options;
     options.resources = defaultResources();
     std::vector<CommandLineSetting> commandLineSettings;
+    // The square icon drawn for the window where the resources have it, else the character's
+    // face from the level map.
+    options.window.iconFiles = {"AppIcon.png", "Map_5.png"};
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         auto value = [&](std::string& out) {
@@ -469,6 +475,7 @@ int main(int argc, char** argv) {
     for (const auto& [key, text] : commandLineSettings) {
         std::string error;
         if (!core::applySetting(settings, key, text, error)) return usageError(error);
+        if (key == "window") options.windowSizeGiven = true;
     }
     options.window.width = settings.windowWidth;
     options.window.height = settings.windowHeight;

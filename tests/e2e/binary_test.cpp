@@ -46,6 +46,7 @@ callback adcolony_video_viewed false
 scene Level_screen
 wait 0.25
 shot shots/level.png
+windowshot shots/window.png
 dump level.json
 )";
 
@@ -54,6 +55,7 @@ TEST(Binary, EveryCommandRunsAndExitsZero) {
     RunResult run = e2e::runScript(dir, EVERY_COMMAND);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "shots/level.png"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "shots/window.png"));
     json dump = json::parse(e2e::readFile(dir.path() / "level.json"));
     EXPECT_EQ(dump.at("scene"), "Level_screen");
     EXPECT_FLOAT_EQ(dump.at("store").at("adScaleRatio").get<double>(), 0.9);
@@ -92,8 +94,10 @@ TEST(Binary, BadScriptLinesStopWithFileLineAndReason) {
         {"callback admob_reward 1", "callback 'admob_reward': takes no argument"},
         {"callback adcolony_video_viewed maybe", "callback 'adcolony_video_viewed': needs true or false"},
         {"shot picture.jpg", "shot writes a .png file"},
+        {"windowshot picture.jpg", "windowshot writes a .png file"},
         {"dump state.txt", "dump writes a .json file"},
         {"shot blocker/x.png", "cannot write 'blocker/x.png'"},
+        {"windowshot blocker/x.png", "cannot write 'blocker/x.png'"},
         {"dump blocker/x.json", "cannot write 'blocker/x.json'"},
     };
     for (const Case& c : cases) {
@@ -337,20 +341,32 @@ dump e.json
     }
 }
 
-TEST(Binary, ShotWritesAFullSizePng) {
-    TempDir dir;
-    RunResult run = e2e::runScript(dir, "wait 1.5\nshot main.png\n");
-    ASSERT_EQ(run.status, 0) << run.err;
-    const std::string png = e2e::readFile(dir.path() / "main.png");
-    ASSERT_GE(png.size(), 24u);
-    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-    EXPECT_EQ(png.substr(12, 4), "IHDR");
-    auto be32 = [&png](size_t at) {
-        return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
-               (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+// A shot is the frame; a window shot the window at its size (the frame's own without --window).
+TEST(Binary, ShotWritesTheFrameAndWindowshotTheWindow) {
+    const auto expectPng = [](const std::filesystem::path& path, uint32_t width, uint32_t height) {
+        SCOPED_TRACE(path.filename().string());
+        const std::string png = e2e::readFile(path);
+        ASSERT_GE(png.size(), 24u);
+        EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+        EXPECT_EQ(png.substr(12, 4), "IHDR");
+        auto be32 = [&png](size_t at) {
+            return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
+                   (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+        };
+        EXPECT_EQ(be32(16), width);
+        EXPECT_EQ(be32(20), height);
     };
-    EXPECT_EQ(be32(16), 768u);
-    EXPECT_EQ(be32(20), 1024u);
+    TempDir dir;
+    RunResult run = e2e::runScript(dir, "wait 1.5\nshot main.png\nwindowshot window.png\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    expectPng(dir.path() / "main.png", 768, 1024);
+    expectPng(dir.path() / "window.png", 768, 1024);
+
+    e2e::writeFile(dir.path() / "wide.script", "wait 1.5\nshot wide-main.png\nwindowshot wide.png\n");
+    run = e2e::runOrvandel({"--window", "1920x1080", "--script", "wide.script"}, dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    expectPng(dir.path() / "wide-main.png", 768, 1024);
+    expectPng(dir.path() / "wide.png", 1920, 1080);
 }
 
 TEST(Binary, ExitPopupYesEndsTheRunWithStatusZero) {

@@ -128,7 +128,7 @@ TEST_F(CoreDirector, ClockAdvancesPerFrameAndResetPutsEverythingBack) {
         "x", [&](float) { ++timerCalls; }, 0);
     auto view = std::make_unique<GLView>("left behind");
     view->setFrameSize(100, 100);
-    view->setDesignResolutionSize(200, 300, ResolutionPolicy::ExactFit);
+    view->setDesignResolutionSize(200, 300, ResolutionPolicy::FitWhole);
     d.setOpenGLView(std::move(view));
     EventDispatcher::getInstance().addTouchListener(scene, TouchListener{[&](Touch*) {
                                                                              ++touches;

@@ -181,7 +181,7 @@ protected:
         // A window of half the design size: one window pixel is two design points.
         auto view = std::make_unique<GLView>("test");
         view->setFrameSize(384, 512);
-        view->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
+        view->setDesignResolutionSize(768, 1024, ResolutionPolicy::FitWhole);
         Director::getInstance().setOpenGLView(std::move(view));
     }
 };

@@ -106,10 +106,10 @@ TEST(CoreTransform, LayerIsPlacedByItsCornerButScalesAboutItsCentre) {
 class CoreTouchConversion : public coretest::CoreTest {};
 
 TEST_F(CoreTouchConversion, WindowPointReachesSqueezedLayerWhereTheUnsqueezedLayoutHasIt) {
-    // A window of half the design size: exact fit doubles both axes.
+    // A window of half the design size: the fit halves both axes, leaving no margin.
     auto view = std::make_unique<GLView>("test");
     view->setFrameSize(384, 512);
-    view->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
+    view->setDesignResolutionSize(768, 1024, ResolutionPolicy::FitWhole);
     Director::getInstance().setOpenGLView(std::move(view));
 
     Scene* scene = runScene();
@@ -132,6 +132,58 @@ TEST_F(CoreTouchConversion, WindowPointReachesSqueezedLayerWhereTheUnsqueezedLay
     EXPECT_TRUE(button->getBoundingBox().containsPoint(inLayer));
     // The same window point without the layer conversion misses the button's layout box.
     EXPECT_FALSE(button->getBoundingBox().containsPoint(design));
+}
+
+// The frame fitted whole into windows of every shape: one scale for both axes, whole-pixel
+// sides, centred, the margins on one axis only.
+TEST(CoreFit, TheFrameIsFittedWholeAndCentredInAnyWindow) {
+    struct Case {
+        float windowWidth, windowHeight;
+        FrameFit expected;
+    };
+    const Case cases[] = {
+        {768, 1024, {0, 0, 768, 1024}},     // the frame's own size
+        {576, 768, {0, 0, 576, 768}},       // 3:4, smaller
+        {1920, 1080, {555, 0, 810, 1080}},  // wide: margins left and right
+        {1280, 1024, {256, 0, 768, 1024}},
+        {1000, 500, {312, 0, 375, 500}},  // an odd margin: its extra pixel goes to the right
+        {480, 900, {0, 130, 480, 640}},   // taller than 3:4: margins above and below
+        {481, 900, {0, 129, 481, 641}},   // 641.33 rounded: the frame stays within 1/3 pixel of 3:4
+        {1, 1, {0, 0, 1, 1}},             // never less than a pixel
+        {0, 700, {0, 0, 768, 1024}},      // no window yet: the design as it is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.windowWidth)) + " x " + std::to_string(int(c.windowHeight)));
+        const FrameFit fit = fitFrame(Size(768, 1024), Size(c.windowWidth, c.windowHeight));
+        EXPECT_EQ(fit, c.expected) << fit.x << " " << fit.y << " " << fit.width << " " << fit.height;
+    }
+}
+
+// Touches go through the same fit as the picture: the frame's corners are the fitted rectangle's
+// corners, and a window point in a margin lies off the frame.
+TEST(CoreFit, TouchesMapThroughTheFit) {
+    GLView view("test");
+    view.setDesignResolutionSize(768, 1024, ResolutionPolicy::FitWhole);
+    view.setFrameSize(1920, 1080);
+    auto expectNear = [](Vec2 got, Vec2 want) {
+        EXPECT_NEAR(got.x, want.x, 1e-3f);
+        EXPECT_NEAR(got.y, want.y, 1e-3f);
+    };
+    expectNear(view.viewToDesign({555, 1080}), {0, 0});     // bottom left of the picture
+    expectNear(view.viewToDesign({1365, 0}), {768, 1024});  // top right
+    expectNear(view.viewToDesign({960, 540}), {384, 512});  // the window's centre is the frame's
+    expectNear(view.designToView({600, 587}), {555 + 600 * 1080 / 1024.0f, 1080 - 587 * 1080 / 1024.0f});
+    const Vec2 inMargin = view.viewToDesign({100, 540});
+    EXPECT_LT(inMargin.x, 0);
+    EXPECT_NEAR(inMargin.y, 512, 1e-3f);
+    // One scale for both axes: a window square is a design square.
+    const Vec2 a = view.viewToDesign({700, 300}), b = view.viewToDesign({800, 400});
+    EXPECT_NEAR(b.x - a.x, a.y - b.y, 1e-3f);
+    // Tall: the margins are above and below.
+    view.setFrameSize(480, 900);
+    expectNear(view.viewToDesign({0, 770}), {0, 0});
+    expectNear(view.viewToDesign({480, 130}), {768, 1024});
+    EXPECT_GT(view.viewToDesign({240, 50}).y, 1024);
 }
 
 // Records the order in which nodes draw.

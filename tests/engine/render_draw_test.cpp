@@ -175,7 +175,7 @@ TEST_F(RenderTest, DragErasesAnUnbrokenTrackIntoARenderTexture) {
     Director& d = Director::getInstance();
     auto view = std::make_unique<GLView>("test");
     view->setFrameSize(384, 512);
-    view->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
+    view->setDesignResolutionSize(768, 1024, ResolutionPolicy::FitWhole);
     d.setOpenGLView(std::move(view));
     auto scene = Scene::create();
     auto* rt = scene->addChild(RenderTexture::create(768, 1024));

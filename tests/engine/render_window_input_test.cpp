@@ -22,7 +22,7 @@ protected:
         d.reset();
         d.setOpenGLView(std::make_unique<GLView>("test"));
         d.getOpenGLView()->setFrameSize(576, 768);
-        d.getOpenGLView()->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
+        d.getOpenGLView()->setDesignResolutionSize(768, 1024, ResolutionPolicy::FitWhole);
         auto scene = Scene::create();
         Scene* raw = scene.get();
         d.runWithScene(std::move(scene));
@@ -87,16 +87,19 @@ protected:
     std::vector<KeyCode> keys;
 };
 
-TEST_F(WindowInput, MouseIsTheTouchInDesignPointsAlsoAfterAResize) {
+TEST_F(WindowInput, MouseIsTheTouchInDesignPointsThroughTheFitAlsoAfterAResize) {
     feed(mouse(SDL_MOUSEBUTTONDOWN, 288, 384));
     feed(mouse(SDL_MOUSEMOTION, 0, 768));
     feed(mouse(SDL_MOUSEBUTTONUP, 576, 0));
-    // A wide window: the picture is stretched, so its centre is still the design centre.
+    // A wide window: the picture is fitted whole, 375 pixels wide from x 312, and a press in the
+    // margin beside it lies off the frame.
     Director::getInstance().getOpenGLView()->setFrameSize(1000, 500);
-    feed(mouse(SDL_MOUSEBUTTONDOWN, 500, 250));
-    feed(mouse(SDL_MOUSEBUTTONUP, 250, 125));
-    EXPECT_EQ(events, (std::vector<std::string>{"began 384,512", "moved 0,0", "ended 768,1024", "began 384,512",
-                                                "ended 192,768"}));
+    feed(mouse(SDL_MOUSEBUTTONDOWN, 312, 500));
+    feed(mouse(SDL_MOUSEBUTTONUP, 687, 0));
+    feed(mouse(SDL_MOUSEBUTTONDOWN, 100, 250));
+    feed(mouse(SDL_MOUSEBUTTONUP, 100, 250));
+    EXPECT_EQ(events, (std::vector<std::string>{"began 384,512", "moved 0,0", "ended 768,1024", "began 0,0",
+                                                "ended 768,1024", "began -434,512", "ended -434,512"}));
 }
 
 TEST_F(WindowInput, ATouchWhoseReleaseIsLostIsCancelledAndTheNextPressCounts) {

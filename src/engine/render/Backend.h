@@ -30,7 +30,7 @@ public:
     virtual void uploadRows(GpuTexture* texture, int y, int rows, const uint8_t* pixels, size_t pitch) = 0;
     virtual void destroyTexture(GpuTexture* texture) = 0;
 
-    // Where the next clears and batches draw: a target texture (never null).
+    // Where the next clears and batches draw: a target texture, or null for the window.
     virtual void setTarget(GpuTexture* target) = 0;
     // Drawing is clipped to `box` of the target until the next setTarget or clip call; null: none.
     virtual void setClip(const PixelBox* box) = 0;
@@ -43,8 +43,11 @@ public:
     // The pixels of a target (premultiplied RGBA8, rows top to bottom) into `out`, which holds
     // width × height × 4 bytes. False when they cannot be read. Drawing still goes where it went.
     virtual bool readPixels(GpuTexture* target, int width, int height, uint8_t* out) = 0;
-    // Shows `frame` in the window, stretched to fit it exactly. Without a window nothing is shown.
-    virtual void present(GpuTexture* frame) = 0;
+    // Shows what was drawn into the window. Without a window nothing is shown.
+    virtual void present() = 0;
+    // The window's size in pixels as drawn into (on a high-density screen more than its size in
+    // points); 0 × 0 without a window.
+    virtual void windowSize(int& width, int& height) const = 0;
     // Waits until the driver has drawn everything sent so far.
     virtual void finish() = 0;
     // Has the driver free the storage of textures destroyed since its last draw (it keeps it

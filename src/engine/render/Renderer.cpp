@@ -43,7 +43,10 @@ std::unique_ptr<Renderer> Renderer::createOver(std::shared_ptr<RenderBackend> ba
 }
 
 Renderer::Renderer(std::shared_ptr<RenderBackend> backend, bool marksDrawn)
-    : backend_(std::move(backend)), marksDrawn_(marksDrawn), base_(kFrameWidth, kFrameHeight) {}
+    : backend_(std::move(backend)),
+      marksDrawn_(marksDrawn),
+      base_(kFrameWidth, kFrameHeight),
+      backdrop_(*backend_, kFrameWidth, kFrameHeight) {}
 
 bool Renderer::init() {
     frame_ = backend_->createTexture(kFrameWidth, kFrameHeight, true);
@@ -136,7 +139,10 @@ void Renderer::endFrame() {
     frameQuads_.clear();
     changedTextures_.clear();
     targets_.clear();
-    if (isHeadless()) {
+    // A renderer beside the game's draws frames to compare, never for the window.
+    if (marksDrawn_)
+        backdrop_.noteFrame(Backdrop::backgroundOf(lastFrameQuads_, kFrameWidth, kFrameHeight), !drawnBoxes_.empty());
+    if (isHeadless() || !marksDrawn_) {
         // Nothing presents, so nothing waits for the driver: it would queue frame after frame,
         // tens of MiB of them, while the virtual clock races ahead. One frame at a time.
         backend_->finish();
@@ -144,7 +150,10 @@ void Renderer::endFrame() {
     }
     if (drawnBoxes_.empty() && !windowStale_) return;  // the window already shows this frame
     windowStale_ = false;
-    backend_->present(frame_);
+    int width = 0, height = 0;
+    backend_->windowSize(width, height);
+    backdrop_.drawWindow(frame_, nullptr, width, height);
+    backend_->present();
 }
 
 const std::vector<DrawnQuad>& Renderer::quadsToDraw() {
@@ -172,6 +181,7 @@ const std::vector<DrawnQuad>& Renderer::quadsToDraw() {
 
 void Renderer::dropSettledBase() {
     flush();
+    backdrop_.drop();
     if (baseTexture_) backend_->destroyTexture(baseTexture_);
     baseTexture_ = nullptr;
     base_.drop();
@@ -578,6 +588,22 @@ void Renderer::readFramePixels(std::vector<uint8_t>& pixels) {
 bool Renderer::saveFramePNG(const std::string& fullPath) {
     std::vector<uint8_t> pixels = readFramePixels();
     return writePremultipliedPNG(fullPath, pixels, kFrameWidth, kFrameHeight);
+}
+
+std::vector<uint8_t> Renderer::readWindowPixels(int width, int height) {
+    flush();
+    GpuTexture* window = backend_->createTexture(width, height, true);
+    if (!window) return {};
+    backdrop_.drawWindow(frame_, window, width, height);
+    std::vector<uint8_t> pixels = readPixelsOf(window, width, height);
+    backend_->destroyTexture(window);
+    if (!targets_.empty()) bindTarget(targets_.back());
+    return pixels;
+}
+
+bool Renderer::saveWindowPNG(const std::string& fullPath, int width, int height) {
+    std::vector<uint8_t> pixels = readWindowPixels(width, height);
+    return !pixels.empty() && writePremultipliedPNG(fullPath, pixels, width, height);
 }
 
 }  // namespace engine

@@ -29,6 +29,7 @@
 #include "engine/Math.h"
 #include "engine/Texture.h"
 #include "engine/assets/Coverage.h"
+#include "engine/render/Backdrop.h"
 #include "engine/render/Backend.h"
 #include "engine/render/DrawTypes.h"
 #include "engine/render/SettledBase.h"
@@ -42,6 +43,8 @@ struct WindowOptions {
     int width = 576, height = 768;
     bool fullscreen = false;
     bool resizable = true;
+    // The window's icon: the first of these pictures in the resources that can be read.
+    std::vector<std::string> iconFiles = {};
 };
 
 // What the last frame drew, by shortcut (tests and benchmarks).
@@ -73,8 +76,9 @@ public:
     // Targets the 768 × 1024 frame. Quads drawn into it are kept until endFrame, which draws
     // again only the parts of the frame where they differ from the last frame's (on black).
     void beginFrame();
-    // In a window: shows the frame (exact fit). Headless the frame is the only picture there is
-    // (shots read it), so nothing else is drawn, and the driver is waited for.
+    // In a window: shows the frame fitted whole, with the margins around it (Backdrop.h).
+    // Headless the frame is the picture shots read, so nothing else is drawn, and the driver is
+    // waited for.
     void endFrame();
     // The next frame is drawn whole (from the settled base, if there is one).
     void redrawWholeFrame() { wholeFrame_ = true; }
@@ -108,6 +112,10 @@ public:
     // The same into `pixels`, resized to fit: a caller that keeps its buffer maps no new one.
     void readFramePixels(std::vector<uint8_t>& pixels);
     bool saveFramePNG(const std::string& fullPath);
+    // The window as it would show the last frame at `width` × `height` pixels: the frame fitted
+    // whole and its margins (premultiplied RGBA8, rows top to bottom). Empty when it cannot be drawn.
+    std::vector<uint8_t> readWindowPixels(int width, int height);
+    bool saveWindowPNG(const std::string& fullPath, int width, int height);
 
     // --- render targets (render textures) ---
     // Drawing goes into `target`, a render texture (design space = its pixels, origin bottom
@@ -194,6 +202,7 @@ private:
     GpuTexture* frame_ = nullptr;
     SettledBase base_;
     GpuTexture* baseTexture_ = nullptr;
+    Backdrop backdrop_;
     std::vector<DrawnQuad> baseQuadsDrawn_;  // those being drawn into it
     std::vector<DrawnQuad> baseAndRest_;     // the base's quad, then the frame's quads after those it holds
     std::vector<Target> targets_;

@@ -3,12 +3,17 @@
 #include "engine/sdl/Window.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
 
 #include "engine/Director.h"
 #include "engine/Events.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/render/sdl/SdlBackend.h"
+#include "engine/sdl/X11Window.h"
 
 namespace engine {
 
@@ -26,11 +31,84 @@ void applyContextAttrs() {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisamplingCount);
 }
 
+// The window's size as the screen shows it.
+void realWindowSize(SDL_Window* window, int& w, int& h) {
+    if (x11WindowSize(window, w, h)) return;
+    SDL_GetWindowSize(window, &w, &h);
+}
+
 void updateFrameSize(SDL_Window* window) {
     int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
+    realWindowSize(window, w, h);
     if (GLView* view = Director::getInstance().getOpenGLView(); view && w > 0 && h > 0)
         view->setFrameSize(float(w), float(h));
+}
+
+void setWindowIcon(SDL_Window* window, const std::vector<std::string>& names) {
+    const Files& files = Files::getInstance();
+    for (const std::string& name : names) {
+        const std::string path = files.fullPathForFilename(name);
+        if (!files.isFileExist(path)) continue;
+        if (SDL_Surface* icon = IMG_Load(path.c_str())) {
+            SDL_SetWindowIcon(window, icon);
+            SDL_FreeSurface(icon);
+            return;
+        }
+        log("window: cannot read the icon %s: %s", path.c_str(), IMG_GetError());
+    }
+}
+
+// Full screen through the window manager, or, where there is none to do it, by covering the
+// display with the borderless window, which the X server does at once.
+struct Fullscreen {
+    bool byHand = false;
+    SDL_Rect windowed{};  // where the window was before it covered the display
+
+    void coverDisplay(SDL_Window* window) {
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+        coverDisplayFrom(window);
+    }
+    void coverDisplayFrom(SDL_Window* window) {
+        SDL_Rect display{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &display) != 0) return;
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, display.x, display.y);
+        SDL_SetWindowSize(window, display.w, display.h);
+        byHand = true;
+    }
+    void toggle(SDL_Window* window) {
+        if (byHand) {
+            SDL_SetWindowBordered(window, SDL_TRUE);
+            SDL_SetWindowSize(window, windowed.w, windowed.h);
+            SDL_SetWindowPosition(window, windowed.x, windowed.y);
+            byHand = false;
+            return;
+        }
+        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (!full && !x11HasWindowManager(window))
+            coverDisplay(window);
+        else
+            SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    // A window made full screen where no window manager took it there: covered by hand instead.
+    // F11 gives it back the size it was asked for, centred.
+    void makeSure(SDL_Window* window, int width, int height) {
+        if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 || x11HasWindowManager(window)) return;
+        SDL_SetWindowFullscreen(window, 0);
+        windowed = {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), width, height};
+        coverDisplayFrom(window);
+    }
+};
+
+// Below this the picture's buttons are too small for a child's finger.
+constexpr int kMinimumWidth = 288, kMinimumHeight = 384;
+
+// The minimum size and the 3:4 aspect. Given again after the window covered the display by hand:
+// SDL's resizing writes the size hints anew.
+void askForSize(SDL_Window* window) {
+    SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
+    x11AskForAspect(window, 3, 4);
 }
 
 bool isBackKey(SDL_Scancode s) {
@@ -39,7 +117,7 @@ bool isBackKey(SDL_Scancode s) {
 
 Size windowSize(SDL_Window* window) {
     int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
+    realWindowSize(window, w, h);
     return Size(float(w), float(h));
 }
 
@@ -142,6 +220,10 @@ int runDesktop(Application& app, const WindowOptions& options) {
     }
     if (!renderer) return 1;
     SDL_Window* window = SdlBackend::of(*renderer).window();
+    setWindowIcon(window, options.iconFiles);
+    askForSize(window);
+    Fullscreen fullscreen;
+    if (options.fullscreen) fullscreen.makeSure(window, options.width, options.height);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(SdlBackend::of(*renderer).sdl(), &info) == 0) log("window: renderer %s", info.name);
 
@@ -179,9 +261,13 @@ int runDesktop(Application& app, const WindowOptions& options) {
                     app.applicationWillEnterForeground();
                 }
             } else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
-                const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-                SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                fullscreen.toggle(window);
+                askForSize(window);
                 if (Renderer* r = director.getRenderer()) r->presentAgain();
+                // The new size is the one the screen shows once the change is done (the window
+                // manager may take a while, or, where there is none, not change it at all);
+                // later changes come as size events.
+                SDL_PumpEvents();
                 updateFrameSize(window);
             }
             input.handle(e, windowSize(window));

@@ -1,5 +1,6 @@
-// The desktop host: a resizable window showing the frame stretched to it (exact fit),
-// mouse/touch as the one touch, Escape/Backspace/back as the back key, F11 for fullscreen.
+// The desktop host: a resizable window showing the frame fitted whole, with the screen's
+// background going on in the margins (render/Backdrop.h), mouse/touch as the one touch,
+// Escape/Backspace/back as the back key, F11 for fullscreen.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -40,6 +40,7 @@ const std::map<std::string, Syntax>& syntaxTable() {
         {"callback", {1, 2, false, 0, "callback NAME [ARG]"}},
         {"scene", {1, 1, false, 0, "scene CLASS"}},
         {"shot", {1, 1, false, 0, "shot FILE.png"}},
+        {"windowshot", {1, 1, false, 0, "windowshot FILE.png"}},
         {"dump", {1, 1, false, 0, "dump FILE.json"}},
     };
     return table;
@@ -133,8 +134,8 @@ ScriptResult parseScript(const std::string& source, const std::string& text, std
         }
         if (command.name == "scene" && !findScene(command.args[0]))
             return fail(at + "unknown scene class " + cutQuote(command.args[0]));
-        if (command.name == "shot" && !hasExtension(command.args[0], ".png"))
-            return fail(at + "shot writes a .png file, not " + cutQuote(command.args[0]));
+        if ((command.name == "shot" || command.name == "windowshot") && !hasExtension(command.args[0], ".png"))
+            return fail(at + command.name + " writes a .png file, not " + cutQuote(command.args[0]));
         if (command.name == "dump" && !hasExtension(command.args[0], ".json"))
             return fail(at + "dump writes a .json file, not " + cutQuote(command.args[0]));
         commands.push_back(std::move(command));
@@ -177,6 +178,8 @@ ScriptResult runCommands(TestHost& host, const std::string& source, const std::v
             if (!host.showScene(c.args[0])) return fail(at + "unknown scene class '" + c.args[0] + "'");
         } else if (c.name == "shot") {
             if (!host.shot(c.args[0])) return fail(at + "cannot write '" + c.args[0] + "'");
+        } else if (c.name == "windowshot") {
+            if (!host.windowShot(c.args[0])) return fail(at + "cannot write '" + c.args[0] + "'");
         } else if (c.name == "dump") {
             const std::filesystem::path path = c.args[0];
             std::error_code ec;

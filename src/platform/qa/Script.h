@@ -1,7 +1,8 @@
 // The QA script language: one command per line, `#` comments, coordinates in design points.
 //
 //   wait SECONDS | tap X Y | down X Y | move X Y | up X Y | cancel X Y | drag X1 Y1 X2 Y2 [STEPS]
-//   back | background | foreground | callback NAME [ARG] | scene CLASS | shot FILE.png | dump FILE.json
+//   back | background | foreground | callback NAME [ARG] | scene CLASS | shot FILE.png | windowshot FILE.png
+//   dump FILE.json
 #pragma once
 #include <string>
 #include <vector>

@@ -118,6 +118,12 @@ void TestHost::openWorld() {
 }
 
 void TestHost::boot() {
+    if (options_.windowSize.width > 0 && options_.windowSize.height > 0) {
+        // The view is the host's to make: the game makes one only where there is none.
+        auto view = std::make_unique<engine::GLView>("Orvandel");
+        view->setFrameSize(options_.windowSize.width, options_.windowSize.height);
+        engine::Director::getInstance().setOpenGLView(std::move(view));
+    }
     app_ = std::make_unique<AppDelegate>();
     app_->initGLContextAttrs();
     app_->applicationDidFinishLaunching();
@@ -266,6 +272,31 @@ bool TestHost::shot(const std::string& pngPath) {
     std::error_code ec;
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     return renderer->saveFramePNG(pngPath);
+}
+
+engine::Size TestHost::windowSize() const {
+    const engine::GLView* view = engine::Director::getInstance().getOpenGLView();
+    return view ? view->getFrameSize() : engine::Size(engine::Renderer::kFrameWidth, engine::Renderer::kFrameHeight);
+}
+
+std::vector<uint8_t> TestHost::windowPixels() {
+    engine::Renderer* renderer = engine::Director::getInstance().getRenderer();
+    if (!renderer) return {};
+    const engine::Size size = windowSize();
+    return renderer->readWindowPixels(int(size.width), int(size.height));
+}
+
+bool TestHost::windowShot(const std::string& pngPath) {
+    engine::Renderer* renderer = engine::Director::getInstance().getRenderer();
+    if (!renderer) {
+        engine::log("qa: no renderer for the window shot \"%s\"", pngPath.c_str());
+        return false;
+    }
+    const engine::Size size = windowSize();
+    const std::filesystem::path parent = std::filesystem::path(pngPath).parent_path();
+    std::error_code ec;
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    return renderer->saveWindowPNG(pngPath, int(size.width), int(size.height));
 }
 
 bool TestHost::seen(engine::Node* node) {

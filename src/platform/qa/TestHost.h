@@ -34,6 +34,9 @@ struct HostOptions {
     // The caller draws into a window of its own (the bot watched at real speed): the video
     // driver is left as the desktop has it instead of the offscreen one.
     bool window = false;
+    // Headless, the window the picture is fitted into, in pixels (touches and `windowShot` go
+    // through its fit); empty: a window the size of the frame, 768 × 1024.
+    engine::Size windowSize = {};
 };
 
 class TestHost {
@@ -87,7 +90,12 @@ public:
     std::vector<std::string> logLines() const;  // log lines since construction
     nlohmann::json dump() const;                // exactly the JSON of the script's `dump`
     bool shot(const std::string& pngPath);      // the current frame as a PNG
-    double time() const;                        // virtual seconds since boot
+    // The window as it shows the current frame, at its size: the frame fitted whole and the
+    // margins around it, as a PNG, or its pixels (premultiplied RGBA8, rows top to bottom).
+    bool windowShot(const std::string& pngPath);
+    std::vector<uint8_t> windowPixels();
+    engine::Size windowSize() const;  // the view's, in pixels
+    double time() const;              // virtual seconds since boot
     uint64_t frame() const;
     bool ended() const;  // the game ended the director (exit popup)
 

@@ -1,5 +1,5 @@
-// SDL_Renderer: quads through SDL_RenderGeometry, targets as target textures, and the frame
-// stretched to the window at the end of the frame.
+// SDL_Renderer: quads through SDL_RenderGeometry, targets as target textures, the window as the
+// renderer's own output.
 #include "engine/render/sdl/SdlBackend.h"
 
 #include <SDL2/SDL.h>
@@ -109,7 +109,7 @@ bool SdlBackend::init(const WindowOptions& options, bool headless) {
         log("renderer: cannot create a window: %s", SDL_GetError());
         return false;
     }
-    // The frame's texture is stretched to the window with filtering.
+    // The frame's texture is scaled into the window with filtering.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     for (const char* driver : {"opengl", "opengles2"}) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
@@ -262,12 +262,14 @@ bool SdlBackend::readPixels(GpuTexture* target, int width, int height, uint8_t* 
     return read;
 }
 
-void SdlBackend::present(GpuTexture* frame) {
-    SDL_SetRenderTarget(renderer_, nullptr);
-    // The copy covers the whole window (exact fit, both axes stretched) and the frame texture
-    // blends as "none", so no clear is needed first.
-    SDL_RenderCopy(renderer_, frame->sdl, nullptr, nullptr);
+void SdlBackend::present() {
     SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::windowSize(int& width, int& height) const {
+    width = height = 0;
+    // The renderer's output size would be its current target's.
+    if (!headless_) SDL_GetWindowSizeInPixels(window_, &width, &height);
 }
 
 void SdlBackend::finish() {

@@ -35,7 +35,8 @@ public:
     void fill(const PixelBox* box, Color4B color) override;
     void drawBatch(GpuTexture* texture, const BatchStyle& style, const QuadVertex* vertices, size_t quadCount) override;
     bool readPixels(GpuTexture* target, int width, int height, uint8_t* out) override;
-    void present(GpuTexture* frame) override;
+    void present() override;
+    void windowSize(int& width, int& height) const override;
     void finish() override;
     void releaseDestroyed() override;
     bool hasWindow() const override { return !headless_; }
