@@ -319,10 +319,7 @@ TEST(AssetManifest, ListsEveryNameTheGameSourceUses) {
             for (std::sregex_iterator m(line.begin(), line.end(), literal), end; m != end; ++m)
                 quoted.push_back((*m)[1]);
         for (const std::string& name : quoted) {
-            // "AppIcon.png" is only looked for: the window falls back on the map's face without it.
-            if (name == "screenshot.png" || name == "AppIcon.png" || name.find('/') != std::string::npos ||
-                name.find('.') == 0)
-                continue;
+            if (name == "screenshot.png" || name.find('/') != std::string::npos || name.find('.') == 0) continue;
             ++scanned;
             std::string pattern;
             for (size_t i = 0; i < name.size(); ++i) {
