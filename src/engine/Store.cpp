@@ -149,7 +149,8 @@ bool Store::openFile(int flags, const char* uri, std::string& reason, Trouble& t
         unreadable_.clear();
         return false;
     };
-    if (int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr); rc != SQLITE_OK)
+    // A link planted in the data folder in place of the store is refused, not written through.
+    if (int rc = sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_NOFOLLOW, nullptr); rc != SQLITE_OK)
         return fail(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     // Another program (or a second copy) holding the file briefly is waited for, not mistaken for damage.
     sqlite3_busy_timeout(db, busyTimeoutMs_);

@@ -194,7 +194,9 @@ bool lockDataFolder(const std::string& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::string path = (std::filesystem::path(folder) / "orvandel.lock").string();
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A link planted at the lock's name is not followed (it could make a file anywhere the
+    // player may write); the game then runs unlocked, as in a folder it cannot lock in.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return true;                             // a folder we cannot lock in is reported by the store itself
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;  // kept open (and locked) until exit
     ::close(fd);

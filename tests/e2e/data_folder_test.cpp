@@ -149,4 +149,25 @@ TEST(DataFolder, AWritableOneShowsNoNotice) {
     EXPECT_FALSE(title.shown);
 }
 
+// Links planted at the names the game writes in its data folder are not followed: their targets
+// are neither made nor written, and the game still plays.
+TEST(DataFolder, LinksPlantedAtItsFileNamesAreNotFollowed) {
+    OpenTempDir open;
+    const TempDir& dir = open.dir;
+    const fs::path data = dir / "out/data";
+    fs::create_directories(data);
+    for (const char* name : {"orvandel.lock", "store.sqlite"})
+        fs::create_symlink(dir.path() / "out" / (std::string(name) + ".target"), data / name);
+    e2e::writeFile(dir.path() / "title.script", "wait 2\ndump out/title.json\n");
+    const RunResult run =
+        e2e::runOrvandel({"--headless", "--data-dir", data, "--script", "title.script"}, dir.path(), dropPrivileges);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(noticeIn(dir.path() / "out/title.json").scene, "Main_screen");
+    for (const char* name : {"orvandel.lock", "store.sqlite"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(fs::exists(dir.path() / "out" / (std::string(name) + ".target")));
+        EXPECT_TRUE(fs::is_symlink(data / name));
+    }
+}
+
 }  // namespace
