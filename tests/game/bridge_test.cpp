@@ -15,6 +15,7 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Store.h"
+#include "game/ScopedEnv.h"
 #include "kit/Helpers.h"
 #include "platform/bridge/DesktopBridge.h"
 #include "platform/qa/TestHost.h"
@@ -206,24 +207,6 @@ TEST_F(BridgeTest, UnknownNamesAndBadArgumentsAreRejectedWithoutEffect) {
     EXPECT_EQ(host.journal().size(), calls);
     EXPECT_FLOAT_EQ(scene->getScaleY(), 1.0f);
 }
-
-struct ScopedEnv {
-    ScopedEnv(const char* name, const char* value) : name(name) {
-        if (const char* old = std::getenv(name)) saved = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (saved)
-            setenv(name, saved->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    const char* name;
-    std::optional<std::string> saved;
-};
 
 class DesktopGalleryTest : public BridgeTest {
 protected:

@@ -19,6 +19,7 @@
 #include "core/GameState.h"
 #include "engine/Audio.h"
 #include "engine/Sprite.h"
+#include "game/ScopedEnv.h"
 #include "platform/UserFolders.h"
 #include "platform/bridge/DesktopBridge.h"
 #include "platform/qa/TestHost.h"
@@ -27,24 +28,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct ScopedEnv {
-    ScopedEnv(const char* name, const char* value) : name(name) {
-        if (const char* old = std::getenv(name)) saved = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (saved)
-            setenv(name, saved->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    const char* name;
-    std::optional<std::string> saved;
-};
 
 class TempFolder {
 public:
