@@ -28,6 +28,7 @@
 #include "engine/Log.h"
 #include "engine/assets/ImageFile.h"
 #include "engine/assets/Picture.h"
+#include "engine/assets/PngFile.h"
 
 namespace engine {
 
@@ -67,6 +68,15 @@ public:
     }
     // Starts the pictures asked for since the last call (see TextureCache::startDecoding).
     void startHeld() {
+        if constexpr (!kBuildHasThreads) {
+            // No threads to hand them to: they are decoded here, before the frame draws them.
+            static const bool started = (startImageDecoding(), true);
+            (void)started;
+            std::vector<std::packaged_task<DecodedPicture()>> held;
+            held.swap(held_);
+            for (auto& task : held) task();
+            return;
+        }
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (held_.empty()) return;

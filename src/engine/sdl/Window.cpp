@@ -14,6 +14,8 @@ namespace engine {
 
 namespace {
 
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
 void applyContextAttrs() {
     const GLContextAttrs& a = Application::getGLContextAttrs();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
@@ -123,15 +125,16 @@ void DesktopInput::handle(const SDL_Event& e, Size windowSize) {
     }
 }
 
-int runDesktop(Application& app, const WindowOptions& options) {
+bool WindowHost::start(const WindowOptions& options) {
     // Touches are handled as fingers; SDL must not turn them into mouse events too (or back).
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    exitStatus_ = 1;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log("window: cannot start SDL video: %s", SDL_GetError());
-        return 1;
+        return false;
     }
-    app.initGLContextAttrs();
+    app_.initGLContextAttrs();
     applyContextAttrs();
     std::unique_ptr<Renderer> renderer = Renderer::createWindowed(options);
     if (!renderer) {
@@ -140,8 +143,8 @@ int runDesktop(Application& app, const WindowOptions& options) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
         renderer = Renderer::createWindowed(options);
     }
-    if (!renderer) return 1;
-    SDL_Window* window = SdlBackend::of(*renderer).window();
+    if (!renderer) return false;
+    window_ = SdlBackend::of(*renderer).window();
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(SdlBackend::of(*renderer).sdl(), &info) == 0) log("window: renderer %s", info.name);
 
@@ -150,57 +153,70 @@ int runDesktop(Application& app, const WindowOptions& options) {
     director.setRenderer(std::move(renderer));
     // A person watches these frames: none waits for a capture's file.
     director.setCaptureTiming(Director::CaptureTiming::WhenWritten);
-    updateFrameSize(window);
+    updateFrameSize(window_);
     Platform::setInteractive(true);
-    if (!app.applicationDidFinishLaunching()) return 0;
-    updateFrameSize(window);
+    exitStatus_ = 0;
+    if (!app_.applicationDidFinishLaunching()) return false;
+    updateFrameSize(window_);
+    return true;
+}
 
-    bool minimised = false, quit = false;
-    DesktopInput input;
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    const double frameSeconds = 1.0 / 60.0;
-    Uint64 next = SDL_GetPerformanceCounter();
-    while (!quit && !director.hasEnded()) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) {
-                quit = true;
-            } else if (e.type == SDL_WINDOWEVENT) {
-                if (Renderer* r = director.getRenderer()) r->presentAgain();
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    updateFrameSize(window);
-                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised) {
-                    minimised = true;
-                    app.applicationDidEnterBackground();
-                } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                            e.window.event == SDL_WINDOWEVENT_MAXIMIZED) &&
-                           minimised) {
-                    minimised = false;
-                    app.applicationWillEnterForeground();
-                }
-            } else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
-                const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-                SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                if (Renderer* r = director.getRenderer()) r->presentAgain();
-                updateFrameSize(window);
+bool WindowHost::frame() {
+    Director& director = Director::getInstance();
+    SDL_Event e;
+    while (!quit_ && SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            quit_ = true;
+        } else if (e.type == SDL_WINDOWEVENT) {
+            if (Renderer* r = director.getRenderer()) r->presentAgain();
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                updateFrameSize(window_);
+            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
+                minimised_ = true;
+                app_.applicationDidEnterBackground();
+            } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                        e.window.event == SDL_WINDOWEVENT_MAXIMIZED) &&
+                       minimised_) {
+                minimised_ = false;
+                app_.applicationWillEnterForeground();
             }
-            input.handle(e, windowSize(window));
+        } else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
+            const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            if (Renderer* r = director.getRenderer()) r->presentAgain();
+            updateFrameSize(window_);
         }
-        if (quit || director.hasEnded()) break;
-        director.mainLoop(float(frameSeconds));
+        input_.handle(e, windowSize(window_));
+    }
+    if (quit_ || director.hasEnded()) return false;
+    director.mainLoop(float(kFrameSeconds));
+    return true;
+}
 
+void WindowHost::stop() {
+    Director& director = Director::getInstance();
+    director.reset();
+    director.setRenderer(nullptr);
+    Platform::setInteractive(false);
+    window_ = nullptr;
+}
+
+int runDesktop(Application& app, const WindowOptions& options) {
+    WindowHost host(app);
+    if (!host.start(options)) return host.exitStatus();
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 next = SDL_GetPerformanceCounter();
+    while (host.frame()) {
         // Pace to 1/60 s; after a long stall start afresh instead of rushing to catch up.
-        next += Uint64(frameSeconds * double(frequency));
+        next += Uint64(kFrameSeconds * double(frequency));
         const Uint64 now = SDL_GetPerformanceCounter();
         if (now < next)
             SDL_Delay(Uint32((next - now) * 1000 / frequency));
         else if (now - next > frequency / 4)
             next = now;
     }
-    director.reset();
-    director.setRenderer(nullptr);
-    Platform::setInteractive(false);
-    return 0;
+    host.stop();
+    return host.exitStatus();
 }
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 //   wait SECONDS | tap X Y | down X Y | move X Y | up X Y | cancel X Y | drag X1 Y1 X2 Y2 [STEPS]
 //   back | background | foreground | callback NAME [ARG] | scene CLASS | shot FILE.png | dump FILE.json
 #pragma once
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,41 @@ struct ScriptResult {
 // so a typo near the end of a long script fails at once. `source` names the script in errors.
 ScriptResult parseScript(const std::string& source, const std::string& text, std::vector<ScriptCommand>& commands);
 
-// Runs the commands on a booted host. Stops early, successfully, once the game ends the director.
+// Plays commands on a booted host one frame at a time, so that a host that must hand control
+// back between frames (the browser's event loop) plays a script exactly as one that runs it
+// through. Stops early, successfully, once the game ends the director.
+class ScriptPlayer {
+public:
+    ScriptPlayer(TestHost& host, std::string source, std::vector<ScriptCommand> commands);
+    // Does what comes before the next frame, then that frame; false once the script is over.
+    bool step();
+    bool finished() const { return finished_; }
+    const ScriptResult& result() const { return result_; }
+    // The files the script's shots and dumps wrote, as the script names them, in order.
+    const std::vector<std::string>& writtenFiles() const { return written_; }
+
+private:
+    // Something done (empty: nothing; it returns an error, or "") and then `frames` frames.
+    struct Move {
+        std::function<std::string()> act;
+        long long frames = 0;
+        bool acted = false;
+    };
+    // Queues the moves that play one command.
+    void expand(const ScriptCommand& command);
+    void finish(ScriptResult result);
+
+    TestHost& host_;
+    std::string source_;
+    std::vector<ScriptCommand> commands_;
+    size_t next_ = 0;
+    std::deque<Move> moves_;
+    std::vector<std::string> written_;
+    ScriptResult result_;
+    bool finished_ = false;
+};
+
+// Runs the commands on a booted host to the end (a ScriptPlayer stepped through).
 ScriptResult runCommands(TestHost& host, const std::string& source, const std::vector<ScriptCommand>& commands);
 
 // Reads, checks and runs the script file at `path`.
