@@ -1,6 +1,5 @@
 #include "platform/qa/Script.h"
 
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include <system_error>
 
 #include "app/BridgeCallbacks.h"
+#include "engine/Numbers.h"
 #include "platform/qa/SceneRegistry.h"
 #include "platform/qa/TestHost.h"
 
@@ -46,13 +46,11 @@ const std::map<std::string, Syntax>& syntaxTable() {
 }
 
 bool parseNumber(const std::string& text, double& value) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    if (begin != end && *begin == '+') ++begin;  // from_chars takes no leading plus
-    auto result = std::from_chars(begin, end, value);
+    // A script may write a leading plus.
+    const std::string_view number = text.starts_with('+') ? std::string_view(text).substr(1) : std::string_view(text);
     // Every number ends up a float somewhere (a touch, a drag step, a clock): one that would be
     // infinite there, or NaN, turns into NaN geometry further on, so it is refused here.
-    return result.ec == std::errc() && result.ptr == end && std::abs(value) <= std::numeric_limits<float>::max();
+    return engine::parseDecimal(number, value) && std::abs(value) <= std::numeric_limits<float>::max();
 }
 
 std::string where(const std::string& source, int line) {
