@@ -313,7 +313,7 @@ std::shared_ptr<Texture2D> TextureCache::addImage(const std::string& fileName) {
     loadTableFor(files.getResourceDirectory());
     std::shared_ptr<Texture2D> t;
     auto entry = table_.find(path);
-    if (entry != table_.end() && files.isFileExist(path)) {
+    if (entry != table_.end() && (files.isFileExist(path) || files.isFileExist(path + kPackedPictureSuffix))) {
         // The size is known without the pixels: decode in the background, wait at the upload.
         const TableEntry& e = entry->second;
         t.reset(new Texture2D());

@@ -26,6 +26,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import urllib.parse
 from pathlib import Path
 
@@ -89,6 +90,33 @@ def chromium(url, profile, budget_ms=600000, timeout=900):
     ]
     done = subprocess.run(command, capture_output=True, text=True, timeout=timeout)
     return done.stdout
+
+
+def chromium_console(url, profile, marker, timeout=180):
+    """The first console line of the page holding `marker`, on the real clock: for pages that wait
+    on other pages loading, which a virtual clock would run past."""
+    log_path = Path(profile) / "console.txt"
+    with open(log_path, "w") as log:
+        browser = subprocess.Popen([
+            "chromium", "--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+            "--no-first-run", "--disable-background-networking", f"--user-data-dir={profile}",
+            "--enable-logging=stderr", "--v=0", "--remote-debugging-port=0", url,
+        ], stdout=subprocess.DEVNULL, stderr=log)
+    try:
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline and browser.poll() is None:
+            time.sleep(0.5)
+            for line in log_path.read_text(errors="replace").splitlines():
+                if marker in line:
+                    return line
+        return None
+    finally:
+        browser.terminate()
+        try:
+            browser.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            browser.kill()
+            browser.wait()
 
 
 def qa_result(dom):
@@ -257,12 +285,12 @@ def test_store(args, server, out):
 
 
 def test_tabs(args, server, out):
-    with tempfile.TemporaryDirectory(prefix="orvandel-web-profile-") as profile:
-        dom = chromium(server.url("test/two_tabs.html"), profile, budget_ms=120000)
-    found = re.search(r'<pre id="result">(.*?)</pre>', dom, re.S)
+    with tempfile.TemporaryDirectory(prefix="orvandel-web-profile-", ignore_cleanup_errors=True) as profile:
+        line = chromium_console(server.url("test/two_tabs.html"), profile, "two tabs: ")
+    found = re.search(r'two tabs: (\{.*?\})', line or "")
     if not found:
         return ["the two-tab page wrote no result"]
-    result = json.loads(found.group(1).replace("&quot;", '"').replace("&amp;", "&"))
+    result = json.loads(found.group(1))
     print(f"tabs: {result}", flush=True)
     failures = []
     if not result.get("firstHoldsLock"):

@@ -1,5 +1,7 @@
 #include "platform/qa/Script.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -284,11 +286,27 @@ bool ScriptPlayer::step() {
             moves_.pop_front();
             continue;
         }
+        const std::string screen = host_.sceneName();
+        const auto start = std::chrono::steady_clock::now();
         host_.frames(1);
+        frameTimes_[screen].push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         if (--move.frames == 0) moves_.pop_front();
         return true;
     }
     return false;
+}
+
+std::vector<FrameTimeStats> frameTimeStats(const std::map<std::string, std::vector<double>>& frameTimes) {
+    std::vector<FrameTimeStats> stats;
+    for (const auto& [screen, times] : frameTimes) {
+        if (times.empty()) continue;
+        std::vector<double> sorted = times;
+        std::sort(sorted.begin(), sorted.end());
+        const auto at = [&sorted](double share) { return sorted[size_t(share * double(sorted.size() - 1) + 0.5)]; };
+        stats.push_back({screen.empty() ? "(none)" : screen, sorted.size(), at(0.5), at(0.99)});
+    }
+    return stats;
 }
 
 ScriptResult runCommands(TestHost& host, const std::string& source, const std::vector<ScriptCommand>& commands) {
@@ -298,7 +316,8 @@ ScriptResult runCommands(TestHost& host, const std::string& source, const std::v
     return player.result();
 }
 
-ScriptResult runScriptFile(TestHost& host, const std::string& path) {
+ScriptResult runScriptFile(TestHost& host, const std::string& path,
+                           std::map<std::string, std::vector<double>>* frameTimes) {
     std::error_code ec;
     std::ifstream in(path);
     if (!in || std::filesystem::is_directory(path, ec)) return fail(path + ": cannot read the script file");
@@ -307,7 +326,11 @@ ScriptResult runScriptFile(TestHost& host, const std::string& path) {
     std::vector<ScriptCommand> commands;
     ScriptResult parsed = parseScript(path, text.str(), commands);
     if (!parsed.ok) return parsed;
-    return runCommands(host, path, commands);
+    ScriptPlayer player(host, path, std::move(commands));
+    while (player.step()) {
+    }
+    if (frameTimes) *frameTimes = player.frameTimes();
+    return player.result();
 }
 
 }  // namespace qa

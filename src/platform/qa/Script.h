@@ -5,6 +5,7 @@
 #pragma once
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
     const ScriptResult& result() const { return result_; }
     // The files the script's shots and dumps wrote, as the script names them, in order.
     const std::vector<std::string>& writtenFiles() const { return written_; }
+    // How long each frame took to run and draw, in milliseconds of wall time, by the screen
+    // that was running when it started.
+    const std::map<std::string, std::vector<double>>& frameTimes() const { return frameTimes_; }
 
 private:
     // Something done (empty: nothing; it returns an error, or "") and then `frames` frames.
@@ -58,14 +62,25 @@ private:
     size_t next_ = 0;
     std::deque<Move> moves_;
     std::vector<std::string> written_;
+    std::map<std::string, std::vector<double>> frameTimes_;
     ScriptResult result_;
     bool finished_ = false;
 };
 
+// The median and the 99th percentile of one screen's frame times.
+struct FrameTimeStats {
+    std::string screen;
+    size_t frames = 0;
+    double medianMs = 0, p99Ms = 0;
+};
+std::vector<FrameTimeStats> frameTimeStats(const std::map<std::string, std::vector<double>>& frameTimes);
+
 // Runs the commands on a booted host to the end (a ScriptPlayer stepped through).
 ScriptResult runCommands(TestHost& host, const std::string& source, const std::vector<ScriptCommand>& commands);
 
-// Reads, checks and runs the script file at `path`.
-ScriptResult runScriptFile(TestHost& host, const std::string& path);
+// Reads, checks and runs the script file at `path`; with `frameTimes`, fills it in as
+// ScriptPlayer::frameTimes.
+ScriptResult runScriptFile(TestHost& host, const std::string& path,
+                           std::map<std::string, std::vector<double>>* frameTimes = nullptr);
 
 }  // namespace qa

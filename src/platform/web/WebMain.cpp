@@ -10,8 +10,10 @@
 #include <emscripten/html5.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -42,6 +44,11 @@ constexpr const char* kResources = "/res";
 EM_JS(void, keepDataInPage, (), { Module.orvandelKeepData(); });
 // The QA result, as JSON text, for the page to append.
 EM_JS(void, qaFinishedInPage, (const char* json), { Module.orvandelQaFinished(UTF8ToString(json)); });
+// The first frame is drawn: the page keeps the time since it started loading (cold start).
+EM_JS(void, firstFrameToPage, (), {
+    document.documentElement.dataset.firstFrameMs = performance.now().toFixed(0);
+    console.log('first frame after ' + document.documentElement.dataset.firstFrameMs + ' ms');
+});
 // The game has ended (its exit popup): there is no process to leave, so the page says so.
 EM_JS(void, gameEndedInPage, (), { Module.orvandelGameEnded(); });
 // A small picture of the frame for the page to continue the screen around the canvas.
@@ -102,7 +109,7 @@ struct Game {
     engine::WindowHost host{app};
     double nextFrameMs = 0;
     uint64_t framesSinceBackdrop = 0;
-    bool hidden = false;
+    bool hidden = false, drawn = false;
 };
 
 // Every second or so, the frame shrunk to 12 × 16 points: the page blurs it up around the
@@ -144,6 +151,10 @@ void gameFrame(void* arg) {
         game.host.stop();
         gameEndedInPage();
         return;
+    }
+    if (!game.drawn) {
+        game.drawn = true;
+        firstFrameToPage();
     }
     if (++game.framesSinceBackdrop >= 60) {
         game.framesSinceBackdrop = 0;
@@ -196,7 +207,8 @@ struct QaRun {
 
 // What the page appends when the script is over: status, message and every file the script
 // wrote (a dump's JSON text, a shot as a data: URL).
-std::string qaResult(const qa::ScriptResult& result, const std::vector<std::string>& written) {
+std::string qaResult(const qa::ScriptResult& result, const std::vector<std::string>& written,
+                     const std::map<std::string, std::vector<double>>& frameTimes = {}) {
     nlohmann::json files = nlohmann::json::object();
     for (const std::string& name : written) {
         const std::string bytes = readWhole(name);
@@ -205,8 +217,14 @@ std::string qaResult(const qa::ScriptResult& result, const std::vector<std::stri
         else
             files[name] = bytes;
     }
-    nlohmann::json out = {
-        {"status", result.ok ? "done" : "error"}, {"message", result.error}, {"files", std::move(files)}};
+    // Beside the files: each screen's frame times, by the game's own timer.
+    nlohmann::json times = nlohmann::json::object();
+    for (const qa::FrameTimeStats& s : qa::frameTimeStats(frameTimes))
+        times[s.screen] = {{"frames", s.frames}, {"median_ms", s.medianMs}, {"p99_ms", s.p99Ms}};
+    nlohmann::json out = {{"status", result.ok ? "done" : "error"},
+                          {"message", result.error},
+                          {"files", std::move(files)},
+                          {"frame_times", std::move(times)}};
     return out.dump();
 }
 
@@ -219,7 +237,12 @@ void qaFrames(void* arg) {
     }
     emscripten_cancel_main_loop();
     engine::Store::getInstance().flush();
-    qaFinishedInPage(qaResult(run.player->result(), run.player->writtenFiles()).c_str());
+    // Also on the console: under a headless browser's virtual time the clock stands still
+    // inside a task, so frame times mean something only in a run on the real clock.
+    for (const qa::FrameTimeStats& s : qa::frameTimeStats(run.player->frameTimes()))
+        std::printf("frame times: %s: %zu frames, median %.2f ms, p99 %.2f ms\n", s.screen.c_str(), s.frames,
+                    s.medianMs, s.p99Ms);
+    qaFinishedInPage(qaResult(run.player->result(), run.player->writtenFiles(), run.player->frameTimes()).c_str());
 }
 
 int playScript(const Arguments& arguments) {
