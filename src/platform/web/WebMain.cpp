@@ -108,7 +108,7 @@ struct Game {
     AppDelegate app;
     engine::WindowHost host{app};
     double nextFrameMs = 0;
-    uint64_t framesSinceBackdrop = 0;
+    uint64_t frames = 0;
     bool hidden = false, drawn = false;
 };
 
@@ -156,10 +156,8 @@ void gameFrame(void* arg) {
         game.drawn = true;
         firstFrameToPage();
     }
-    if (++game.framesSinceBackdrop >= 60) {
-        game.framesSinceBackdrop = 0;
-        sendBackdrop();
-    }
+    // From the first frame on, so that the page never shows its plain colour for long.
+    if (game.frames++ % 60 == 0) sendBackdrop();
 }
 
 // A hidden tab draws no animation frames: the game goes to the background as a minimised
