@@ -1,6 +1,5 @@
 #include "app/BridgeCallbacks.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "core/AdsBridge.h"
@@ -10,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/Numbers.h"
 #include "engine/Platform.h"
 #include "engine/Store.h"
 
@@ -26,9 +26,7 @@ void scaleRunningScene(float ratio) {
 }
 
 bool parseFloat(const std::string& text, float& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && std::isfinite(out);
+    return engine::parseDecimal(text, out);
 }
 
 bool parseBool(const std::string& text, bool& out) {

@@ -374,7 +374,11 @@ void ParticleSystem::update(float dt) {
         while (particles_.size() < size_t(d.maxParticles) && emitCounter_ > interval) {
             Particle p{};
             p.timeToLive = std::max(0.0f, d.life + d.lifeVar * random11());
-            p.origin = origin + Vec2(d.positionVar[0] * random11(), d.positionVar[1] * random11());
+            // Drawn one statement at a time (y, then x): the order of a call's arguments is the
+            // compiler's choice, and the browser's compiler would otherwise scatter them elsewhere.
+            const float offsetY = d.positionVar[1] * random11();
+            const float offsetX = d.positionVar[0] * random11();
+            p.origin = origin + Vec2(offsetX, offsetY);
             p.pos = p.origin;
             for (int c = 0; c < 4; ++c) {
                 const float start = std::clamp(d.startColor[c] + d.startColorVar[c] * random11(), 0.0f, 1.0f);

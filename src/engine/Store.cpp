@@ -368,6 +368,7 @@ void Store::save() {
         unsaved_.clear();
         saveTrouble_.clear();
         failingFor_ = 0;
+        if (onSaved_) onSaved_();
         return;
     }
     saveTrouble_ = why;

@@ -4,6 +4,7 @@
 // No frame waits for the file: a flush that finds it busy (another program holding it) waits a
 // few milliseconds at most, keeps its values and tries them again each second until they land.
 #pragma once
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -50,6 +51,10 @@ public:
     // not absent (a first-run check must not take it for a fresh install).
     bool hasUnreadableValue(const std::string& key) const { return unreadable_.count(key) != 0; }
 
+    // Runs after every save that reached the file: where the file itself does not last (the
+    // browser's memory file system), the host copies it to storage that does.
+    void setOnSaved(std::function<void()> onSaved) { onSaved_ = std::move(onSaved); }
+
     // How long open() waits for a busy file, before the first frame. A save during play waits
     // a few milliseconds at most.
     void setBusyTimeout(int milliseconds) { busyTimeoutMs_ = milliseconds; }
@@ -83,6 +88,7 @@ private:
     std::set<std::string> unreadable_;
     std::string path_;
     int busyTimeoutMs_ = 3000;
+    std::function<void()> onSaved_;
 };
 
 }  // namespace engine

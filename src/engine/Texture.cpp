@@ -28,6 +28,7 @@
 #include "engine/Log.h"
 #include "engine/assets/ImageFile.h"
 #include "engine/assets/Picture.h"
+#include "engine/assets/PngFile.h"
 
 namespace engine {
 
@@ -67,6 +68,15 @@ public:
     }
     // Starts the pictures asked for since the last call (see TextureCache::startDecoding).
     void startHeld() {
+        if constexpr (!kBuildHasThreads) {
+            // No threads to hand them to: they are decoded here, before the frame draws them.
+            static const bool started = (startImageDecoding(), true);
+            (void)started;
+            std::vector<std::packaged_task<DecodedPicture()>> held;
+            held.swap(held_);
+            for (auto& task : held) task();
+            return;
+        }
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (held_.empty()) return;
@@ -303,7 +313,7 @@ std::shared_ptr<Texture2D> TextureCache::addImage(const std::string& fileName) {
     loadTableFor(files.getResourceDirectory());
     std::shared_ptr<Texture2D> t;
     auto entry = table_.find(path);
-    if (entry != table_.end() && files.isFileExist(path)) {
+    if (entry != table_.end() && (files.isFileExist(path) || files.isFileExist(path + kPackedPictureSuffix))) {
         // The size is known without the pixels: decode in the background, wait at the upload.
         const TableEntry& e = entry->second;
         t.reset(new Texture2D());

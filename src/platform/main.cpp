@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,7 @@ constexpr const char* USAGE_RUN =
     "  --autoplay            the bot plays every level from the map to its done button\n"
     "  --shots DIR           with --autoplay: a picture after every step, and DIR/index.html\n"
     "  --dump FILE           with --autoplay: the game's state at the end, as a script's dump\n"
+    "  --frame-times         with --script: each screen's median and p99 frame time at the end\n"
     "  --version             the version\n"
     "  --help                this text\n";
 
@@ -77,7 +79,7 @@ struct Options {
     std::string script, dataDir, resources, shots, dump;
     engine::WindowOptions window;  // from the settings
     uint64_t monkey = 0, seed = 1;
-    bool draw = false, autoplay = false;
+    bool draw = false, autoplay = false, frameTimes = false;
     bool windowSizeGiven = false;  // headless, the picture is then fitted into a window of that size
 };
 
@@ -329,7 +331,12 @@ int runHeadless(const Options& options) {
         host.advance(10.0);
         return 0;
     }
-    qa::ScriptResult result = qa::runScriptFile(host, options.script);
+    std::map<std::string, std::vector<double>> frameTimes;
+    qa::ScriptResult result = qa::runScriptFile(host, options.script, &frameTimes);
+    if (options.frameTimes)
+        for (const qa::FrameTimeStats& s : qa::frameTimeStats(frameTimes))
+            std::printf("frame times: %s: %zu frames, median %.2f ms, p99 %.2f ms\n", s.screen.c_str(), s.frames,
+                        s.medianMs, s.p99Ms);
     if (!result.ok) {
         std::cerr << result.error << "\n";
         return 1;
@@ -449,6 +456,8 @@ int main(int argc, char** argv) {
             if (!value(options.shots)) return usageError("--shots needs a DIR");
         } else if (flag == "--dump") {
             if (!value(options.dump)) return usageError("--dump needs a FILE");
+        } else if (flag == "--frame-times") {
+            options.frameTimes = true;
         } else if (flag == "--draw") {
             options.draw = true;
         } else if (flag == "--seed") {

@@ -13,7 +13,8 @@ Image Image::allocate(int width, int height) {
     if (width <= 0 || height <= 0) return image;
     image.width = width;
     image.height = height;
-    image.pixels = std::make_unique_for_overwrite<uint8_t[]>(image.bytes());
+    // Left uninitialised, as make_unique_for_overwrite would (which the web's C++ library lacks).
+    image.pixels = std::unique_ptr<uint8_t[]>(new uint8_t[image.bytes()]);
     return image;
 }
 

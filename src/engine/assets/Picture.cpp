@@ -24,7 +24,7 @@ DecodedPicture failure(std::string why) {
 // little-endian 32-bit words; flag 1: every pixel opaque) and one zstd frame of premultiplied
 // RGBA rows, top to bottom. It skips inflate, unfiltering and premultiplying, which is most of
 // what a scene switch waits for.
-constexpr const char* kPackedSuffix = ".premul";
+constexpr const char* kPackedSuffix = kPackedPictureSuffix;
 constexpr uint32_t kPackedOpaque = 1;
 constexpr uint32_t kPackedMaxSide = 16384;
 

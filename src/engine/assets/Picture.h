@@ -22,6 +22,10 @@ struct DecodedPicture {
 // `originY`: where the decoded pixels lie in the whole picture (trimmed pictures).
 DecodedPicture decodePicture(const std::string& fullPath, int originX = 0, int originY = 0);
 
+// The name of a picture's packed copy beside it. A folder may hold only the packed copy (the
+// web build ships it alone, which halves the download): the picture is there all the same.
+inline constexpr const char* kPackedPictureSuffix = ".premul";
+
 // Straight-alpha pixels made in the game (a written capture) as a decoded picture.
 DecodedPicture pictureFromStraight(Image straight);
 

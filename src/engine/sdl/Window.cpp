@@ -19,6 +19,8 @@ namespace engine {
 
 namespace {
 
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
 void applyContextAttrs() {
     const GLContextAttrs& a = Application::getGLContextAttrs();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
@@ -57,6 +59,28 @@ void setWindowIcon(SDL_Window* window, const std::vector<std::string>& names) {
         log("window: cannot read the icon %s: %s", path.c_str(), IMG_GetError());
     }
 }
+
+// Below this the picture's buttons are too small for a child's finger.
+constexpr int kMinimumWidth = 288, kMinimumHeight = 384;
+
+// The minimum size and the 3:4 aspect. Given again after the window covered the display by hand:
+// SDL's resizing writes the size hints anew.
+void askForSize(SDL_Window* window) {
+    SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
+    x11AskForAspect(window, 3, 4);
+}
+
+bool isBackKey(SDL_Scancode s) {
+    return s == SDL_SCANCODE_ESCAPE || s == SDL_SCANCODE_BACKSPACE || s == SDL_SCANCODE_AC_BACK;
+}
+
+Size windowSize(SDL_Window* window) {
+    int w = 0, h = 0;
+    realWindowSize(window, w, h);
+    return Size(float(w), float(h));
+}
+
+}  // namespace
 
 // Full screen through the window manager, or, where there is none to do it, by covering the
 // display with the borderless window, which the X server does at once.
@@ -100,28 +124,6 @@ struct Fullscreen {
         coverDisplayFrom(window);
     }
 };
-
-// Below this the picture's buttons are too small for a child's finger.
-constexpr int kMinimumWidth = 288, kMinimumHeight = 384;
-
-// The minimum size and the 3:4 aspect. Given again after the window covered the display by hand:
-// SDL's resizing writes the size hints anew.
-void askForSize(SDL_Window* window) {
-    SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
-    x11AskForAspect(window, 3, 4);
-}
-
-bool isBackKey(SDL_Scancode s) {
-    return s == SDL_SCANCODE_ESCAPE || s == SDL_SCANCODE_BACKSPACE || s == SDL_SCANCODE_AC_BACK;
-}
-
-Size windowSize(SDL_Window* window) {
-    int w = 0, h = 0;
-    realWindowSize(window, w, h);
-    return Size(float(w), float(h));
-}
-
-}  // namespace
 
 void DesktopInput::begin(Vec2 p, bool mouse, int64_t finger) {
     mouseDown_ = mouse;
@@ -201,15 +203,19 @@ void DesktopInput::handle(const SDL_Event& e, Size windowSize) {
     }
 }
 
-int runDesktop(Application& app, const WindowOptions& options) {
+WindowHost::WindowHost(Application& app) : app_(app) {}
+WindowHost::~WindowHost() = default;
+
+bool WindowHost::start(const WindowOptions& options) {
     // Touches are handled as fingers; SDL must not turn them into mouse events too (or back).
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    exitStatus_ = 1;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log("window: cannot start SDL video: %s", SDL_GetError());
-        return 1;
+        return false;
     }
-    app.initGLContextAttrs();
+    app_.initGLContextAttrs();
     applyContextAttrs();
     std::unique_ptr<Renderer> renderer = Renderer::createWindowed(options);
     if (!renderer) {
@@ -218,12 +224,12 @@ int runDesktop(Application& app, const WindowOptions& options) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
         renderer = Renderer::createWindowed(options);
     }
-    if (!renderer) return 1;
-    SDL_Window* window = SdlBackend::of(*renderer).window();
-    setWindowIcon(window, options.iconFiles);
-    askForSize(window);
-    Fullscreen fullscreen;
-    if (options.fullscreen) fullscreen.makeSure(window, options.width, options.height);
+    if (!renderer) return false;
+    window_ = SdlBackend::of(*renderer).window();
+    setWindowIcon(window_, options.iconFiles);
+    askForSize(window_);
+    fullscreen_ = std::make_unique<Fullscreen>();
+    if (options.fullscreen) fullscreen_->makeSure(window_, options.width, options.height);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(SdlBackend::of(*renderer).sdl(), &info) == 0) log("window: renderer %s", info.name);
 
@@ -232,61 +238,74 @@ int runDesktop(Application& app, const WindowOptions& options) {
     director.setRenderer(std::move(renderer));
     // A person watches these frames: none waits for a capture's file.
     director.setCaptureTiming(Director::CaptureTiming::WhenWritten);
-    updateFrameSize(window);
+    updateFrameSize(window_);
     Platform::setInteractive(true);
-    if (!app.applicationDidFinishLaunching()) return 0;
-    updateFrameSize(window);
+    exitStatus_ = 0;
+    if (!app_.applicationDidFinishLaunching()) return false;
+    updateFrameSize(window_);
+    return true;
+}
 
-    bool minimised = false, quit = false;
-    DesktopInput input;
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    const double frameSeconds = 1.0 / 60.0;
-    Uint64 next = SDL_GetPerformanceCounter();
-    while (!quit && !director.hasEnded()) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) {
-                quit = true;
-            } else if (e.type == SDL_WINDOWEVENT) {
-                if (Renderer* r = director.getRenderer()) r->presentAgain();
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    updateFrameSize(window);
-                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised) {
-                    minimised = true;
-                    app.applicationDidEnterBackground();
-                } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                            e.window.event == SDL_WINDOWEVENT_MAXIMIZED) &&
-                           minimised) {
-                    minimised = false;
-                    app.applicationWillEnterForeground();
-                }
-            } else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
-                fullscreen.toggle(window);
-                askForSize(window);
-                if (Renderer* r = director.getRenderer()) r->presentAgain();
-                // The new size is the one the screen shows once the change is done (the window
-                // manager may take a while, or, where there is none, not change it at all);
-                // later changes come as size events.
-                SDL_PumpEvents();
-                updateFrameSize(window);
+bool WindowHost::frame() {
+    Director& director = Director::getInstance();
+    SDL_Event e;
+    while (!quit_ && SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            quit_ = true;
+        } else if (e.type == SDL_WINDOWEVENT) {
+            if (Renderer* r = director.getRenderer()) r->presentAgain();
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                updateFrameSize(window_);
+            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
+                minimised_ = true;
+                app_.applicationDidEnterBackground();
+            } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                        e.window.event == SDL_WINDOWEVENT_MAXIMIZED) &&
+                       minimised_) {
+                minimised_ = false;
+                app_.applicationWillEnterForeground();
             }
-            input.handle(e, windowSize(window));
+        } else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
+            fullscreen_->toggle(window_);
+            askForSize(window_);
+            if (Renderer* r = director.getRenderer()) r->presentAgain();
+            // The new size is the one the screen shows once the change is done (the window
+            // manager may take a while, or, where there is none, not change it at all);
+            // later changes come as size events.
+            SDL_PumpEvents();
+            updateFrameSize(window_);
         }
-        if (quit || director.hasEnded()) break;
-        director.mainLoop(float(frameSeconds));
+        input_.handle(e, windowSize(window_));
+    }
+    if (quit_ || director.hasEnded()) return false;
+    director.mainLoop(float(kFrameSeconds));
+    return true;
+}
 
+void WindowHost::stop() {
+    Director& director = Director::getInstance();
+    director.reset();
+    director.setRenderer(nullptr);
+    Platform::setInteractive(false);
+    window_ = nullptr;
+}
+
+int runDesktop(Application& app, const WindowOptions& options) {
+    WindowHost host(app);
+    if (!host.start(options)) return host.exitStatus();
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 next = SDL_GetPerformanceCounter();
+    while (host.frame()) {
         // Pace to 1/60 s; after a long stall start afresh instead of rushing to catch up.
-        next += Uint64(frameSeconds * double(frequency));
+        next += Uint64(kFrameSeconds * double(frequency));
         const Uint64 now = SDL_GetPerformanceCounter();
         if (now < next)
             SDL_Delay(Uint32((next - now) * 1000 / frequency));
         else if (now - next > frequency / 4)
             next = now;
     }
-    director.reset();
-    director.setRenderer(nullptr);
-    Platform::setInteractive(false);
-    return 0;
+    host.stop();
+    return host.exitStatus();
 }
 
 }  // namespace engine

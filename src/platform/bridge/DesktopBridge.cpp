@@ -1,12 +1,12 @@
 #include "platform/bridge/DesktopBridge.h"
 
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
 #include "core/Settings.h"
 #include "engine/Log.h"
 #include "platform/UserFolders.h"
+#include "platform/bridge/PhotoName.h"
 
 namespace platform {
 
@@ -29,15 +29,10 @@ std::string copyToPictures(const std::string& source) {
         engine::log("gallery: cannot create \"%s\": %s", folder.c_str(), ec.message().c_str());
         return {};
     }
-    char stamp[32] = "photo";
-    const std::time_t now = std::time(nullptr);
-    if (std::tm local{}; localtime_r(&now, &local)) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string extension = fs::path(source).extension().string();
     // copy_file refuses an existing target, so two photos in the same second get -2, -3, ...
     for (int n = 1; n < 10000; ++n) {
-        std::string name = "Orvandel-" + std::string(stamp);
-        if (n > 1) name += "-" + std::to_string(n);
-        const fs::path target = folder / (name + extension);
+        const fs::path target = folder / (photoName(n) + extension);
         if (fs::exists(target, ec)) continue;
         if (fs::copy_file(source, target, fs::copy_options::none, ec)) return target.string();
         if (ec != std::errc::file_exists) {

@@ -159,7 +159,7 @@ private:
     // A 4 × 3 grid over the part of a node's box given in fractions of it (x0, y0, x1, y1).
     std::function<std::vector<Vec2>()> gridOver(const std::string& name, float x0 = 0.1f, float y0 = 0.1f,
                                                 float x1 = 0.9f, float y1 = 0.9f) {
-        return [this, name, x0, y0, x1, y1] {
+        return [name, x0, y0, x1, y1] {
             std::vector<Vec2> points;
             const std::optional<SeenNode> node = seeNode(name);
             if (!node) return points;

@@ -2,7 +2,6 @@
 
 #include <cxxabi.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "engine/Director.h"
 #include "engine/Events.h"
 #include "engine/Layer.h"
+#include "engine/Numbers.h"
 #include "engine/Platform.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
@@ -29,11 +29,7 @@ double tidyTime(double seconds) {
 // Floats go out as their shortest decimal form (0.85, not 0.8500000238418579), so dumps stay
 // readable and compare cleanly with the values written in the game's code.
 double tidy(float value) {
-    char text[32];
-    auto written = std::to_chars(text, text + sizeof text, value);
-    double result = value;
-    std::from_chars(text, written.ptr, result);
-    return result;
+    return engine::shortestDecimal(value);
 }
 
 void addNodes(const engine::Node* node, nlohmann::json& out) {

@@ -1,6 +1,7 @@
 #include "platform/qa/Script.h"
 
-#include <charconv>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <system_error>
 
 #include "app/BridgeCallbacks.h"
+#include "engine/Numbers.h"
 #include "platform/qa/SceneRegistry.h"
 #include "platform/qa/TestHost.h"
 
@@ -47,13 +49,11 @@ const std::map<std::string, Syntax>& syntaxTable() {
 }
 
 bool parseNumber(const std::string& text, double& value) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    if (begin != end && *begin == '+') ++begin;  // from_chars takes no leading plus
-    auto result = std::from_chars(begin, end, value);
+    // A script may write a leading plus.
+    const std::string_view number = text.starts_with('+') ? std::string_view(text).substr(1) : std::string_view(text);
     // Every number ends up a float somewhere (a touch, a drag step, a clock): one that would be
     // infinite there, or NaN, turns into NaN geometry further on, so it is refused here.
-    return result.ec == std::errc() && result.ptr == end && std::abs(value) <= std::numeric_limits<float>::max();
+    return engine::parseDecimal(number, value) && std::abs(value) <= std::numeric_limits<float>::max();
 }
 
 std::string where(const std::string& source, int line) {
@@ -143,57 +143,191 @@ ScriptResult parseScript(const std::string& source, const std::string& text, std
     return {};
 }
 
-ScriptResult runCommands(TestHost& host, const std::string& source, const std::vector<ScriptCommand>& commands) {
-    for (const ScriptCommand& c : commands) {
-        if (host.ended()) break;
-        const std::string at = where(source, c.line);
-        const auto& n = c.numbers;
-        const auto f = [&n](size_t i) { return float(n[i]); };
-        if (c.name == "wait") {
-            host.advance(n[0]);
-        } else if (c.name == "tap") {
-            host.tap(f(0), f(1));
-        } else if (c.name == "down") {
-            host.down(f(0), f(1));
-        } else if (c.name == "move") {
-            host.move(f(0), f(1));
-        } else if (c.name == "up") {
-            host.up(f(0), f(1));
-        } else if (c.name == "cancel") {
-            host.cancel(f(0), f(1));
-        } else if (c.name == "drag") {
-            host.drag(f(0), f(1), f(2), f(3), n.size() == 5 ? int(n[4]) : 10);
-        } else if (c.name == "back") {
-            host.back();
-        } else if (c.name == "background") {
-            host.background();
-        } else if (c.name == "foreground") {
-            host.foreground();
-        } else if (c.name == "callback") {
-            const std::string arg = c.args.size() > 1 ? c.args[1] : std::string();
-            if (!host.callback(c.args[0], arg))
-                return fail(at + "unknown callback or bad argument '" + c.args[0] + (arg.empty() ? "" : " " + arg) +
-                            "'");
-        } else if (c.name == "scene") {
-            if (!host.showScene(c.args[0])) return fail(at + "unknown scene class '" + c.args[0] + "'");
-        } else if (c.name == "shot") {
-            if (!host.shot(c.args[0])) return fail(at + "cannot write '" + c.args[0] + "'");
-        } else if (c.name == "windowshot") {
-            if (!host.windowShot(c.args[0])) return fail(at + "cannot write '" + c.args[0] + "'");
-        } else if (c.name == "dump") {
-            const std::filesystem::path path = c.args[0];
-            std::error_code ec;
-            if (!path.parent_path().empty()) std::filesystem::create_directories(path.parent_path(), ec);
-            std::ofstream out(path);
-            out << host.dump().dump(2) << '\n';
-            out.close();
-            if (!out) return fail(at + "cannot write '" + c.args[0] + "'");
-        }
-    }
-    return {};
+ScriptPlayer::ScriptPlayer(TestHost& host, std::string source, std::vector<ScriptCommand> commands)
+    : host_(host), source_(std::move(source)), commands_(std::move(commands)) {}
+
+void ScriptPlayer::finish(ScriptResult result) {
+    result_ = std::move(result);
+    finished_ = true;
+    moves_.clear();
 }
 
-ScriptResult runScriptFile(TestHost& host, const std::string& path) {
+void ScriptPlayer::expand(const ScriptCommand& c) {
+    const std::string at = where(source_, c.line);
+    const auto& n = c.numbers;
+    const auto f = [&n](size_t i) { return float(n[i]); };
+    TestHost& host = host_;
+    const auto then = [this](std::function<std::string()> act, long long frames) {
+        moves_.push_back({std::move(act), frames});
+    };
+    const auto touch = [&](void (TestHost::*queue)(float, float), float x, float y) {
+        then(
+            [&host, queue, x, y] {
+                (host.*queue)(x, y);
+                return std::string();
+            },
+            1);
+    };
+    if (c.name == "wait") {
+        then(nullptr, std::llround(n[0] * 60.0));
+    } else if (c.name == "tap") {
+        touch(&TestHost::down, f(0), f(1));
+        touch(&TestHost::up, f(0), f(1));
+    } else if (c.name == "down" || c.name == "move" || c.name == "up" || c.name == "cancel") {
+        // As the host's own calls: queued, played by the next frame of the script.
+        const auto queue = c.name == "down"   ? &TestHost::down
+                           : c.name == "move" ? &TestHost::move
+                           : c.name == "up"   ? &TestHost::up
+                                              : &TestHost::cancel;
+        then(
+            [&host, queue, x = f(0), y = f(1)] {
+                (host.*queue)(x, y);
+                return std::string();
+            },
+            0);
+    } else if (c.name == "drag") {
+        const int steps = n.size() == 5 ? int(n[4]) : 10;
+        const float x1 = f(0), y1 = f(1), x2 = f(2), y2 = f(3);
+        touch(&TestHost::down, x1, y1);
+        for (int i = 1; i <= steps; ++i) {
+            const float t = float(i) / float(steps);
+            touch(&TestHost::move, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
+        }
+        touch(&TestHost::up, x2, y2);
+    } else if (c.name == "back") {
+        then(
+            [&host] {
+                host.queueBack();
+                return std::string();
+            },
+            1);
+    } else if (c.name == "background" || c.name == "foreground") {
+        const bool background = c.name == "background";
+        then(
+            [&host, background] {
+                background ? host.background() : host.foreground();
+                return std::string();
+            },
+            0);
+    } else if (c.name == "callback") {
+        const std::string name = c.args[0], arg = c.args.size() > 1 ? c.args[1] : std::string();
+        then(
+            [&host, at, name, arg] {
+                if (host.callback(name, arg)) return std::string();
+                return at + "unknown callback or bad argument '" + name + (arg.empty() ? "" : " " + arg) + "'";
+            },
+            0);
+    } else if (c.name == "scene") {
+        const std::string className = c.args[0];
+        then(
+            [&host, at, className] {
+                if (host.queueScene(className)) return std::string();
+                return at + "unknown scene class '" + className + "'";
+            },
+            1);
+        then(
+            [&host] {
+                host.afterSceneSwitch();
+                return std::string();
+            },
+            0);
+    } else if (c.name == "shot") {
+        const std::string file = c.args[0];
+        then(
+            [this, &host, at, file] {
+                if (!host.shot(file)) return at + "cannot write '" + file + "'";
+                written_.push_back(file);
+                return std::string();
+            },
+            0);
+    } else if (c.name == "windowshot") {
+        const std::string file = c.args[0];
+        then(
+            [this, &host, at, file] {
+                if (!host.windowShot(file)) return at + "cannot write '" + file + "'";
+                written_.push_back(file);
+                return std::string();
+            },
+            0);
+    } else if (c.name == "dump") {
+        const std::string file = c.args[0];
+        then(
+            [this, &host, at, file] {
+                const std::filesystem::path path = file;
+                std::error_code ec;
+                if (!path.parent_path().empty()) std::filesystem::create_directories(path.parent_path(), ec);
+                std::ofstream out(path);
+                out << host.dump().dump(2) << '\n';
+                out.close();
+                if (!out) return at + "cannot write '" + file + "'";
+                written_.push_back(file);
+                return std::string();
+            },
+            0);
+    }
+}
+
+bool ScriptPlayer::step() {
+    while (!finished_) {
+        // Once the game has ended the director, the process would be gone: nothing more runs.
+        if (host_.ended()) {
+            finish({});
+            break;
+        }
+        if (moves_.empty()) {
+            if (next_ == commands_.size()) {
+                finish({});
+                break;
+            }
+            expand(commands_[next_++]);
+            continue;
+        }
+        Move& move = moves_.front();
+        if (!move.acted) {
+            move.acted = true;
+            if (move.act) {
+                if (std::string error = move.act(); !error.empty()) {
+                    finish(fail(error));
+                    break;
+                }
+            }
+        }
+        if (move.frames == 0) {
+            moves_.pop_front();
+            continue;
+        }
+        const std::string screen = host_.sceneName();
+        const auto start = std::chrono::steady_clock::now();
+        host_.frames(1);
+        frameTimes_[screen].push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (--move.frames == 0) moves_.pop_front();
+        return true;
+    }
+    return false;
+}
+
+std::vector<FrameTimeStats> frameTimeStats(const std::map<std::string, std::vector<double>>& frameTimes) {
+    std::vector<FrameTimeStats> stats;
+    for (const auto& [screen, times] : frameTimes) {
+        if (times.empty()) continue;
+        std::vector<double> sorted = times;
+        std::sort(sorted.begin(), sorted.end());
+        const auto at = [&sorted](double share) { return sorted[size_t(share * double(sorted.size() - 1) + 0.5)]; };
+        stats.push_back({screen.empty() ? "(none)" : screen, sorted.size(), at(0.5), at(0.99)});
+    }
+    return stats;
+}
+
+ScriptResult runCommands(TestHost& host, const std::string& source, const std::vector<ScriptCommand>& commands) {
+    ScriptPlayer player(host, source, commands);
+    while (player.step()) {
+    }
+    return player.result();
+}
+
+ScriptResult runScriptFile(TestHost& host, const std::string& path,
+                           std::map<std::string, std::vector<double>>* frameTimes) {
     std::error_code ec;
     std::ifstream in(path);
     if (!in || std::filesystem::is_directory(path, ec)) return fail(path + ": cannot read the script file");
@@ -202,7 +336,11 @@ ScriptResult runScriptFile(TestHost& host, const std::string& path) {
     std::vector<ScriptCommand> commands;
     ScriptResult parsed = parseScript(path, text.str(), commands);
     if (!parsed.ok) return parsed;
-    return runCommands(host, path, commands);
+    ScriptPlayer player(host, path, std::move(commands));
+    while (player.step()) {
+    }
+    if (frameTimes) *frameTimes = player.frameTimes();
+    return player.result();
 }
 
 }  // namespace qa

@@ -60,8 +60,11 @@ engine::Vec2 toView(float x, float y) {
 
 TestHost::TestHost(HostOptions options)
     : options_(std::move(options)), log_(std::make_shared<std::vector<std::string>>()) {
-    // Headless unless asked for a window, whatever the caller's environment says.
+    // Headless unless asked for a window, whatever the caller's environment says. A browser
+    // has only its page's canvas to draw with.
+#ifndef __EMSCRIPTEN__
     if (!options_.window) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+#endif
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     dataDir_ = options_.dataDir;
     if (dataDir_.empty()) {
@@ -183,8 +186,12 @@ void TestHost::drag(float x1, float y1, float x2, float y2, int steps) {
 }
 
 void TestHost::back() {
-    engine::Director::getInstance().queueKeyReleased(engine::KeyCode::Back);
+    queueBack();
     frames(1);
+}
+
+void TestHost::queueBack() {
+    engine::Director::getInstance().queueKeyReleased(engine::KeyCode::Back);
 }
 
 void TestHost::background() {
@@ -200,10 +207,28 @@ bool TestHost::callback(const std::string& name, const std::string& arg) {
 }
 
 bool TestHost::showScene(const std::string& className) {
+    if (!queueScene(className)) return false;
+    frames(1);
+    afterSceneSwitch();
+    return true;
+}
+
+bool TestHost::queueScene(const std::string& className) {
     SceneFactory factory = findScene(className);
     if (!factory) return false;
-    runScene(factory());
+    auto& director = engine::Director::getInstance();
+    if (director.getRunningScene())
+        director.replaceScene(factory());
+    else
+        director.runWithScene(factory());
     return true;
+}
+
+void TestHost::afterSceneSwitch() {
+    // A screen's input hold (SleepView after a release) is ended by that screen's own timer,
+    // which went with the old scene: left off, the switch would keep the new screen deaf.
+    // Players cannot change screens while input is held, so the game's own swaps stay as they are.
+    engine::EventDispatcher::getInstance().setEnabled(true);
 }
 
 void TestHost::runScene(std::unique_ptr<engine::Scene> scene) {
@@ -213,10 +238,7 @@ void TestHost::runScene(std::unique_ptr<engine::Scene> scene) {
     else
         director.runWithScene(std::move(scene));
     frames(1);
-    // A screen's input hold (SleepView after a release) is ended by that screen's own timer,
-    // which went with the old scene: left off, the switch would keep the new screen deaf.
-    // Players cannot change screens while input is held, so the game's own swaps stay as they are.
-    engine::EventDispatcher::getInstance().setEnabled(true);
+    afterSceneSwitch();
 }
 
 engine::Layer* TestHost::screen() const {

@@ -65,6 +65,7 @@ public:
     void tap(float x, float y);                                         // down, one frame, up, one frame
     void drag(float x1, float y1, float x2, float y2, int steps = 10);  // down, frame, steps × (move, frame), up, frame
     void back();                                                        // back key released, one frame
+    void queueBack();                                                   // back key released, for the next frame
     void background();
     void foreground();
     // A bridge callback by its script name ("scale_up_view", ...); false when unknown or bad.
@@ -73,6 +74,9 @@ public:
     // Replaces the running scene with a new CLASS scene from the registry, then one frame.
     bool showScene(const std::string& className);
     void runScene(std::unique_ptr<engine::Scene> scene);  // replace the running scene, one frame
+    // The two halves of showScene around its frame, for a caller that plays the frame itself.
+    bool queueScene(const std::string& className);
+    void afterSceneSwitch();
 
     engine::Layer* screen() const;  // the running scene's first child layer, or null
     template <class T>

@@ -84,7 +84,10 @@ std::shared_ptr<SdlBackend> SdlBackend::create(const WindowOptions& options, boo
 
 bool SdlBackend::init(const WindowOptions& options, bool headless) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+#ifndef __EMSCRIPTEN__
+        // In a browser the page's canvas is the one window there is, headless or not.
         if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+#endif
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             log("renderer: cannot start SDL video: %s", SDL_GetError());
             return false;
