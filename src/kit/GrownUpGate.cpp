@@ -37,6 +37,9 @@ bool GrownUpGate::build() {
     auto title = Label::createWithTTF("For grown-ups", "teddybear.ttf", 52);
     title->setName("gateTitle");
     title->setPosition(384, 772);
+    // A box of its own, so its place is the same whichever shaper measured the text.
+    title->setDimensions(500, 70);
+    title->setAlignment(TextHAlignment::Center, TextVAlignment::Center);
     gateTitle = addChild(std::move(title), 1);
 
     auto message = Label::createWithTTF("", "teddybear.ttf", 34);
