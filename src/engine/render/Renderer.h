@@ -12,7 +12,8 @@
 // - trimmed pictures draw only their stored part, and render textures only the part drawn into;
 // - opaque pictures at full alpha are written without blending, and texel-exact quads sample
 //   the nearest texel;
-// - quads tinted to nothing, or wholly off their target, are not drawn (nor uploaded);
+// - quads tinted to nothing, of no area, or wholly off their target, are not drawn (nor
+//   uploaded);
 // - the settled base (SettledBase.h): the frame's first quads, once settled, are drawn from one
 //   copy of them;
 // - an unchanged frame is not presented again.
