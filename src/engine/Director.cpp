@@ -122,6 +122,8 @@ void Director::mainLoop(float dt) {
             Node::releaseLater(std::move(old));
         }
         running_->onEnter();
+        // What the new screen did not take of the pictures preloaded for it goes below.
+        TextureCache::getInstance().endPreload();
     }
 
     Node::releaseDetached();
@@ -135,6 +137,10 @@ void Director::mainLoop(float dt) {
     if ((switched || evicted > 0) && renderer_) renderer_->releaseDeletedTextures();
     TextureCache::startDecoding();
     drawFrame();
+    // The coming screen's pictures upload a few a frame, after this frame's own drawing, so
+    // that no frame of the wait pays for more than a few of them.
+    constexpr double kPreloadUploadMs = 5.0;
+    if (renderer_) TextureCache::getInstance().uploadPreloaded(*renderer_, kPreloadUploadMs);
     answerCaptures(captureTiming_ == CaptureTiming::Repeatable);
     runCompletions();
 }

@@ -79,7 +79,10 @@ GpuTexture* Renderer::createFor(Texture2D& texture, Image* pixels, bool dropAsSe
               h = pixels ? pixels->height : texture.getPixelsHigh();
     GpuTexture* gpu = backend_->createTexture(w, h, pixels == nullptr);
     if (!gpu) return nullptr;
-    if (pixels) uploadInStrips(*backend_, gpu, *pixels, dropAsSent);
+    if (pixels) {
+        uploadInStrips(*backend_, gpu, *pixels, dropAsSent);
+        ++pictureUploads_;
+    }
     uploaded_.insert(&texture);
     return gpu;
 }

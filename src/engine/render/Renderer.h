@@ -137,6 +137,8 @@ public:
     // of each quad drawn in each box, black clears included: the work the software driver's
     // time follows (benchmarks).
     uint64_t filledPixels() const { return filledPixels_; }
+    // Pictures uploaded since the renderer was created (tests: a switch's first frame uploads none).
+    uint64_t pictureUploads() const { return pictureUploads_; }
     // How many of the frame's first quads the last frame drew from the settled base (tests and
     // benchmarks); 0 when it drew them all itself.
     size_t settledBaseQuads() const { return base_.heldQuads(); }
@@ -217,6 +219,7 @@ private:
     bool windowStale_ = true;
     uint64_t quadCount_ = 0;
     uint64_t filledPixels_ = 0;
+    uint64_t pictureUploads_ = 0;
 };
 
 }  // namespace engine
