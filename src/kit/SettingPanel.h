@@ -2,6 +2,8 @@
 // Opening the popup swaps the banner ad for a box ad; closing it swaps them back.
 #pragma once
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/Label.h"
 #include "engine/Layer.h"
@@ -14,6 +16,8 @@ public:
 
     SettingPanel();
     static std::unique_ptr<engine::Scene> createScene();
+    // The pictures the panel's first frame draws: the pause button alone.
+    static std::vector<std::string> firstFramePictures() { return {"menu.png"}; }
 
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchMoved(engine::Touch* touch) override;
