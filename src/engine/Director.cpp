@@ -175,6 +175,10 @@ void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
     renderer_ = std::move(renderer);
 }
 
+std::unique_ptr<Renderer> Director::takeRenderer() {
+    return std::move(renderer_);
+}
+
 void Director::captureScreen(const std::string& fileName, Node* owner, SaveCallback done) {
     captures_.push_back({fileName, Owner(owner), std::move(done)});
     if (renderer_) writer_->prepare(Renderer::kFrameWidth, Renderer::kFrameHeight);
