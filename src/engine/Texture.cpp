@@ -369,6 +369,10 @@ uint64_t TextureCache::backgroundDecodes() {
     return DecodePool::get().decodes();
 }
 
+namespace {
+constexpr int64_t kBigPictureBytes = 1 << 20;
+}
+
 void TextureCache::preload(const std::vector<std::string>& fileNames) {
     preloaded_.clear();
     // Without a renderer nothing is uploaded, so nothing is worth decoding ahead.
@@ -390,9 +394,22 @@ size_t TextureCache::uploadPreloaded(TextureHost& host, double budgetMs) {
         if (t->currentGpuTexture()) continue;
         t->decodeInBackground();  // gave its pixels up while waiting its turn
         if (!t->pixelsReady()) continue;
-        if (t->gpuTexture(host)) ++uploaded;
+        if (!t->gpuTexture(host)) continue;
+        ++uploaded;
+        // A big one takes a few milliseconds by itself: the next waits for the next frame.
+        if (int64_t(t->storedW_) * t->storedH_ * 4 >= kBigPictureBytes) break;
     }
     return uploaded;
+}
+
+bool TextureCache::endPreload() {
+    // Taken: held by the new screen besides this list and the cache. A switch to some other
+    // screen (the back key within the wait) takes none of them.
+    const bool allTaken = !preloaded_.empty() && std::all_of(preloaded_.begin(), preloaded_.end(), [](const auto& t) {
+        return t->currentGpuTexture() && t.use_count() > 2;
+    });
+    preloaded_.clear();
+    return allTaken;
 }
 
 size_t TextureCache::preloadsWaiting() const {
@@ -418,10 +435,6 @@ void TextureCache::removeAllTextures() {
 void TextureCache::removeUnusedTextures() {
     failed_.clear();
     evictUnused();
-}
-
-namespace {
-constexpr int64_t kBigPictureBytes = 1 << 20;
 }
 
 size_t TextureCache::evictUnused(int idleCalls) {

@@ -171,12 +171,13 @@ public:
     // the first one's set, so a change of mind does not keep two screens' pictures.
     void preload(const std::vector<std::string>& fileNames);
     // Uploads preloaded pictures whose decoding is done, one after another until `budgetMs`
-    // has gone by (at least one, if any is ready), and never waits for a decode. Returns how
-    // many it uploaded.
+    // has gone by or a big one (a MiB or more) was uploaded (at least one, if any is ready), and
+    // never waits for a decode. Returns how many it uploaded.
     size_t uploadPreloaded(TextureHost& host, double budgetMs);
     // The switch has come: those the new screen took are its sprites' now, the rest go with
-    // the next evictUnused.
-    void endPreload() { preloaded_.clear(); }
+    // the next evictUnused. True when there were some and the new screen took every one, all
+    // uploaded.
+    bool endPreload();
     // Preloaded pictures not yet uploaded (tests).
     size_t preloadsWaiting() const;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -125,8 +126,30 @@ TEST(ScreenPictures, TheSwitchAfterEachWaitUploadsNothing) {
     ASSERT_NE(map, nullptr);
     const engine::Rect button = map->levelButtons[3]->getBoundingBox();
     const engine::Vec2 at = map->convertToWorldSpace({button.getMidX(), button.getMidY()});
+    // With all of the level's pictures there, the map's go in the frame after the switch, not
+    // in the one that shows the level: that frame pays for nothing but its drawing.
+    const std::weak_ptr<engine::Texture2D> mapBackdrop = map->mapBackground->getTexture();
     host.tap(at.x, at.y);
     EXPECT_EQ(uploadsOfSwitchInto(screens::levelClassName(3)), 0);
+    EXPECT_FALSE(mapBackdrop.expired());
+    host.frames(1);
+    EXPECT_TRUE(mapBackdrop.expired());
+}
+
+// A switch to a screen other than the one preloaded for (the back key during the wait) finds
+// nothing of its own uploaded: the old pictures go at once, before its own are uploaded.
+TEST(ScreenPictures, ASwitchElsewhereDuringTheWaitDropsTheOldPicturesAtOnce) {
+    qa::TestHost host(drawnHost());
+    host.boot();
+    host.advance(2.0);
+    auto* title = host.screenAs<Main_screen>();
+    ASSERT_NE(title, nullptr);
+    const std::weak_ptr<engine::Texture2D> titleFace = title->faceSprite->getTexture();
+    engine::TextureCache::getInstance().preload(Level_screen::firstFramePictures());
+    host.advance(0.5);
+    host.runScene(screens::levelFactory(0)());
+    ASSERT_EQ(host.sceneName(), screens::levelClassName(0));
+    EXPECT_TRUE(titleFace.expired());
 }
 
 }  // namespace
