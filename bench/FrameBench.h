@@ -30,6 +30,19 @@ inline double residentMiB() {
 }
 
 // The highest resident set of the process so far.
+// The resident anonymous memory (heap and anonymous mappings: the game's pictures, targets and
+// buffers, and the driver's working memory; not the libraries' code), in MiB.
+inline double anonymousMiB() {
+    double kib = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "RssAnon: %lf", &kib) == 1) break;
+        std::fclose(f);
+    }
+    return kib / 1024.0;
+}
+
 inline double peakRssMiB() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);

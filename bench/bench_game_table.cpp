@@ -1,6 +1,8 @@
 // The whole game's figures in one table, each beside its goal: per screen the median and p99
-// frame cost (update + draw, finished on the GPU) over the bot's playthrough, cold start to the
-// first drawn frame, the scene switch, peak RSS, and the headless bot's speed against real time.
+// frame cost (update + draw, finished on the GPU) over the bot's playthrough; per kind of frame a
+// child feels (a switch's first frame, the frame before it that builds the scene, the camera
+// tap's frame, the first frames of each touch) the worst; cold start to the first drawn frame,
+// the scene switch, peak RSS and anonymous memory, and the headless bot's speed against real time.
 //
 //   taskset -c 0,1 build-rel/bench/bench_game_table [--resources DIR] [--slow]
 //
@@ -20,6 +22,7 @@
 
 #include "FrameBench.h"
 #include "engine/Director.h"
+#include "engine/Events.h"
 #include "engine/render/Renderer.h"
 #include "platform/MemoryPolicy.h"
 #include "platform/qa/Autoplay.h"
@@ -70,6 +73,14 @@ int main(int argc, char** argv) {
     std::map<std::string, std::vector<double>> redrawn;  // the share of the frame drawn again
     std::vector<std::string> order;
     std::vector<double> switches;
+    // The frames of each kind a child feels: a new screen's first frame, the frame before it
+    // (which builds the new scene), the frame a capture is read back in, and the first frames of
+    // each touch (a tool picked up and its first strokes).
+    std::vector<double> switchInFrames, buildFrames, cameraFrames, touchStartFrames;
+    constexpr int kTouchStartFrames = 10;
+    int touchFrames = 0;
+    double anonTop = 0;
+    std::string anonTopAt;
     // Each switch in detail, and where the resident set peaked (sampled after every frame).
     struct Switch {
         std::string from, to;
@@ -100,6 +111,7 @@ int main(int argc, char** argv) {
         Renderer* renderer = Director::getInstance().getRenderer();
         bot.frame = [&] {
             const uint64_t filledBefore = renderer->filledPixels();
+            const size_t capturesBefore = Director::getInstance().capturesBeingWritten();
             const auto t0 = Clock::now();
             host.frames(1);
             finishGL();
@@ -107,7 +119,16 @@ int main(int argc, char** argv) {
             const std::string now = host.sceneName();
             if (!frames.count(now)) order.push_back(now);  // before anything below makes its entry
             const double rss = bench::residentMiB();
+            if (Director::getInstance().capturesBeingWritten() > capturesBefore) cameraFrames.push_back(ms);
+            touchFrames = EventDispatcher::getInstance().isTouchDown() ? touchFrames + 1 : 0;
+            if (touchFrames > 0 && touchFrames <= kTouchStartFrames) touchStartFrames.push_back(ms);
+            if (const double anon = bench::anonymousMiB(); anon > anonTop) {
+                anonTop = anon;
+                anonTopAt = now + " frame " + std::to_string(frames[now].size());
+            }
             if (now != scene) {
+                switchInFrames.push_back(ms);
+                buildFrames.push_back(previous);
                 switches.push_back(previous + ms);
                 switchLog.push_back({scene, now, previous, ms, rssPrevious, rss});
                 scene = now;
@@ -173,6 +194,7 @@ int main(int argc, char** argv) {
         std::printf("%-34s %5.1f ms %5.1f ms %5.1f ms %6.1f MiB (%+.1f)\n", (s.from + " -> " + s.to).c_str(), s.buildMs,
                     s.showMs, s.buildMs + s.showMs, s.rssAfter, s.rssAfter - s.rssBefore);
     std::printf("resident set sampled after each frame: highest %.1f MiB, in %s\n", rssTop, rssTopAt.c_str());
+    std::printf("anonymous memory sampled after each frame: highest %.1f MiB, in %s\n", anonTop, anonTopAt.c_str());
     std::printf("peak RSS during the playthrough: %.1f MiB, last raised in %s; %.1f MiB with the teardown\n", peakSeen,
                 peakAt.c_str(), peak);
 
@@ -198,12 +220,21 @@ int main(int argc, char** argv) {
         row(name + " median", "ms", median, "<= 4 ms", median <= 4.0);
         row(name + " p99", "ms", p99, "< 16.7 ms", p99 < 16.7);
     }
+    auto worstRow = [](const std::string& what, const std::vector<double>& v) {
+        const double worst = v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+        row(what + " (worst of " + std::to_string(v.size()) + ")", "ms", worst, "< 16.7 ms", worst < 16.7);
+    };
+    worstRow("switch-in frames", switchInFrames);
+    worstRow("frames building the next scene", buildFrames);
+    worstRow("camera frames", cameraFrames);
+    worstRow("first frames of each touch", touchStartFrames);
     row("cold start to first frame", "ms", coldStart, "<= 300 ms", coldStart <= 300);
     const double worstSwitch = switches.empty() ? 0 : *std::max_element(switches.begin(), switches.end());
     row("scene switch (worst of " + std::to_string(switches.size()) + ")", "ms", worstSwitch, "<= 50 ms",
         worstSwitch <= 50);
     row("scene switch (median)", "ms", percentile(switches, 50), "<= 50 ms", percentile(switches, 50) <= 50);
-    row("peak RSS", "MiB", peak, "<= 150 MB", peak * 1.048576 <= 150);
+    row("peak RSS", "MiB", peak, "<= 140 MiB", peak <= 140);
+    row("anonymous memory at its peak", "MiB", anonTop, "(own <= 48 MiB)", anonTop <= 48);
     row("headless autoplay speed", "x", speed, ">= 20x real", speed >= 20);
     if (!drawnOk || !undrawnOk) {
         std::printf("the bot did not finish every level: the figures cover only what it played\n");

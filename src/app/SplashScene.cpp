@@ -3,6 +3,7 @@
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
+#include "engine/Texture.h"
 #include "screens/menus/Main_screen.h"
 
 std::unique_ptr<engine::Scene> SplashScene::createScene() {
@@ -22,6 +23,8 @@ bool SplashScene::init() {
     addChild(std::move(picture), 0);
     // Squeezed about the layer's centre on every screen; the splash ignores isIphone5.
     setScaleY(0.85f);
+    // The title's pictures upload during the splash's second, not in the title's first frame.
+    TextureCache::getInstance().preload(Main_screen::firstFramePictures());
     // Straight to the engine: the splash hand-over takes no "adScaleRatio" scaling.
     runAction(Sequence::make(DelayTime::create(1.0f), CallFunc::create([] {
                                  Director::getInstance().replaceScene(Main_screen::createScene());

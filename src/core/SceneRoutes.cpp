@@ -9,19 +9,29 @@ namespace {
 
 constexpr std::array<const char*, 2> ROUTE_NAMES = {"main screen", "level map"};
 
-std::array<SceneFactory, ROUTE_NAMES.size()>& routes() {
-    static std::array<SceneFactory, ROUTE_NAMES.size()> table;
+struct RouteEntry {
+    SceneFactory factory;
+    PictureList pictures;
+};
+
+std::array<RouteEntry, ROUTE_NAMES.size()>& routes() {
+    static std::array<RouteEntry, ROUTE_NAMES.size()> table;
     return table;
 }
 
 }  // namespace
 
-void setRoute(Route route, SceneFactory factory) {
-    routes()[size_t(route)] = std::move(factory);
+void setRoute(Route route, SceneFactory factory, PictureList pictures) {
+    routes()[size_t(route)] = {std::move(factory), std::move(pictures)};
+}
+
+std::vector<std::string> routePictures(Route route) {
+    const auto& pictures = routes()[size_t(route)].pictures;
+    return pictures ? pictures() : std::vector<std::string>{};
 }
 
 std::unique_ptr<engine::Scene> makeRouteScene(Route route) {
-    const auto& factory = routes()[size_t(route)];
+    const auto& factory = routes()[size_t(route)].factory;
     if (!factory) {
         engine::log("scene routes: no screen for the %s", ROUTE_NAMES[size_t(route)]);
         return nullptr;

@@ -113,6 +113,7 @@ void Director::mainLoop(float dt) {
     Store::getInstance().update(dt);
 
     const bool switched = next_ != nullptr;
+    bool oldPicturesNextFrame = false;
     if (next_) {
         std::unique_ptr<Scene> old = std::move(running_);
         running_ = std::move(next_);
@@ -122,6 +123,10 @@ void Director::mainLoop(float dt) {
             Node::releaseLater(std::move(old));
         }
         running_->onEnter();
+        // What the new screen did not take of the pictures preloaded for it goes below. When
+        // the wait uploaded them all, the new screen needs no memory the old one's pictures
+        // hold, so they are let go in the next frame rather than in the one that shows it.
+        oldPicturesNextFrame = TextureCache::getInstance().endPreload();
     }
 
     Node::releaseDetached();
@@ -130,11 +135,21 @@ void Director::mainLoop(float dt) {
     // frame are decoded, so that the two are not in memory at once: the old scene's at once,
     // others once unused for a second (an animation's frames come back sooner than that).
     constexpr int kIdleFrames = 60;
-    const size_t evicted = TextureCache::getInstance().evictUnused(switched ? 0 : kIdleFrames);
     if (switched && renderer_) renderer_->dropSettledBase();
-    if ((switched || evicted > 0) && renderer_) renderer_->releaseDeletedTextures();
+    if (oldPicturesNextFrame) {
+        dropOldPictures_ = true;
+    } else {
+        const bool dropAll = switched || dropOldPictures_;
+        dropOldPictures_ = false;
+        const size_t evicted = TextureCache::getInstance().evictUnused(dropAll ? 0 : kIdleFrames);
+        if ((dropAll || evicted > 0) && renderer_) renderer_->releaseDeletedTextures();
+    }
     TextureCache::startDecoding();
     drawFrame();
+    // The coming screen's pictures upload a few a frame, after this frame's own drawing, so
+    // that no frame of the wait pays for more than a few of them.
+    constexpr double kPreloadUploadMs = 5.0;
+    if (renderer_) TextureCache::getInstance().uploadPreloaded(*renderer_, kPreloadUploadMs);
     answerCaptures(captureTiming_ == CaptureTiming::Repeatable);
     runCompletions();
 }
@@ -167,6 +182,10 @@ void Director::runCompletions() {
 
 void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
     renderer_ = std::move(renderer);
+}
+
+std::unique_ptr<Renderer> Director::takeRenderer() {
+    return std::move(renderer_);
 }
 
 void Director::captureScreen(const std::string& fileName, Node* owner, SaveCallback done) {
@@ -233,6 +252,7 @@ void Director::reset() {
     writing_.clear();
     captureTiming_ = CaptureTiming::Repeatable;
     completions_.clear();
+    dropOldPictures_ = false;
     ActionManager::getInstance().clear();
     Scheduler::getInstance().clear();
     EventDispatcher::getInstance().reset();

@@ -69,6 +69,8 @@ public:
     // Drawing: null when running without a renderer (pure logic tests).
     void setRenderer(std::unique_ptr<Renderer> renderer);
     Renderer* getRenderer() const { return renderer_.get(); }
+    // Hands the renderer over to the caller; the director draws nothing until given one again.
+    std::unique_ptr<Renderer> takeRenderer();
 
     // Completions of work that finishes later (captures, saved render textures) run here, at
     // the end of the frame after drawing: never inside the call that asked, and unaffected by
@@ -144,6 +146,8 @@ private:
     CaptureTiming captureTiming_ = CaptureTiming::Repeatable;
     std::vector<Completion> completions_;
     bool displayStats_ = false, animating_ = true, ended_ = false;
+    // A switch whose pictures were all preloaded lets the old scene's go a frame later.
+    bool dropOldPictures_ = false;
     double interval_ = 1.0 / 60.0;
 };
 

@@ -80,6 +80,8 @@ public:
     // Forgets the touch that is down without telling anyone (its events were dropped while
     // the frame loop was stopped), so the next touch is not taken for a second finger.
     void forgetTouch();
+    // Whether a touch is down (benchmarks: the first frames of each touch).
+    bool isTouchDown() const { return touchDown_; }
 
     void reset();  // drops every listener and switches dispatch on (between tests)
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -175,6 +176,17 @@ bool Texture2D::takePixels() {
     return true;
 }
 
+void Texture2D::decodeInBackground() {
+    if (path_.empty() || renderTarget_ || unreadable_ || holdsPixels()) return;
+    pending_ = std::make_shared<PendingDecode>();
+    pending_->result = DecodePool::get().submit(path_, storedX_, storedY_, pending_);
+}
+
+bool Texture2D::pixelsReady() const {
+    if (!pixels_.empty()) return true;
+    return pending_ && pending_->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 bool Texture2D::holdsPixels() const {
     return gpu_ || !pixels_.empty() || pending_;
 }
@@ -207,7 +219,12 @@ Texture2D::~Texture2D() {
 }
 
 GpuTexture* Texture2D::gpuTexture(TextureHost& host, bool markDrawn) {
-    if (markDrawn) drawnAt_ = TextureCache::getInstance().calls();
+    TextureCache& cache = TextureCache::getInstance();
+    if (markDrawn) drawnAt_ = cache.calls();
+    if (cache.recording_ && !path_.empty()) {
+        std::vector<std::string>& paths = cache.recording_->paths_;
+        if (std::find(paths.begin(), paths.end(), path_) == paths.end()) paths.push_back(path_);
+    }
     if (gpu_) return gpu_;
     if (renderTarget_) {
         gpu_ = host.createFor(*this, nullptr, false);
@@ -326,10 +343,7 @@ std::shared_ptr<Texture2D> TextureCache::addImage(const std::string& fileName) {
         t->storedH_ = e.h;
         // Only a renderer uploads pictures; without one (the game's logic played undrawn) a
         // picture is decoded when something first draws it, if ever.
-        if (TextureHost::current()) {
-            t->pending_ = std::make_shared<PendingDecode>();
-            t->pending_->result = DecodePool::get().submit(path, e.x, e.y, t->pending_);
-        }
+        if (TextureHost::current()) t->decodeInBackground();
     } else if (entry != table_.end()) {
         // Listed but gone from the folder: its size is known, so its button keeps working.
         const TableEntry& e = entry->second;
@@ -365,7 +379,64 @@ uint64_t TextureCache::backgroundDecodes() {
     return DecodePool::get().decodes();
 }
 
+namespace {
+constexpr int64_t kBigPictureBytes = 1 << 20;
+}
+
+void TextureCache::preload(const std::vector<std::string>& fileNames) {
+    preloaded_.clear();
+    // Without a renderer nothing is uploaded, so nothing is worth decoding ahead.
+    if (!TextureHost::current()) return;
+    for (const std::string& name : fileNames) {
+        std::shared_ptr<Texture2D> t = addImage(name);
+        if (!t || t->currentGpuTexture()) continue;
+        t->decodeInBackground();  // one that gave its pixels up
+        preloaded_.push_back(std::move(t));
+    }
+}
+
+size_t TextureCache::uploadPreloaded(TextureHost& host, double budgetMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    size_t uploaded = 0;
+    for (const std::shared_ptr<Texture2D>& t : preloaded_) {
+        if (uploaded > 0 && std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs) break;
+        if (t->currentGpuTexture()) continue;
+        t->decodeInBackground();  // gave its pixels up while waiting its turn
+        if (!t->pixelsReady()) continue;
+        if (!t->gpuTexture(host)) continue;
+        ++uploaded;
+        // A big one takes a few milliseconds by itself: the next waits for the next frame.
+        if (int64_t(t->storedW_) * t->storedH_ * 4 >= kBigPictureBytes) break;
+    }
+    return uploaded;
+}
+
+bool TextureCache::endPreload() {
+    // Taken: held by the new screen besides this list and the cache. A switch to some other
+    // screen (the back key within the wait) takes none of them.
+    const bool allTaken = !preloaded_.empty() && std::all_of(preloaded_.begin(), preloaded_.end(), [](const auto& t) {
+        return t->currentGpuTexture() && t.use_count() > 2;
+    });
+    preloaded_.clear();
+    return allTaken;
+}
+
+size_t TextureCache::preloadsWaiting() const {
+    return size_t(std::count_if(preloaded_.begin(), preloaded_.end(),
+                                [](const auto& t) { return !t->currentGpuTexture() && !t->unreadable_; }));
+}
+
+TextureCache::Recording::Recording() {
+    getInstance().recording_ = this;
+}
+
+TextureCache::Recording::~Recording() {
+    getInstance().recording_ = nullptr;
+}
+
 void TextureCache::removeAllTextures() {
+    preloaded_.clear();
     textures_.clear();
     failed_.clear();
     tableLoaded_ = false;
@@ -374,10 +445,6 @@ void TextureCache::removeAllTextures() {
 void TextureCache::removeUnusedTextures() {
     failed_.clear();
     evictUnused();
-}
-
-namespace {
-constexpr int64_t kBigPictureBytes = 1 << 20;
 }
 
 size_t TextureCache::evictUnused(int idleCalls) {

@@ -93,6 +93,11 @@ private:
     static std::shared_ptr<Texture2D> fromDecoded(const std::string& fullPath, DecodedPicture decoded);
     // Decoded pixels for the upload: waits for a pending decode, or decodes the file again.
     bool takePixels();
+    // A picture from a file that holds nothing (never decoded, or given up until drawn) starts
+    // decoding on the workers.
+    void decodeInBackground();
+    // Whether takePixels would return without waiting or decoding.
+    bool pixelsReady() const;
     // Gives up the backend texture and any decoded pixels of a picture from a file, whose file
     // gives them back when it is next drawn. False when there is nothing to give up, or it
     // cannot be (made in code, a render texture, still being decoded).
@@ -159,10 +164,44 @@ public:
     // Pictures decoded on the worker threads so far (tests: undrawn runs decode nothing).
     static uint64_t backgroundDecodes();
 
+    // The pictures of the screen that comes next, asked for while the current one still shows
+    // (the wait between a tap and its switch): they are decoded on the workers and uploaded a
+    // few each frame by uploadPreloaded, so that the new screen's first frame finds them there.
+    // The cache holds them until the next scene switch (endPreload); a second call replaces
+    // the first one's set, so a change of mind does not keep two screens' pictures.
+    void preload(const std::vector<std::string>& fileNames);
+    // Uploads preloaded pictures whose decoding is done, one after another until `budgetMs`
+    // has gone by or a big one (a MiB or more) was uploaded (at least one, if any is ready), and
+    // never waits for a decode. Returns how many it uploaded.
+    size_t uploadPreloaded(TextureHost& host, double budgetMs);
+    // The switch has come: those the new screen took are its sprites' now, the rest go with
+    // the next evictUnused. True when there were some and the new screen took every one, all
+    // uploaded.
+    bool endPreload();
+    // Preloaded pictures not yet uploaded (tests).
+    size_t preloadsWaiting() const;
+
+    // While one exists, the full path of every picture from a file that is drawn is noted, once,
+    // in the order first drawn (tests check a screen's list of pictures against what its first
+    // frame draws).
+    class Recording {
+    public:
+        Recording();
+        ~Recording();
+        Recording(const Recording&) = delete;
+        Recording& operator=(const Recording&) = delete;
+        const std::vector<std::string>& paths() const { return paths_; }
+
+    private:
+        friend class Texture2D;
+        std::vector<std::string> paths_;
+    };
+
     // The asset build's table of picture sizes (in the resource folder).
     static constexpr const char* kPictureTable = "picture_table.txt";
 
 private:
+    friend class Texture2D;
     TextureCache();
     struct TableEntry {
         int fullW, fullH, x, y, w, h;
@@ -175,6 +214,8 @@ private:
     std::string tableDir_;
     bool tableLoaded_ = false;
     std::unordered_map<std::string, TableEntry> table_;  // by full path
+    std::vector<std::shared_ptr<Texture2D>> preloaded_;  // held for the coming screen
+    Recording* recording_ = nullptr;
 };
 
 // A named sub-rectangle of a texture (sprite-sheet frames).

@@ -6,6 +6,7 @@
 #include "engine/Director.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
+#include "engine/Texture.h"
 #include "kit/Helpers.h"
 #include "kit/Screen.h"
 #include "kit/SettingPanel.h"
@@ -54,6 +55,8 @@ CompletionBursts celebrateCompletion(engine::Node* layer, engine::Sprite* doneBu
 }
 
 void leaveForMap(engine::Node* layer, SettingPanel* panel, float delay) {
+    // The map's pictures upload during the delay.
+    engine::TextureCache::getInstance().preload(core::routePictures(core::Route::LevelMap));
     auto leave = [panel] {
         if (panel) panel->closeBeforeLeaving();
         engine::Director::getInstance().replaceScene(core::makeRouteScene(core::Route::LevelMap));

@@ -6,6 +6,22 @@
 #include "kit/Helpers.h"
 
 namespace kit {
+
+std::vector<std::string> headPictures(const HeadImages& images, bool glasses, bool sticker) {
+    using engine::format;
+    std::vector<std::string> pictures{format(images.hair, Hair_var), format(images.beard, Beard_var)};
+    if (glasses) pictures.push_back(format(images.glasses, Glass_var));
+    if (sticker) pictures.push_back(format(images.sticker, Sticker_var));
+    return pictures;
+}
+
+std::vector<std::string> dressedPictures(bool glasses, bool sticker) {
+    using engine::format;
+    std::vector<std::string> pictures = headPictures(DRESSUP_HEAD, glasses, sticker);
+    pictures.insert(pictures.end(), {"Dressup_body.png", format("Dressup_Schooes%d.png", Shooes_var),
+                                     format("Dressup_Dress%d.png", Dress_var)});
+    return pictures;
+}
 void HeadLook::addHeadLayers(engine::Node* layer, const HeadImages& images) {
     using engine::format;
     hairSprite = createNamedSprite(layer, format(images.hair, Hair_var), CENTRE, "hairSprite");

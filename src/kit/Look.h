@@ -2,6 +2,8 @@
 // selection variable holds, at the centre, in the order they are added (the dress over the rest).
 // Makeup shows the head's four; dress-up and the photo show the whole dressed character.
 #pragma once
+#include <string>
+#include <vector>
 
 namespace engine {
 class Node;
@@ -26,6 +28,11 @@ inline constexpr HeadImages DRESSUP_HEAD{.hair = "Dressup_Hair%d.png",
                                          .beard = "Dressup_Beard%d.png",
                                          .glasses = "Dressup_Glass%d.png",
                                          .sticker = "Dressup_Sticker%d.png"};
+
+// The pictures of the head's layers as the selection variables stand, those hidden left out.
+std::vector<std::string> headPictures(const HeadImages& images, bool glasses, bool sticker);
+// The pictures of the dressed character (DRESSUP_HEAD), as addDressedLayers shows them.
+std::vector<std::string> dressedPictures(bool glasses, bool sticker);
 
 class HeadLook {
 public:

@@ -3,6 +3,8 @@
 // beneath keeps its touches, except those on the popup's buttons.
 #pragma once
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/Label.h"
 #include "engine/Layer.h"
@@ -19,6 +21,8 @@ public:
 
     SettingPanel();
     static std::unique_ptr<engine::Scene> createScene();
+    // The pictures the panel's first frame draws: the pause button alone.
+    static std::vector<std::string> firstFramePictures() { return {"menu.png"}; }
 
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchMoved(engine::Touch* touch) override;

@@ -18,19 +18,22 @@ namespace {
 struct LevelEntry {
     const char* className;
     SceneFactory factory;
+    std::vector<std::string> (*pictures)();
 };
 
 // In whichLevel order. A level's screen adds its factory here when it is built; until then
 // the map logs one line and stays where it is.
 std::array<LevelEntry, LEVEL_COUNT> builtInLevels() {
     return {{
-        {"SleepView", [] { return SleepView::createScene(); }},            // 0, morning routine
-        {"BeardCleanView", [] { return BeardCleanView::createScene(); }},  // 1, beard cleaning
-        {"BeardSaving", [] { return BeardSaving::createScene(); }},        // 2, beard shaving
-        {"BodyWaxing", [] { return BodyWaxing::createScene(); }},          // 3, body waxing
-        {"Makeup", [] { return Makeup::createScene(); }},                  // 4, makeup
-        {"Dressup", [] { return Dressup::createScene(); }},                // 5, dress-up
-        {"PhotoView", [] { return PhotoView::createScene(); }},            // 6, photo
+        {"SleepView", [] { return SleepView::createScene(); }, SleepView::firstFramePictures},  // 0, morning routine
+        {"BeardCleanView", [] { return BeardCleanView::createScene(); },
+         BeardCleanView::firstFramePictures},  // 1, beard cleaning
+        {"BeardSaving", [] { return BeardSaving::createScene(); },
+         BeardSaving::firstFramePictures},                                                         // 2, beard shaving
+        {"BodyWaxing", [] { return BodyWaxing::createScene(); }, BodyWaxing::firstFramePictures},  // 3, body waxing
+        {"Makeup", [] { return Makeup::createScene(); }, Makeup::firstFramePictures},              // 4, makeup
+        {"Dressup", [] { return Dressup::createScene(); }, Dressup::firstFramePictures},           // 5, dress-up
+        {"PhotoView", [] { return PhotoView::createScene(); }, PhotoView::firstFramePictures},     // 6, photo
     }};
 }
 
@@ -49,6 +52,10 @@ const char* levelClassName(int level) {
     return inRange(level) ? levels()[size_t(level)].className : nullptr;
 }
 
+std::vector<std::string> levelPictures(int level) {
+    return inRange(level) ? levels()[size_t(level)].pictures() : std::vector<std::string>{};
+}
+
 SceneFactory levelFactory(int level) {
     return inRange(level) ? levels()[size_t(level)].factory : SceneFactory{};
 }
@@ -62,8 +69,10 @@ void resetLevelFactories() {
 }
 
 void installSceneRoutes() {
-    core::setRoute(core::Route::MainScreen, [] { return Main_screen::createScene(); });
-    core::setRoute(core::Route::LevelMap, [] { return Level_screen::createScene(); });
+    core::setRoute(
+        core::Route::MainScreen, [] { return Main_screen::createScene(); }, Main_screen::firstFramePictures);
+    core::setRoute(
+        core::Route::LevelMap, [] { return Level_screen::createScene(); }, Level_screen::firstFramePictures);
 }
 
 }  // namespace screens

@@ -1,5 +1,8 @@
 // The level table: which screen each level number (whichLevel, 0 to 6) starts.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "core/SceneRoutes.h"
 
 namespace screens {
@@ -13,6 +16,9 @@ const char* levelClassName(int level);
 
 // The factory of level k; empty while that level's screen is not built yet (or outside 0 to 6).
 SceneFactory levelFactory(int level);
+
+// The pictures the first frame of level k draws (see core::PictureList); none outside 0 to 6.
+std::vector<std::string> levelPictures(int level);
 
 // Replaces the factory of level k (tests install their own); out-of-range levels are ignored.
 void setLevelFactory(int level, SceneFactory factory);

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "engine/Director.h"
 #include "engine/Events.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "engine/render/Renderer.h"
 #include "platform/qa/SceneRegistry.h"
 #include "platform/qa/TestHost.h"
 
@@ -114,6 +116,27 @@ TEST(Host, RelaunchKeepsFlushedValuesOnly) {
     EXPECT_EQ(host.sceneName(), "SplashScene");
     ASSERT_FALSE(host.journal().empty());
     EXPECT_EQ(host.journal().front().call, "screen_name");
+}
+
+// A relaunch keeps the GL context (making one again in the same process keeps some of the
+// driver's memory each time), but nothing drawn before it: its first frame is a first launch's.
+TEST(Host, RelaunchKeepsTheRendererAndDrawsAFirstFrameAfresh) {
+    qa::TestHost host;
+    host.boot();
+    engine::Renderer* renderer = engine::Director::getInstance().getRenderer();
+    ASSERT_NE(renderer, nullptr);
+    host.frames(1);
+    const std::vector<uint8_t> firstLaunch = renderer->readFramePixels();
+    host.advance(3.0);  // the title, settled, with its base drawn
+    ASSERT_EQ(host.sceneName(), "Main_screen");
+    const uint64_t quadsBefore = renderer->quadCount();
+    host.relaunch();
+    // The same one, not a new one that the allocator placed at the same address.
+    ASSERT_EQ(engine::Director::getInstance().getRenderer(), renderer);
+    EXPECT_GE(renderer->quadCount(), quadsBefore);
+    host.frames(1);
+    ASSERT_EQ(host.sceneName(), "SplashScene");
+    EXPECT_TRUE(renderer->readFramePixels() == firstLaunch) << "the first frame after a relaunch differs";
 }
 
 TEST(Host, TemporaryDataDirectoryGoesWithTheHostAndAGivenOneStays) {

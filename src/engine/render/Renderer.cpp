@@ -82,7 +82,10 @@ GpuTexture* Renderer::createFor(Texture2D& texture, Image* pixels, bool dropAsSe
               h = pixels ? pixels->height : texture.getPixelsHigh();
     GpuTexture* gpu = backend_->createTexture(w, h, pixels == nullptr);
     if (!gpu) return nullptr;
-    if (pixels) uploadInStrips(*backend_, gpu, *pixels, dropAsSent);
+    if (pixels) {
+        uploadInStrips(*backend_, gpu, *pixels, dropAsSent);
+        ++pictureUploads_;
+    }
     uploaded_.insert(&texture);
     return gpu;
 }
@@ -351,6 +354,9 @@ void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corn
         if (*std::max_element(xs, xs + 4) <= 0 || *std::min_element(xs, xs + 4) >= float(target.width) ||
             *std::max_element(ys, ys + 4) <= 0 || *std::min_element(ys, ys + 4) >= float(target.height))
             return;
+        // No area (a thumbnail still at scale 0, waiting to grow in): no pixel either, and no
+        // upload in the frame that shows its screen.
+        if (quadArea(corners) == 0) return;
     }
     GpuTexture* gpu = textureOf(*texture);
     if (!gpu) return;

@@ -12,7 +12,8 @@
 // - trimmed pictures draw only their stored part, and render textures only the part drawn into;
 // - opaque pictures at full alpha are written without blending, and texel-exact quads sample
 //   the nearest texel;
-// - quads tinted to nothing, or wholly off their target, are not drawn (nor uploaded);
+// - quads tinted to nothing, of no area, or wholly off their target, are not drawn (nor
+//   uploaded);
 // - the settled base (SettledBase.h): the frame's first quads, once settled, are drawn from one
 //   copy of them;
 // - an unchanged frame is not presented again.
@@ -144,6 +145,8 @@ public:
     // of each quad drawn in each box, black clears included: the work the software driver's
     // time follows (benchmarks).
     uint64_t filledPixels() const { return filledPixels_; }
+    // Pictures uploaded since the renderer was created (tests: a switch's first frame uploads none).
+    uint64_t pictureUploads() const { return pictureUploads_; }
     // How many of the frame's first quads the last frame drew from the settled base (tests and
     // benchmarks); 0 when it drew them all itself.
     size_t settledBaseQuads() const { return base_.heldQuads(); }
@@ -225,6 +228,7 @@ private:
     bool windowStale_ = true;
     uint64_t quadCount_ = 0;
     uint64_t filledPixels_ = 0;
+    uint64_t pictureUploads_ = 0;
 };
 
 }  // namespace engine

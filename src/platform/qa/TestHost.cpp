@@ -107,7 +107,7 @@ void TestHost::resetAll() {
     core::resetGameState();
 }
 
-void TestHost::openWorld() {
+void TestHost::openWorld(bool makeRenderer) {
     auto& files = engine::Files::getInstance();
     files.setResourceDirectory(options_.resourceDir);
     files.setWritablePath(dataDir_);
@@ -116,6 +116,7 @@ void TestHost::openWorld() {
     engine::Platform::setInteractive(false);
     core::setBridge(std::make_unique<core::RecordingBridge>());
     auto& director = engine::Director::getInstance();
+    if (!makeRenderer) return;
     director.setRenderer(nullptr);
     if (options_.renderer) director.setRenderer(engine::Renderer::createHeadless());
 }
@@ -135,9 +136,19 @@ void TestHost::boot() {
 void TestHost::relaunch() {
     engine::Store::getInstance().close();
     engine::Audio::getInstance().shutdown();
+    // The renderer stays, as if it were a new process's: a GL context made again in the same
+    // process keeps a few MiB of the driver's each time, and random play leaves through the
+    // exit popup again and again.
+    auto& director = engine::Director::getInstance();
+    std::unique_ptr<engine::Renderer> renderer = options_.renderer ? director.takeRenderer() : nullptr;
     resetAll();
     app_.reset();
-    openWorld();
+    openWorld(renderer == nullptr);
+    if (renderer) {
+        renderer->dropSettledBase();
+        renderer->forgetPastFrames();
+        director.setRenderer(std::move(renderer));
+    }
     boot();
 }
 

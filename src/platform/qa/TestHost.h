@@ -50,8 +50,10 @@ public:
     TestHost(const TestHost&) = delete;
     TestHost& operator=(const TestHost&) = delete;
 
-    void boot();      // AppDelegate: initGLContextAttrs + applicationDidFinishLaunching
-    void relaunch();  // as a new process would: close store, reset all, reopen, boot
+    void boot();  // AppDelegate: initGLContextAttrs + applicationDidFinishLaunching
+    // As a new process would: close store, reset all, reopen, boot. The renderer the options
+    // asked for stays, with no past frames.
+    void relaunch();
 
     void frames(int n);            // n frames of exactly 1/60 s
     void advance(double seconds);  // llround(seconds * 60) frames
@@ -121,7 +123,8 @@ public:
 
 private:
     void resetAll();
-    void openWorld();
+    // With `makeRenderer`, the game draws with a new renderer if the options ask for one.
+    void openWorld(bool makeRenderer = true);
     // The check of what is seen, made on first use beside the renderer the game draws with now.
     engine::Sight* sight();
     // The renderer the sight draws beside: the game's, or the host's own when the game has none.

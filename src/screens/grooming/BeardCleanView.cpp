@@ -63,6 +63,17 @@ std::unique_ptr<Scene> BeardCleanView::createScene() {
     return kit::makeScene<BeardCleanView>();
 }
 
+std::vector<std::string> BeardCleanView::firstFramePictures() {
+    std::vector<std::string> pictures{
+        "BeardView_Bg.png",     "BeardView_Bg2.png",   "character_Coman.png", "BeardBiew_Beard1.png",
+        "BeardBiew_Beard2.png", "BearView_shadow.png", "BeardView_panel.png", "Story.png"};
+    for (int n = 1; n <= 3; ++n) pictures.push_back(format("BeardView_Dirt%d.png", n));
+    for (int n = 1; n <= 4; ++n) pictures.push_back(format("BeardView_DirtLeaf%d.png", n));
+    for (int n = 1; n <= 3; ++n) pictures.push_back(format("BeardView_Tool%d.png", n));
+    for (const std::string& panel : SettingPanel::firstFramePictures()) pictures.push_back(panel);
+    return pictures;
+}
+
 bool BeardCleanView::buildContent() {
     trayOffsetY = isIphone5 ? 90.0f : 0.0f;
 

@@ -30,6 +30,8 @@ public:
 
     BeardCleanView();
     static std::unique_ptr<engine::Scene> createScene();
+    // The pictures its first frame draws, uploaded during the wait before it.
+    static std::vector<std::string> firstFramePictures();
 
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchMoved(engine::Touch* touch) override;

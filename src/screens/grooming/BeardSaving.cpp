@@ -56,6 +56,16 @@ std::unique_ptr<Scene> BeardSaving::createScene() {
     return kit::makeScene<BeardSaving>();
 }
 
+std::vector<std::string> BeardSaving::firstFramePictures() {
+    std::vector<std::string> pictures{"BeardView_Bg.png",     "BeardView_Bg2.png",  "character_Coman.png",
+                                      "BeardBiew_Beard1.png", "BeardBiew_Part.png", "BeardView_panel.png",
+                                      "Brush copy.png"};
+    for (int n = 1; n <= 7; ++n) pictures.push_back(format("BeardBiew_Eyebrow%d.png", n));
+    for (int n = 1; n <= 4; ++n) pictures.push_back(format("SawingView_Tool%d.png", n));
+    for (const std::string& panel : SettingPanel::firstFramePictures()) pictures.push_back(panel);
+    return pictures;
+}
+
 bool BeardSaving::buildContent() {
     if (isIphone5) trayOffsetY = 90;
 

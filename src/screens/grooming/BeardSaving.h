@@ -4,6 +4,8 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
@@ -22,6 +24,8 @@ public:
 
     BeardSaving();
     static std::unique_ptr<engine::Scene> createScene();
+    // The pictures its first frame draws, uploaded during the wait before it.
+    static std::vector<std::string> firstFramePictures();
 
     void visit_method();       // the snapshot of the unshaved face, on the first frame
     void sound_play();         // a tool sound's pause is over

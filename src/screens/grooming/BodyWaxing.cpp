@@ -98,6 +98,15 @@ std::unique_ptr<Scene> BodyWaxing::createScene() {
     return kit::makeScene<BodyWaxing>();
 }
 
+std::vector<std::string> BodyWaxing::firstFramePictures() {
+    std::vector<std::string> pictures{"Wax_BG.png",          "Wax_BG2.png",    "Wax_Body1.png", "Wax_Body2.png",
+                                      "BeardView_panel.png", "Panel_Prev.png", "Panel_next.png"};
+    for (int n = 1; n <= 8; ++n) pictures.push_back(format("Wax_Mask%d.png", n));
+    for (int n = 1; n <= 4; ++n) pictures.push_back(format("Wax_Tool%d.png", n));
+    for (const std::string& panel : SettingPanel::firstFramePictures()) pictures.push_back(panel);
+    return pictures;
+}
+
 bool BodyWaxing::buildContent() {
     toolHome = TOOL_HOMES;
     soapSpotPositions = BLOB_POSITIONS;

@@ -28,6 +28,8 @@ public:
     BodyWaxing();
     ~BodyWaxing() override;
     static std::unique_ptr<engine::Scene> createScene();
+    // The pictures its first frame draws, uploaded during the wait before it.
+    static std::vector<std::string> firstFramePictures();
 
     // The snapshots of the cream step and of the razor step, each taken when its tool is first picked.
     void visit_method();

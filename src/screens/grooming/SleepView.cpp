@@ -29,6 +29,13 @@ std::unique_ptr<Scene> SleepView::createScene() {
     return kit::makeScene<SleepView>();
 }
 
+std::vector<std::string> SleepView::firstFramePictures() {
+    std::vector<std::string> pictures{"SV_Bg.png",   "SV_Character.png", "SV_CharacterEyeclose.png",
+                                      "SV_Bad1.png", "SV_Bad2.png",      "Common_Transperent.png"};
+    for (const std::string& panel : SettingPanel::firstFramePictures()) pictures.push_back(panel);
+    return pictures;
+}
+
 bool SleepView::buildContent() {
     const Vec2 c = kit::windowCentre();
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/Layer.h"
 #include "engine/ParticleSystem.h"
@@ -16,6 +18,8 @@ class SleepView : public kit::Screen {
 public:
     SleepView();
     static std::unique_ptr<engine::Scene> createScene();
+    // The pictures its first frame draws, uploaded during the wait before it.
+    static std::vector<std::string> firstFramePictures();
 
     // The look of the current phase, then its hint.
     void DisPlayScreen();

@@ -9,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Store.h"
+#include "engine/Texture.h"
 #include "kit/GrownUpGate.h"
 #include "kit/Helpers.h"
 #include "screens/Redirect.h"
@@ -58,6 +59,19 @@ Level_screen::Level_screen()
 
 std::unique_ptr<Scene> Level_screen::createScene() {
     return kit::makeScene<Level_screen>({0.5f, 1.0f});
+}
+
+std::vector<std::string> Level_screen::firstFramePictures() {
+    std::vector<std::string> pictures{"splash_bg.png", "load_ani_0.png", "Background_Map.png", "Tree.png",
+                                      "Boat1.png",     "Boat2.png",      "home.png",           "MS_More1.png"};
+    bool anyLocked = false;
+    for (int k = 0; k < LEVEL_COUNT; ++k) {
+        pictures.push_back(format("Map_%d.png", k + 1));
+        pictures.push_back(format("Number_%d.png", k + 1));
+        anyLocked = anyLocked || Store::getInstance().getBoolForKey(core::keys::levelLockedKey(k));
+    }
+    if (anyLocked) pictures.push_back("LS_lock.png");
+    return pictures;
 }
 
 bool Level_screen::buildContent() {
@@ -171,6 +185,9 @@ bool Level_screen::onTouchBegan(Touch* touch) {
         successParticle =
             kit::addNamedParticle("success.plist", button, {size.width / 2, size.height / 2}, 20, "successParticle");
         kit::pressEffect(button, 0.5f);
+        // The level's pictures upload during the second before it; a second tap on another level
+        // swaps them for that one's.
+        TextureCache::getInstance().preload(screens::levelPictures(k));
         // A second tap within the second keeps the one pending call; it starts whichLevel as it is then.
         scheduleOnce(
             "Redirect", [this](float) { Redirect(); }, 1.0f);

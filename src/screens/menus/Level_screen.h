@@ -3,6 +3,8 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/Layer.h"
 #include "engine/ParticleSystem.h"
@@ -17,6 +19,8 @@ class Level_screen : public kit::Screen {
 public:
     Level_screen();
     static std::unique_ptr<engine::Scene> createScene();
+    // The pictures its first frame draws, uploaded during the wait before it.
+    static std::vector<std::string> firstFramePictures();
 
     // Starts the level in whichLevel through replace(); a value outside 0 to 6 does nothing.
     void Redirect();

@@ -6,6 +6,7 @@
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/Texture.h"
 #include "kit/GrownUpGate.h"
 #include "kit/Helpers.h"
 #include "screens/menus/Level_screen.h"
@@ -41,6 +42,10 @@ Main_screen::Main_screen()
 
 std::unique_ptr<Scene> Main_screen::createScene() {
     return kit::makeScene<Main_screen>({0.5f, 1.0f});
+}
+
+std::vector<std::string> Main_screen::firstFramePictures() {
+    return {"MS_BG.png", "ms_shave_before.png", "ms_Face_1.png", "privacy.png"};
 }
 
 bool Main_screen::buildContent() {
@@ -182,6 +187,8 @@ bool Main_screen::onTouchBegan(Touch* touch) {
         audio.playEffect("particle sound dress.mp3", false, 1.0f, 0.0f, 1.0f);
         successParticle =
             kit::addNamedParticle("success.plist", this, playButton->getPosition(), 20, "successParticle");
+        // The map's pictures upload during the second before it.
+        TextureCache::getInstance().preload(Level_screen::firstFramePictures());
         // A second tap while this is pending adds no second call.
         scheduleOnce(
             "Redirect", [this](float) { Redirect(); }, 1.0f);

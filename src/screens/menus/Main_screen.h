@@ -2,6 +2,8 @@
 // privacy, and an exit popup on the back key.
 #pragma once
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/Layer.h"
 #include "engine/ParticleSystem.h"
@@ -16,6 +18,8 @@ class Main_screen : public kit::Screen {
 public:
     Main_screen();
     static std::unique_ptr<engine::Scene> createScene();
+    // The pictures its first frame draws, uploaded during the wait before it.
+    static std::vector<std::string> firstFramePictures();
 
     void Spray_Call();  // every 4.0 s: a spray puff, unless the backdrop is still busy
     void addCall();     // 1.0 s after creation: the banner ad

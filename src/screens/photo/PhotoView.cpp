@@ -31,6 +31,13 @@ std::unique_ptr<Scene> PhotoView::createScene() {
     return kit::makeScene<PhotoView>();
 }
 
+std::vector<std::string> PhotoView::firstFramePictures() {
+    std::vector<std::string> pictures = kit::dressedPictures(isGogglesApplied, isStickerApplied);
+    pictures.insert(pictures.end(), {format("PhotoView_%d.png", BgNo), "PV_GalleryBTN.png", "PV_CameraBTN.png"});
+    for (const std::string& panel : SettingPanel::firstFramePictures()) pictures.push_back(panel);
+    return pictures;
+}
+
 bool PhotoView::buildContent() {
     settingPanel = kit::embedOverlay<SettingPanel>(this, 200, "settingPanel");
     if (!settingPanel) return false;

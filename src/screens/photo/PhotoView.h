@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
@@ -18,6 +19,8 @@ public:
 
     PhotoView();
     static std::unique_ptr<engine::Scene> createScene();
+    // The pictures its first frame draws, uploaded during the wait before it.
+    static std::vector<std::string> firstFramePictures();
 
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchMoved(engine::Touch* touch) override;

@@ -67,6 +67,15 @@ std::unique_ptr<Scene> Dressup::createScene() {
     return kit::makeScene<Dressup>();
 }
 
+std::vector<std::string> Dressup::firstFramePictures() {
+    // Glasses and sticker start hidden here.
+    std::vector<std::string> pictures = kit::dressedPictures(false, false);
+    pictures.push_back("Dressup_BG.png");
+    for (const kit::ChooserCategory& category : CATEGORIES) pictures.push_back(category.buttonImage);
+    for (const std::string& panel : SettingPanel::firstFramePictures()) pictures.push_back(panel);
+    return pictures;
+}
+
 bool Dressup::buildContent() {
     backdropSprite = kit::createNamedSprite(this, "Dressup_BG.png", kit::CENTRE, "backdropSprite");
 

@@ -3,6 +3,8 @@
 // completion once: confetti, the fanfare, the photo level unlocked and the done button shown.
 #pragma once
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/Sprite.h"
 #include "kit/ItemChooser.h"
@@ -13,6 +15,8 @@ class Dressup : public kit::ItemChooser<6>, public kit::DressedLook {
 public:
     Dressup();
     static std::unique_ptr<engine::Scene> createScene();
+    // The pictures its first frame draws, uploaded during the wait before it.
+    static std::vector<std::string> firstFramePictures();
 
     enum Category { HAIR, BEARD, GLASSES, STICKERS, DRESSES, SHOES };
 

@@ -52,6 +52,16 @@ std::unique_ptr<Scene> Makeup::createScene() {
     return kit::makeScene<Makeup>();
 }
 
+std::vector<std::string> Makeup::firstFramePictures() {
+    // Glasses and sticker start hidden here.
+    std::vector<std::string> pictures = kit::headPictures(kit::MAKEUP_HEAD, false, false);
+    pictures.insert(pictures.end(),
+                    {"Makeup_BG.png", "Makeup_character.png", "BeardView_Bg.png", "BeardView_panel.png"});
+    for (const kit::ChooserCategory& category : CATEGORIES) pictures.push_back(category.buttonImage);
+    for (const std::string& panel : SettingPanel::firstFramePictures()) pictures.push_back(panel);
+    return pictures;
+}
+
 bool Makeup::buildContent() {
     backdropSprite = kit::createNamedSprite(this, "Makeup_BG.png", kit::CENTRE, "backdropSprite");
     characterSprite = kit::createNamedSprite(this, "Makeup_character.png", kit::CENTRE, "characterSprite");

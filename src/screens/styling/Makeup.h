@@ -3,6 +3,8 @@
 // button, which leads back to the level map.
 #pragma once
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/Sprite.h"
 #include "kit/ItemChooser.h"
@@ -13,6 +15,8 @@ class Makeup : public kit::ItemChooser<4>, public kit::HeadLook {
 public:
     Makeup();
     static std::unique_ptr<engine::Scene> createScene();
+    // The pictures its first frame draws, uploaded during the wait before it.
+    static std::vector<std::string> firstFramePictures();
 
     enum Category { HAIR, BEARD, GLASSES, STICKERS };
 

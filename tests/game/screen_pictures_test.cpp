@@ -1,0 +1,155 @@
+// The pictures each screen names for the wait before it: exactly those its first frame draws,
+// whatever the look chosen, and uploaded before that frame, so that the switch uploads none.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/GameState.h"
+#include "core/PersistedKeys.h"
+#include "engine/Director.h"
+#include "engine/Files.h"
+#include "engine/Texture.h"
+#include "engine/render/Renderer.h"
+#include "platform/qa/SceneRegistry.h"
+#include "platform/qa/TestHost.h"
+#include "screens/Redirect.h"
+#include "screens/menus/Level_screen.h"
+#include "screens/menus/Main_screen.h"
+
+namespace {
+
+using PictureList = std::function<std::vector<std::string>()>;
+
+qa::HostOptions drawnHost() {
+    return qa::HostOptions{.dataDir = "", .resourceDir = ORVANDEL_TEST_RESOURCES, .renderer = true};
+}
+
+std::set<std::string> fullPaths(const std::vector<std::string>& names) {
+    std::set<std::string> paths;
+    for (const std::string& name : names) paths.insert(engine::Files::getInstance().fullPathForFilename(name));
+    return paths;
+}
+
+struct ScreenCase {
+    const char* scene;
+    PictureList pictures;
+    std::function<void(qa::TestHost&)> state;  // what the player chose before, or nothing
+};
+
+std::vector<ScreenCase> cases() {
+    auto level = [](const char* name) {
+        for (int k = 0; k < screens::LEVEL_COUNT; ++k)
+            if (std::string(screens::levelClassName(k)) == name)
+                return PictureList([k] { return screens::levelPictures(k); });
+        return PictureList();
+    };
+    auto none = [](qa::TestHost&) {};
+    std::vector<ScreenCase> all = {
+        {"Main_screen", Main_screen::firstFramePictures, none},
+        {"Level_screen", Level_screen::firstFramePictures, none},
+        {"Level_screen", Level_screen::firstFramePictures,
+         [](qa::TestHost& host) { host.store().setBoolForKey(core::keys::levelLockedKey(4), true); }},
+        {"Makeup", level("Makeup"),
+         [](qa::TestHost&) {
+             Hair_var = 4;
+             Beard_var = 7;
+             Glass_var = 3;
+         }},
+        {"Dressup", level("Dressup"),
+         [](qa::TestHost&) {
+             Dress_var = 6;
+             Shooes_var = 2;
+             isGogglesApplied = true;
+         }},
+        {"PhotoView", level("PhotoView"),
+         [](qa::TestHost&) {
+             BgNo = 3;
+             Dress_var = 5;
+             Hair_var = 9;
+             Glass_var = 2;
+             Sticker_var = 4;
+             isGogglesApplied = true;
+             isStickerApplied = true;
+         }},
+    };
+    for (int k = 0; k < screens::LEVEL_COUNT; ++k)
+        all.push_back({screens::levelClassName(k), level(screens::levelClassName(k)), none});
+    return all;
+}
+
+TEST(ScreenPictures, EachScreenNamesExactlyWhatItsFirstFrameDraws) {
+    for (const ScreenCase& c : cases()) {
+        SCOPED_TRACE(c.scene);
+        qa::TestHost host(drawnHost());
+        host.boot();
+        host.advance(1.5);
+        c.state(host);
+        const std::set<std::string> named = fullPaths(c.pictures());
+        std::vector<std::string> drawn;
+        {
+            engine::TextureCache::Recording recording;
+            host.runScene(qa::findScene(c.scene)());
+            drawn = recording.paths();
+        }
+        ASSERT_EQ(host.sceneName(), c.scene);
+        EXPECT_EQ(named, std::set<std::string>(drawn.begin(), drawn.end()));
+    }
+}
+
+// The bot's way in: the title's play button, the map's level button. Each wait uploads the next
+// screen's pictures, so the frame that shows it uploads nothing, and it is drawn whole.
+TEST(ScreenPictures, TheSwitchAfterEachWaitUploadsNothing) {
+    qa::TestHost host(drawnHost());
+    host.boot();
+    engine::Renderer* renderer = engine::Director::getInstance().getRenderer();
+    ASSERT_NE(renderer, nullptr);
+    // Steps frame by frame until the running scene is `scene`; the uploads of that first frame.
+    auto uploadsOfSwitchInto = [&](const std::string& scene) -> int {
+        for (int frame = 0; frame < 600; ++frame) {
+            const uint64_t before = renderer->pictureUploads();
+            host.frames(1);
+            if (host.sceneName() == scene) return int(renderer->pictureUploads() - before);
+        }
+        ADD_FAILURE() << "never reached " << scene;
+        return -1;
+    };
+    EXPECT_EQ(uploadsOfSwitchInto("Main_screen"), 0);
+    host.advance(2.0);  // the play button slides in
+    host.tap(600, 587);
+    EXPECT_EQ(uploadsOfSwitchInto("Level_screen"), 0);
+    host.advance(4.5);  // the loading card
+    auto* map = host.screenAs<Level_screen>();
+    ASSERT_NE(map, nullptr);
+    const engine::Rect button = map->levelButtons[3]->getBoundingBox();
+    const engine::Vec2 at = map->convertToWorldSpace({button.getMidX(), button.getMidY()});
+    // With all of the level's pictures there, the map's go in the frame after the switch, not
+    // in the one that shows the level: that frame pays for nothing but its drawing.
+    const std::weak_ptr<engine::Texture2D> mapBackdrop = map->mapBackground->getTexture();
+    host.tap(at.x, at.y);
+    EXPECT_EQ(uploadsOfSwitchInto(screens::levelClassName(3)), 0);
+    EXPECT_FALSE(mapBackdrop.expired());
+    host.frames(1);
+    EXPECT_TRUE(mapBackdrop.expired());
+}
+
+// A switch to a screen other than the one preloaded for (the back key during the wait) finds
+// nothing of its own uploaded: the old pictures go at once, before its own are uploaded.
+TEST(ScreenPictures, ASwitchElsewhereDuringTheWaitDropsTheOldPicturesAtOnce) {
+    qa::TestHost host(drawnHost());
+    host.boot();
+    host.advance(2.0);
+    auto* title = host.screenAs<Main_screen>();
+    ASSERT_NE(title, nullptr);
+    const std::weak_ptr<engine::Texture2D> titleFace = title->faceSprite->getTexture();
+    engine::TextureCache::getInstance().preload(Level_screen::firstFramePictures());
+    host.advance(0.5);
+    host.runScene(screens::levelFactory(0)());
+    ASSERT_EQ(host.sceneName(), screens::levelClassName(0));
+    EXPECT_TRUE(titleFace.expired());
+}
+
+}  // namespace
