@@ -10,6 +10,7 @@
 
 #include "core/GameState.h"
 #include "core/PersistedKeys.h"
+#include "core/Settings.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Texture.h"
@@ -48,11 +49,18 @@ std::vector<ScreenCase> cases() {
         return PictureList();
     };
     auto none = [](qa::TestHost&) {};
+    auto withLinks = [](qa::TestHost&) {
+        core::settings().privacyUrl = "https://example.test/privacy";
+        core::settings().developerUrl = "https://example.test/dev";
+    };
     std::vector<ScreenCase> all = {
         {"Main_screen", Main_screen::firstFramePictures, none},
         {"Level_screen", Level_screen::firstFramePictures, none},
         {"Level_screen", Level_screen::firstFramePictures,
          [](qa::TestHost& host) { host.store().setBoolForKey(core::keys::levelLockedKey(4), true); }},
+        // With its addresses set, a screen shows its link buttons from the first frame.
+        {"Main_screen", Main_screen::firstFramePictures, withLinks},
+        {"Level_screen", Level_screen::firstFramePictures, withLinks},
         {"Makeup", level("Makeup"),
          [](qa::TestHost&) {
              Hair_var = 4;

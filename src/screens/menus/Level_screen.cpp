@@ -62,8 +62,9 @@ std::unique_ptr<Scene> Level_screen::createScene() {
 }
 
 std::vector<std::string> Level_screen::firstFramePictures() {
-    std::vector<std::string> pictures{"splash_bg.png", "load_ani_0.png", "Background_Map.png", "Tree.png",
-                                      "Boat1.png",     "Boat2.png",      "home.png",           "MS_More1.png"};
+    std::vector<std::string> pictures{"splash_bg.png", "load_ani_0.png", "Background_Map.png", "Tree.png", "Boat1.png",
+                                      "Boat2.png",     "home.png"};
+    if (kit::linkOffered(core::settings().developerUrl)) pictures.push_back("MS_More1.png");
     bool anyLocked = false;
     for (int k = 0; k < LEVEL_COUNT; ++k) {
         pictures.push_back(format("Map_%d.png", k + 1));

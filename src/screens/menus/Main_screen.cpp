@@ -45,7 +45,9 @@ std::unique_ptr<Scene> Main_screen::createScene() {
 }
 
 std::vector<std::string> Main_screen::firstFramePictures() {
-    return {"MS_BG.png", "ms_shave_before.png", "ms_Face_1.png", "privacy.png"};
+    std::vector<std::string> pictures{"MS_BG.png", "ms_shave_before.png", "ms_Face_1.png"};
+    if (kit::linkOffered(core::settings().privacyUrl)) pictures.push_back("privacy.png");
+    return pictures;
 }
 
 bool Main_screen::buildContent() {
