@@ -231,20 +231,12 @@ void ScriptPlayer::expand(const ScriptCommand& c) {
                 return std::string();
             },
             0);
-    } else if (c.name == "shot") {
+    } else if (c.name == "shot" || c.name == "windowshot") {
         const std::string file = c.args[0];
+        const bool window = c.name == "windowshot";
         then(
-            [this, &host, at, file] {
-                if (!host.shot(file)) return at + "cannot write '" + file + "'";
-                written_.push_back(file);
-                return std::string();
-            },
-            0);
-    } else if (c.name == "windowshot") {
-        const std::string file = c.args[0];
-        then(
-            [this, &host, at, file] {
-                if (!host.windowShot(file)) return at + "cannot write '" + file + "'";
+            [this, &host, at, file, window] {
+                if (!(window ? host.windowShot(file) : host.shot(file))) return at + "cannot write '" + file + "'";
                 written_.push_back(file);
                 return std::string();
             },
