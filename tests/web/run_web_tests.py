@@ -12,6 +12,8 @@ that scripts/web built, served from a local server.
   input    the game played as a person plays it, through the browser's own events: several
            fingers (the first one counts), the mouse, Escape as the back key
   sound    no sound before the first touch, sound after it; a browser without audio plays silent
+  photo    a photo is offered as a download named as the desktop names it, or to the share
+           sheet where there is one, and a share that fails still downloads it
   storage  the browser's storage refused or full: one message, and play goes on
   fullscreen  the page's button takes the page to full screen and back
 
@@ -526,6 +528,119 @@ def test_sound(args, server, out):
     return failures
 
 
+def photo_level(game):
+    """The photo level from the map (its button is level 7's), ready for the camera."""
+    if not to_map(game):
+        return False
+    tap(game, 157, 762)
+    if not game.wait_for_scene("PhotoView"):
+        return False
+    game.wait_for_input()
+    time.sleep(1)
+    return True
+
+
+def take_photo(game):
+    tap(game, 708, 262)  # the camera
+    game.browser.wait_for(f"{STATE}.platform.some((c) => c.call == 'offer_download')", 20, "the photo to be offered")
+
+
+PHOTO_NAME = re.compile(r"Orvandel-\d{8}-\d{6}\.png")
+# The share sheet of a phone's browser, stood in for: it records what it was given and then
+# does as the test says (shares, or fails as a sheet that cannot reach any app does).
+SHARE_SHEET = """
+window.shared = [];
+navigator.canShare = (data) => !!(data && data.files && data.files.length);
+navigator.share = (data) => {
+  window.shared.push(data.files.map((f) => ({name: f.name, type: f.type, size: f.size})));
+  return window.shareFails ? Promise.reject(new DOMException('no app', 'NotAllowedError')) : Promise.resolve();
+};
+"""
+
+
+def test_photo(args, server, out):
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="orvandel-web-profile-") as profile, \
+            tempfile.TemporaryDirectory(prefix="orvandel-web-downloads-") as downloads:
+        with Game(server, profile) as game:
+            browser = game.browser
+            browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads, eventsEnabled=True)
+            if not photo_level(game):
+                return [f"the photo level did not open ({game.scene()})"]
+            take_photo(game)
+            offered = [c for c in game.state()["platform"] if c["call"] == "offer_download"][0]["args"][0]
+            captured = browser.evaluate("Array.from(FS.readFile('/data/' + FS.readdir('/data').find("
+                                        "(n) => n.endsWith('.png')))).length")
+            deadline = time.monotonic() + 20
+            while time.monotonic() < deadline and not any(Path(downloads).glob("*.png")):
+                time.sleep(0.2)
+            saved = sorted(Path(downloads).glob("*.png"))
+            if not PHOTO_NAME.fullmatch(offered):
+                failures.append(f"the photo is offered as {offered}, not as the desktop names it")
+            if [p.name for p in saved] != [offered]:
+                failures.append(f"the download holds {[p.name for p in saved]}, the game offered {offered}")
+            elif saved[0].stat().st_size != captured or saved[0].read_bytes()[:8] != b"\x89PNG\r\n\x1a\n":
+                failures.append(f"the downloaded photo is {saved[0].stat().st_size} bytes, not the "
+                                f"{captured}-byte PNG the game took")
+            print(f"photo: downloaded {[p.name for p in saved]}", flush=True)
+        # Where there is a share sheet the photo goes there; where the sheet fails, it is
+        # downloaded all the same.
+        for fails in (False, True):
+            for old in Path(downloads).glob("*"):
+                old.unlink()
+            with tempfile.TemporaryDirectory(prefix="orvandel-web-profile-") as share_profile, \
+                    Game(server, share_profile, before_load=SHARE_SHEET + f"window.shareFails = {str(fails).lower()};") as game:
+                game.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads,
+                                  eventsEnabled=True)
+                if not photo_level(game):
+                    failures.append(f"the photo level did not open ({game.scene()})")
+                    continue
+                take_photo(game)
+                time.sleep(2)
+                shared = game.browser.evaluate("window.shared")
+                downloaded = [p.name for p in Path(downloads).glob("*.png")]
+                what = "a failing share sheet" if fails else "a share sheet"
+                if len(shared) != 1 or len(shared[0]) != 1 or not PHOTO_NAME.fullmatch(shared[0][0]["name"]) or \
+                        shared[0][0]["type"] != "image/png" or shared[0][0]["size"] == 0:
+                    failures.append(f"with {what} the photo was shared as {shared}")
+                if fails and len(downloaded) != 1:
+                    failures.append(f"the share sheet failed and the download holds {downloaded}")
+                if not fails and downloaded:
+                    failures.append(f"the photo went to the share sheet and was downloaded too: {downloaded}")
+                print(f"photo: with {what}: shared {shared}, downloaded {downloaded}", flush=True)
+        # A download that cannot start: the game plays on and the notice holds the photo.
+        for old in Path(downloads).glob("*"):
+            old.unlink()
+        no_download = "URL.createObjectURL = () => { throw new DOMException('no', 'SecurityError'); };"
+        with tempfile.TemporaryDirectory(prefix="orvandel-web-profile-") as fail_profile, \
+                Game(server, fail_profile, before_load=no_download) as game:
+            game.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads,
+                              eventsEnabled=True)
+            if not photo_level(game):
+                return failures + [f"the photo level did not open ({game.scene()})"]
+            take_photo(game)
+            offered = [c for c in game.state()["platform"] if c["call"] == "offer_download"][0]["args"][0]
+            frame = game.state()["frame"]
+            time.sleep(1)
+            if game.state()["frame"] <= frame:
+                failures.append("the game stopped when the photo's download could not start")
+            try:
+                game.browser.wait_for("!!document.getElementById('photo-again')", 10, "the photo's link")
+                rect = game.browser.evaluate("JSON.parse(JSON.stringify(document.getElementById('photo-again')"
+                                             ".getBoundingClientRect()))")
+                game.browser.click(rect["left"] + rect["width"] / 2, rect["top"] + rect["height"] / 2)
+                deadline = time.monotonic() + 20
+                while time.monotonic() < deadline and not any(Path(downloads).glob("*.png")):
+                    time.sleep(0.2)
+            except devtools.PageError:
+                failures.append("the photo whose download could not start is offered nowhere")
+            kept = sorted(Path(downloads).glob("*.png"))
+            if [p.name for p in kept] != [offered] or kept[0].read_bytes()[:8] != b"\x89PNG\r\n\x1a\n":
+                failures.append(f"the notice's link saved {[p.name for p in kept]}, the game offered {offered}")
+            print(f"photo: the download could not start; the notice's link saved {[p.name for p in kept]}", flush=True)
+    return failures
+
+
 STORAGE_MESSAGE = "keeps no saves"
 # A private window's storage: IndexedDB refuses to open.
 STORAGE_REFUSED = """
@@ -601,7 +716,7 @@ def test_fullscreen(args, server, out):
 
 TESTS = {
     "levels": test_levels, "store": test_store, "tabs": test_tabs, "offline": test_offline, "input": test_input,
-    "sound": test_sound, "storage": test_storage, "fullscreen": test_fullscreen,
+    "sound": test_sound, "photo": test_photo, "storage": test_storage, "fullscreen": test_fullscreen,
 }
 
 
