@@ -3,7 +3,8 @@
 timer, for every level's QA script (tests/qa/). The browser plays each script on the real clock
 (no virtual time: its clock stands still inside a task) and reports the times in its qa-result;
 the desktop build plays the same script with --frame-times. Both run pinned to the cores given
-(the 2-core rule: `--cores 0,1`), one after the other.
+(the 2-core rule: `--cores 0,1`), one after the other. A screen that several scripts play (the
+splash, the map) keeps the run with the worst p99, as does a script played --repeat times.
 
 usage: bench/web_frame_times.py --site build-web/site --binary build/orvandel [--cores 0,1]
                                 [--script tests/qa/level3_body_waxing.script ...] [--repeat N]
