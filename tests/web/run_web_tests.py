@@ -337,6 +337,9 @@ def test_offline(args, server, out):
 # --- the game played through the browser's own input (DevTools protocol) ---
 
 STATE = "JSON.parse(Module.UTF8ToString(Module._orvandel_state()))"
+# How long the game may take to get somewhere, in seconds of the real clock: its own clock runs
+# slower than that on a loaded machine (SwiftShader draws on the same cores).
+WAIT = 90
 
 
 class Game:
@@ -347,8 +350,13 @@ class Game:
         self.browser = devtools.Browser(profile, autoplay=autoplay)
         if touch:
             self.browser.page("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
-        self.browser.open(server.url("index.html" + query), before_load=before_load)
-        self.browser.wait_for("document.documentElement.dataset.firstFrameMs", what="the first frame")
+        try:
+            self.browser.open(server.url("index.html" + query), before_load=before_load)
+            self.browser.wait_for("document.documentElement && document.documentElement.dataset.firstFrameMs",
+                                  WAIT, "the first frame")
+        except BaseException:
+            self.browser.close()
+            raise
 
     def state(self):
         return self.browser.evaluate(STATE)
@@ -356,7 +364,7 @@ class Game:
     def scene(self):
         return self.browser.evaluate(STATE + ".scene")
 
-    def wait_for_scene(self, name, timeout=20):
+    def wait_for_scene(self, name, timeout=WAIT):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if self.scene() == name:
@@ -364,7 +372,13 @@ class Game:
             time.sleep(0.1)
         return False
 
-    def wait_for_input(self, timeout=20):
+    def settle(self, frames):
+        """Waits for the game to draw `frames` more frames: its own time, however loaded the
+        machine is."""
+        until = self.state()["frame"] + frames
+        self.browser.wait_for(f"{STATE}.frame >= {until}", WAIT, f"{frames} frames")
+
+    def wait_for_input(self, timeout=WAIT):
         self.browser.wait_for(STATE + ".input_enabled", timeout, "the screen to take input")
 
     def node_shown(self, name):
@@ -400,11 +414,11 @@ def test_input(args, server, out):
     failures = []
     with tempfile.TemporaryDirectory(prefix="orvandel-web-profile-") as profile, Game(server, profile) as game:
         browser = game.browser
-        if not game.wait_for_scene("Main_screen", 30):
+        if not game.wait_for_scene("Main_screen"):
             return [f"the title screen did not come ({game.scene()})"]
         game.wait_for_input()
         browser.wait_for(f"{STATE}.nodes.some((n) => n.name == 'soundButton' && n.box[1] < 1024 && n.actions < 2)",
-                         20, "the sound button to come in")
+                         WAIT, "the sound button to come in")
         play = game.page_point(*game.centre("playButton"))
         sound = game.page_point(*game.centre("soundButton"))
         aside = game.page_point(80, 950)  # the title screen's sky: nothing there to press
@@ -417,7 +431,7 @@ def test_input(args, server, out):
                 browser.touch("touchStart", [(0, *sound)])
                 time.sleep(0.1)
                 browser.touch("touchEnd", [])
-            time.sleep(0.8)
+            game.settle(30)
             if game.state()["game_state"]["sound"] != expected:
                 failures.append(f"a {press} on the sound button did not turn the sound over once")
         step = 0.1
@@ -434,7 +448,7 @@ def test_input(args, server, out):
         browser.touch("touchEnd", [(0, *aside)])
         time.sleep(step)
         browser.touch("touchEnd", [])
-        time.sleep(1.5)
+        game.settle(90)  # the play button opens the map 1 s after its press
         if game.scene() != "Main_screen":
             failures.append(f"a second finger pressed the play button ({game.scene()})")
         if game.state()["game_state"]["sound"] != 1:
@@ -454,7 +468,7 @@ def test_input(args, server, out):
             failures.append(f"the first finger's press on play did not open the map ({game.scene()})")
             return failures
         # The mouse: level 1 on the map, once its loading card is gone.
-        browser.wait_for(f"{STATE}.nodes.some((n) => n.name == 'loadingLayer' && n.scale_x == 0)", 20,
+        browser.wait_for(f"{STATE}.nodes.some((n) => n.name == 'loadingLayer' && n.scale_x == 0)", WAIT,
                          "the map's loading card to go")
         browser.click(*game.page_point(123, 350))
         if not game.wait_for_scene("BeardCleanView"):
@@ -465,7 +479,7 @@ def test_input(args, server, out):
         if game.node_shown("popupLayer"):
             failures.append("the pause popup is open before Escape")
         browser.key("Escape", "Escape", 27)
-        time.sleep(1)
+        game.settle(30)
         if not game.node_shown("popupLayer"):
             failures.append("Escape did not open the pause popup")
         print(f"input: two-finger, mouse and Escape checks on {game.scene()}, {len(failures)} failures", flush=True)
@@ -481,16 +495,16 @@ def tap(game, x, y):
 
 def to_map(game):
     """From the title to the map, its loading card gone; False if it did not come."""
-    if not game.wait_for_scene("Main_screen", 30):
+    if not game.wait_for_scene("Main_screen"):
         return False
     game.wait_for_input()
     # Once the button has come in (only its wobble left).
-    game.browser.wait_for(f"{STATE}.nodes.some((n) => n.name == 'playButton' && n.actions < 2)", 20,
+    game.browser.wait_for(f"{STATE}.nodes.some((n) => n.name == 'playButton' && n.actions < 2)", WAIT,
                           "the play button to come in")
     tap(game, *game.centre("playButton"))
     if not game.wait_for_scene("Level_screen"):
         return False
-    game.browser.wait_for(f"{STATE}.nodes.some((n) => n.name == 'loadingLayer' && n.scale_x == 0)", 20,
+    game.browser.wait_for(f"{STATE}.nodes.some((n) => n.name == 'loadingLayer' && n.scale_x == 0)", WAIT,
                           "the map's loading card to go")
     return True
 
@@ -503,7 +517,7 @@ def test_sound(args, server, out):
     # The browser's usual rule (no sound before a touch), as a tablet's browser has it.
     with tempfile.TemporaryDirectory(prefix="orvandel-web-profile-") as profile, \
             Game(server, profile, autoplay=False) as game:
-        game.wait_for_scene("Main_screen", 30)
+        game.wait_for_scene("Main_screen")
         before = game.browser.evaluate(AUDIO_STATE)
         if before != "suspended":
             failures.append(f"before any touch the sound is {before}, not waiting for one")
@@ -536,13 +550,13 @@ def photo_level(game):
     if not game.wait_for_scene("PhotoView"):
         return False
     game.wait_for_input()
-    time.sleep(1)
+    game.settle(60)
     return True
 
 
 def take_photo(game):
     tap(game, 708, 262)  # the camera
-    game.browser.wait_for(f"{STATE}.platform.some((c) => c.call == 'offer_download')", 20, "the photo to be offered")
+    game.browser.wait_for(f"{STATE}.platform.some((c) => c.call == 'offer_download')", WAIT, "the photo to be offered")
 
 
 PHOTO_NAME = re.compile(r"Orvandel-\d{8}-\d{6}\.png")
@@ -571,7 +585,7 @@ def test_photo(args, server, out):
             offered = [c for c in game.state()["platform"] if c["call"] == "offer_download"][0]["args"][0]
             captured = browser.evaluate("Array.from(FS.readFile('/data/' + FS.readdir('/data').find("
                                         "(n) => n.endsWith('.png')))).length")
-            deadline = time.monotonic() + 20
+            deadline = time.monotonic() + WAIT
             while time.monotonic() < deadline and not any(Path(downloads).glob("*.png")):
                 time.sleep(0.2)
             saved = sorted(Path(downloads).glob("*.png"))
@@ -596,7 +610,7 @@ def test_photo(args, server, out):
                     failures.append(f"the photo level did not open ({game.scene()})")
                     continue
                 take_photo(game)
-                time.sleep(2)
+                game.settle(60)
                 shared = game.browser.evaluate("window.shared")
                 downloaded = [p.name for p in Path(downloads).glob("*.png")]
                 what = "a failing share sheet" if fails else "a share sheet"
@@ -620,16 +634,16 @@ def test_photo(args, server, out):
                 return failures + [f"the photo level did not open ({game.scene()})"]
             take_photo(game)
             offered = [c for c in game.state()["platform"] if c["call"] == "offer_download"][0]["args"][0]
-            frame = game.state()["frame"]
-            time.sleep(1)
-            if game.state()["frame"] <= frame:
+            try:
+                game.settle(30)
+            except devtools.PageError:
                 failures.append("the game stopped when the photo's download could not start")
             try:
                 game.browser.wait_for("!!document.getElementById('photo-again')", 10, "the photo's link")
                 rect = game.browser.evaluate("JSON.parse(JSON.stringify(document.getElementById('photo-again')"
                                              ".getBoundingClientRect()))")
                 game.browser.click(rect["left"] + rect["width"] / 2, rect["top"] + rect["height"] / 2)
-                deadline = time.monotonic() + 20
+                deadline = time.monotonic() + WAIT
                 while time.monotonic() < deadline and not any(Path(downloads).glob("*.png")):
                     time.sleep(0.2)
             except devtools.PageError:
@@ -658,15 +672,15 @@ def test_storage(args, server, out):
         with tempfile.TemporaryDirectory(prefix="orvandel-web-profile-") as profile, \
                 Game(server, profile, before_load=before_load) as game:
             # Play that saves: the sound turned over twice, the map, a level.
-            if not game.wait_for_scene("Main_screen", 30):
+            if not game.wait_for_scene("Main_screen"):
                 failures.append(f"storage {kind}: the title did not come ({game.scene()})")
                 continue
             game.wait_for_input()
             game.browser.wait_for(f"{STATE}.nodes.some((n) => n.name == 'soundButton' && n.box[1] < 1024 && "
-                                  "n.actions < 2)", 20, "the sound button to come in")
+                                  "n.actions < 2)", WAIT, "the sound button to come in")
             for _ in range(2):
                 tap(game, *game.centre("soundButton"))
-                time.sleep(0.5)
+                game.settle(20)
             played = to_map(game)
             if played:
                 tap(game, 123, 350)
@@ -697,8 +711,12 @@ def test_fullscreen(args, server, out):
             # Where the button is now: the viewport is another size in full screen.
             rect = game.browser.evaluate("JSON.parse(JSON.stringify(document.getElementById('fullscreen')"
                                          ".getBoundingClientRect()))")
+            was = game.browser.evaluate(FULLSCREEN)
             game.browser.click(rect["left"] + rect["width"] / 2, rect["top"] + rect["height"] / 2)
-            time.sleep(1)
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline and game.browser.evaluate(FULLSCREEN) == was:
+                time.sleep(0.1)
+            time.sleep(0.5)  # the page's new size is laid out
             states.append(game.browser.evaluate(FULLSCREEN))
             sizes.append(game.browser.evaluate("[innerWidth, innerHeight, canvas.clientWidth, canvas.clientHeight]"))
         if states != [True, False]:
@@ -706,9 +724,9 @@ def test_fullscreen(args, server, out):
         for width, height, picture_width, picture_height in sizes:
             if abs(picture_width / picture_height - 0.75) > 0.01 or picture_width > width or picture_height > height:
                 failures.append(f"in a {width} x {height} page the picture is {picture_width} x {picture_height}")
-        frame = game.state()["frame"]
-        time.sleep(1)
-        if game.state()["frame"] <= frame:
+        try:
+            game.settle(30)
+        except devtools.PageError:
             failures.append("the game stopped drawing after full screen")
         print(f"fullscreen: after each press {states}, viewport and picture {sizes}", flush=True)
     return failures
