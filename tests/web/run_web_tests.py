@@ -9,6 +9,13 @@ that scripts/web built, served from a local server.
   store    a page that played a level is loaded again: the store is as the first one left it
   tabs     a second tab of the site says the game runs in another tab and starts nothing
   offline  after a first visit the site loads and plays a script with the server gone
+  input    the game played as a person plays it, through the browser's own events: several
+           fingers (the first one counts), the mouse, Escape as the back key
+  sound    no sound before the first touch, sound after it; a browser without audio plays silent
+  photo    a photo is offered as a download named as the desktop names it, or to the share
+           sheet where there is one, and a share that fails still downloads it
+  storage  the browser's storage refused or full: one message, and play goes on
+  fullscreen  the page's button takes the page to full screen and back
 
 usage: run_web_tests.py TEST --site DIR --binary ORVANDEL --compare WEB_COMPARE_SHOTS --out DIR
 """
@@ -29,6 +36,8 @@ import threading
 import time
 import urllib.parse
 from pathlib import Path
+
+import devtools
 
 HERE = Path(__file__).resolve().parent
 SOURCE = HERE.parent.parent
@@ -325,7 +334,408 @@ def test_offline(args, server, out):
     return [f"the offline dump differs: {difference}"] if difference else []
 
 
-TESTS = {"levels": test_levels, "store": test_store, "tabs": test_tabs, "offline": test_offline}
+# --- the game played through the browser's own input (DevTools protocol) ---
+
+STATE = "JSON.parse(Module.UTF8ToString(Module._orvandel_state()))"
+# How long the game may take to get somewhere, in seconds of the real clock: its own clock runs
+# slower than that on a loaded machine (SwiftShader draws on the same cores).
+WAIT = 90
+
+
+class Game:
+    """The site's page in a browser of its own, played through real input events. Positions are
+    picture points (768 x 1024, y up, as the dumps' boxes have them)."""
+
+    def __init__(self, server, profile, query="", before_load=None, autoplay=True, touch=True):
+        self.browser = devtools.Browser(profile, autoplay=autoplay)
+        if touch:
+            self.browser.page("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        try:
+            self.browser.open(server.url("index.html" + query), before_load=before_load)
+            self.browser.wait_for("document.documentElement && document.documentElement.dataset.firstFrameMs",
+                                  WAIT, "the first frame")
+        except BaseException:
+            self.browser.close()
+            raise
+
+    def state(self):
+        return self.browser.evaluate(STATE)
+
+    def scene(self):
+        return self.browser.evaluate(STATE + ".scene")
+
+    def wait_for_scene(self, name, timeout=WAIT):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.scene() == name:
+                return True
+            time.sleep(0.1)
+        return False
+
+    def settle(self, frames):
+        """Waits for the game to draw `frames` more frames: its own time, however loaded the
+        machine is."""
+        until = self.state()["frame"] + frames
+        self.browser.wait_for(f"{STATE}.frame >= {until}", WAIT, f"{frames} frames")
+
+    def wait_for_input(self, timeout=WAIT):
+        self.browser.wait_for(STATE + ".input_enabled", timeout, "the screen to take input")
+
+    def node_shown(self, name):
+        """Whether a node is in the picture (a closed popup is parked far outside it)."""
+        for node in self.state()["nodes"]:
+            if node["name"] == name:
+                x, y = node["box"][:2]
+                return node["visible"] and -2000 < x < 2000 and -2000 < y < 2000
+        return False
+
+    def centre(self, name):
+        for node in self.state()["nodes"]:
+            if node["name"] == name:
+                x, y, w, h = node["box"]
+                return x + w / 2, y + h / 2
+        raise AssertionError(f"no node {name}")
+
+    def page_point(self, x, y):
+        rect = self.browser.evaluate("JSON.parse(JSON.stringify(canvas.getBoundingClientRect()))")
+        return rect["left"] + x * rect["width"] / 768, rect["top"] + (1024 - y) * rect["height"] / 1024
+
+    def close(self):
+        self.browser.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def test_input(args, server, out):
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="orvandel-web-profile-") as profile, Game(server, profile) as game:
+        browser = game.browser
+        if not game.wait_for_scene("Main_screen"):
+            return [f"the title screen did not come ({game.scene()})"]
+        game.wait_for_input()
+        browser.wait_for(f"{STATE}.nodes.some((n) => n.name == 'soundButton' && n.box[1] < 1024 && n.actions < 2)",
+                         WAIT, "the sound button to come in")
+        play = game.page_point(*game.centre("playButton"))
+        sound = game.page_point(*game.centre("soundButton"))
+        aside = game.page_point(80, 950)  # the title screen's sky: nothing there to press
+        # The sound button turns the sound over on each press: a click, then a one-finger tap,
+        # each one press (a touch that also came as the browser's mouse events would be two).
+        for press, expected in (("click", 0), ("tap", 1)):
+            if press == "click":
+                browser.click(*sound)
+            else:
+                browser.touch("touchStart", [(0, *sound)])
+                time.sleep(0.1)
+                browser.touch("touchEnd", [])
+            game.settle(30)
+            if game.state()["game_state"]["sound"] != expected:
+                failures.append(f"a {press} on the sound button did not turn the sound over once")
+        step = 0.1
+        # Other fingers on the buttons while the first rests on the sky press nothing, also
+        # once one of them has gone (its release is not the first finger's).
+        browser.touch("touchStart", [(0, *aside)])
+        time.sleep(step)
+        browser.touch("touchStart", [(0, *aside), (1, *play)])
+        time.sleep(step)
+        browser.touch("touchEnd", [(0, *aside)])
+        time.sleep(step)
+        browser.touch("touchStart", [(0, *aside), (2, *sound)])
+        time.sleep(step)
+        browser.touch("touchEnd", [(0, *aside)])
+        time.sleep(step)
+        browser.touch("touchEnd", [])
+        game.settle(90)  # the play button opens the map 1 s after its press
+        if game.scene() != "Main_screen":
+            failures.append(f"a second finger pressed the play button ({game.scene()})")
+        if game.state()["game_state"]["sound"] != 1:
+            failures.append("a third finger pressed the sound button after the second one lifted")
+        # The first finger presses play while a second comes, moves and goes: the press stands,
+        # and the browser's mouse events made from the touches add no second press.
+        browser.touch("touchStart", [(0, *play)])
+        time.sleep(step)
+        browser.touch("touchStart", [(0, *play), (1, *aside)])
+        time.sleep(step)
+        browser.touch("touchMove", [(0, *play), (1, aside[0] + 60, aside[1] + 60)])
+        time.sleep(step)
+        browser.touch("touchEnd", [(0, *play)])
+        time.sleep(step)
+        browser.touch("touchEnd", [])
+        if not game.wait_for_scene("Level_screen"):
+            failures.append(f"the first finger's press on play did not open the map ({game.scene()})")
+            return failures
+        # The mouse: level 1 on the map, once its loading card is gone.
+        browser.wait_for(f"{STATE}.nodes.some((n) => n.name == 'loadingLayer' && n.scale_x == 0)", WAIT,
+                         "the map's loading card to go")
+        browser.click(*game.page_point(123, 350))
+        if not game.wait_for_scene("BeardCleanView"):
+            failures.append(f"a click on level 1 did not open it ({game.scene()}, {[(n['name'], n['box']) for n in game.state()['nodes'] if n['visible'] and n['box'][0] < 3000]})")
+            return failures
+        game.wait_for_input()
+        # Escape is the back key: the level's pause popup opens.
+        if game.node_shown("popupLayer"):
+            failures.append("the pause popup is open before Escape")
+        browser.key("Escape", "Escape", 27)
+        game.settle(30)
+        if not game.node_shown("popupLayer"):
+            failures.append("Escape did not open the pause popup")
+        print(f"input: two-finger, mouse and Escape checks on {game.scene()}, {len(failures)} failures", flush=True)
+    return failures
+
+
+def tap(game, x, y):
+    point = game.page_point(x, y)
+    game.browser.touch("touchStart", [(0, *point)])
+    time.sleep(0.1)
+    game.browser.touch("touchEnd", [])
+
+
+def to_map(game):
+    """From the title to the map, its loading card gone; False if it did not come."""
+    if not game.wait_for_scene("Main_screen"):
+        return False
+    game.wait_for_input()
+    # Once the button has come in (only its wobble left).
+    game.browser.wait_for(f"{STATE}.nodes.some((n) => n.name == 'playButton' && n.actions < 2)", WAIT,
+                          "the play button to come in")
+    tap(game, *game.centre("playButton"))
+    if not game.wait_for_scene("Level_screen"):
+        return False
+    game.browser.wait_for(f"{STATE}.nodes.some((n) => n.name == 'loadingLayer' && n.scale_x == 0)", WAIT,
+                          "the map's loading card to go")
+    return True
+
+
+AUDIO_STATE = "window.Module && Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : null"
+
+
+def test_sound(args, server, out):
+    failures = []
+    # The browser's usual rule (no sound before a touch), as a tablet's browser has it.
+    with tempfile.TemporaryDirectory(prefix="orvandel-web-profile-") as profile, \
+            Game(server, profile, autoplay=False) as game:
+        game.wait_for_scene("Main_screen")
+        before = game.browser.evaluate(AUDIO_STATE)
+        if before != "suspended":
+            failures.append(f"before any touch the sound is {before}, not waiting for one")
+        tap(game, 80, 950)
+        try:
+            game.browser.wait_for(f"({AUDIO_STATE}) == 'running'", 10, "the sound to start")
+        except devtools.PageError:
+            failures.append(f"the first touch did not start the sound ({game.browser.evaluate(AUDIO_STATE)})")
+        print(f"sound: {before} before the first touch, {game.browser.evaluate(AUDIO_STATE)} after it", flush=True)
+    # A browser with no audio at all: the game says so on the console and plays on.
+    no_audio = "delete window.AudioContext; delete window.webkitAudioContext;"
+    with tempfile.TemporaryDirectory(prefix="orvandel-web-profile-") as profile, \
+            Game(server, profile, before_load=no_audio) as game:
+        if not to_map(game):
+            failures.append(f"without audio the game did not go from the title to the map ({game.scene()})")
+        if not any("plays silent" in line for line in game.browser.console):
+            failures.append("without audio the game did not say it plays silent")
+        exceptions = [e for e in game.browser.events if e.get("method") == "Runtime.exceptionThrown"]
+        if exceptions:
+            failures.append(f"without audio the page threw: {exceptions[0]['params']['exceptionDetails'].get('text')}")
+        print(f"sound: without audio the game reached {game.scene()}", flush=True)
+    return failures
+
+
+def photo_level(game):
+    """The photo level from the map (its button is level 7's), ready for the camera."""
+    if not to_map(game):
+        return False
+    tap(game, 157, 762)
+    if not game.wait_for_scene("PhotoView"):
+        return False
+    game.wait_for_input()
+    game.settle(60)
+    return True
+
+
+def take_photo(game):
+    tap(game, 708, 262)  # the camera
+    game.browser.wait_for(f"{STATE}.platform.some((c) => c.call == 'offer_download')", WAIT, "the photo to be offered")
+
+
+PHOTO_NAME = re.compile(r"Orvandel-\d{8}-\d{6}\.png")
+# The share sheet of a phone's browser, stood in for: it records what it was given and then
+# does as the test says (shares, or fails as a sheet that cannot reach any app does).
+SHARE_SHEET = """
+window.shared = [];
+navigator.canShare = (data) => !!(data && data.files && data.files.length);
+navigator.share = (data) => {
+  window.shared.push(data.files.map((f) => ({name: f.name, type: f.type, size: f.size})));
+  return window.shareFails ? Promise.reject(new DOMException('no app', 'NotAllowedError')) : Promise.resolve();
+};
+"""
+
+
+def test_photo(args, server, out):
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="orvandel-web-profile-") as profile, \
+            tempfile.TemporaryDirectory(prefix="orvandel-web-downloads-") as downloads:
+        with Game(server, profile) as game:
+            browser = game.browser
+            browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads, eventsEnabled=True)
+            if not photo_level(game):
+                return [f"the photo level did not open ({game.scene()})"]
+            take_photo(game)
+            offered = [c for c in game.state()["platform"] if c["call"] == "offer_download"][0]["args"][0]
+            captured = browser.evaluate("Array.from(FS.readFile('/data/' + FS.readdir('/data').find("
+                                        "(n) => n.endsWith('.png')))).length")
+            deadline = time.monotonic() + WAIT
+            while time.monotonic() < deadline and not any(Path(downloads).glob("*.png")):
+                time.sleep(0.2)
+            saved = sorted(Path(downloads).glob("*.png"))
+            if not PHOTO_NAME.fullmatch(offered):
+                failures.append(f"the photo is offered as {offered}, not as the desktop names it")
+            if [p.name for p in saved] != [offered]:
+                failures.append(f"the download holds {[p.name for p in saved]}, the game offered {offered}")
+            elif saved[0].stat().st_size != captured or saved[0].read_bytes()[:8] != b"\x89PNG\r\n\x1a\n":
+                failures.append(f"the downloaded photo is {saved[0].stat().st_size} bytes, not the "
+                                f"{captured}-byte PNG the game took")
+            print(f"photo: downloaded {[p.name for p in saved]}", flush=True)
+        # Where there is a share sheet the photo goes there; where the sheet fails, it is
+        # downloaded all the same.
+        for fails in (False, True):
+            for old in Path(downloads).glob("*"):
+                old.unlink()
+            with tempfile.TemporaryDirectory(prefix="orvandel-web-profile-") as share_profile, \
+                    Game(server, share_profile, before_load=SHARE_SHEET + f"window.shareFails = {str(fails).lower()};") as game:
+                game.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads,
+                                  eventsEnabled=True)
+                if not photo_level(game):
+                    failures.append(f"the photo level did not open ({game.scene()})")
+                    continue
+                take_photo(game)
+                game.settle(60)
+                shared = game.browser.evaluate("window.shared")
+                downloaded = [p.name for p in Path(downloads).glob("*.png")]
+                what = "a failing share sheet" if fails else "a share sheet"
+                if len(shared) != 1 or len(shared[0]) != 1 or not PHOTO_NAME.fullmatch(shared[0][0]["name"]) or \
+                        shared[0][0]["type"] != "image/png" or shared[0][0]["size"] == 0:
+                    failures.append(f"with {what} the photo was shared as {shared}")
+                if fails and len(downloaded) != 1:
+                    failures.append(f"the share sheet failed and the download holds {downloaded}")
+                if not fails and downloaded:
+                    failures.append(f"the photo went to the share sheet and was downloaded too: {downloaded}")
+                print(f"photo: with {what}: shared {shared}, downloaded {downloaded}", flush=True)
+        # A download that cannot start: the game plays on and the notice holds the photo.
+        for old in Path(downloads).glob("*"):
+            old.unlink()
+        no_download = "URL.createObjectURL = () => { throw new DOMException('no', 'SecurityError'); };"
+        with tempfile.TemporaryDirectory(prefix="orvandel-web-profile-") as fail_profile, \
+                Game(server, fail_profile, before_load=no_download) as game:
+            game.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads,
+                              eventsEnabled=True)
+            if not photo_level(game):
+                return failures + [f"the photo level did not open ({game.scene()})"]
+            take_photo(game)
+            offered = [c for c in game.state()["platform"] if c["call"] == "offer_download"][0]["args"][0]
+            try:
+                game.settle(30)
+            except devtools.PageError:
+                failures.append("the game stopped when the photo's download could not start")
+            try:
+                game.browser.wait_for("!!document.getElementById('photo-again')", 10, "the photo's link")
+                rect = game.browser.evaluate("JSON.parse(JSON.stringify(document.getElementById('photo-again')"
+                                             ".getBoundingClientRect()))")
+                game.browser.click(rect["left"] + rect["width"] / 2, rect["top"] + rect["height"] / 2)
+                deadline = time.monotonic() + WAIT
+                while time.monotonic() < deadline and not any(Path(downloads).glob("*.png")):
+                    time.sleep(0.2)
+            except devtools.PageError:
+                failures.append("the photo whose download could not start is offered nowhere")
+            kept = sorted(Path(downloads).glob("*.png"))
+            if [p.name for p in kept] != [offered] or kept[0].read_bytes()[:8] != b"\x89PNG\r\n\x1a\n":
+                failures.append(f"the notice's link saved {[p.name for p in kept]}, the game offered {offered}")
+            print(f"photo: the download could not start; the notice's link saved {[p.name for p in kept]}", flush=True)
+    return failures
+
+
+STORAGE_MESSAGE = "keeps no saves"
+# A private window's storage: IndexedDB refuses to open.
+STORAGE_REFUSED = """
+IDBFactory.prototype.open = function () { throw new DOMException('refused', 'SecurityError'); };
+"""
+# A full disk: the saves are read, but nothing more can be written.
+STORAGE_FULL = """
+IDBObjectStore.prototype.put = function () { throw new DOMException('full', 'QuotaExceededError'); };
+"""
+
+
+def test_storage(args, server, out):
+    failures = []
+    for kind, before_load in (("refused", STORAGE_REFUSED), ("full", STORAGE_FULL)):
+        with tempfile.TemporaryDirectory(prefix="orvandel-web-profile-") as profile, \
+                Game(server, profile, before_load=before_load) as game:
+            # Play that saves: the sound turned over twice, the map, a level.
+            if not game.wait_for_scene("Main_screen"):
+                failures.append(f"storage {kind}: the title did not come ({game.scene()})")
+                continue
+            game.wait_for_input()
+            game.browser.wait_for(f"{STATE}.nodes.some((n) => n.name == 'soundButton' && n.box[1] < 1024 && "
+                                  "n.actions < 2)", WAIT, "the sound button to come in")
+            for _ in range(2):
+                tap(game, *game.centre("soundButton"))
+                game.settle(20)
+            played = to_map(game)
+            if played:
+                tap(game, 123, 350)
+                played = game.wait_for_scene("BeardCleanView")
+            if not played:
+                failures.append(f"storage {kind}: play stopped on {game.scene()}")
+            messages = [line for line in game.browser.console if STORAGE_MESSAGE in line]
+            shown = game.browser.evaluate("getComputedStyle(document.getElementById('notice')).display != 'none' && "
+                                          "document.getElementById('notice').textContent")
+            if len(messages) != 1 or not shown or STORAGE_MESSAGE not in shown:
+                failures.append(f"storage {kind}: {len(messages)} messages, the page shows {shown!r}")
+            exceptions = [e for e in game.browser.events if e.get("method") == "Runtime.exceptionThrown"]
+            if exceptions:
+                failures.append(f"storage {kind}: the page threw "
+                                f"{exceptions[0]['params']['exceptionDetails'].get('text')}")
+            print(f"storage {kind}: {len(messages)} message, played on to {game.scene()}", flush=True)
+    return failures
+
+
+FULLSCREEN = "!!document.fullscreenElement"
+
+
+def test_fullscreen(args, server, out):
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="orvandel-web-profile-") as profile, Game(server, profile) as game:
+        states, sizes = [], []
+        for _ in range(2):
+            # Where the button is now: the viewport is another size in full screen.
+            rect = game.browser.evaluate("JSON.parse(JSON.stringify(document.getElementById('fullscreen')"
+                                         ".getBoundingClientRect()))")
+            was = game.browser.evaluate(FULLSCREEN)
+            game.browser.click(rect["left"] + rect["width"] / 2, rect["top"] + rect["height"] / 2)
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline and game.browser.evaluate(FULLSCREEN) == was:
+                time.sleep(0.1)
+            time.sleep(0.5)  # the page's new size is laid out
+            states.append(game.browser.evaluate(FULLSCREEN))
+            sizes.append(game.browser.evaluate("[innerWidth, innerHeight, canvas.clientWidth, canvas.clientHeight]"))
+        if states != [True, False]:
+            failures.append(f"the button's two presses left the page full screen: {states}, not [True, False]")
+        for width, height, picture_width, picture_height in sizes:
+            if abs(picture_width / picture_height - 0.75) > 0.01 or picture_width > width or picture_height > height:
+                failures.append(f"in a {width} x {height} page the picture is {picture_width} x {picture_height}")
+        try:
+            game.settle(30)
+        except devtools.PageError:
+            failures.append("the game stopped drawing after full screen")
+        print(f"fullscreen: after each press {states}, viewport and picture {sizes}", flush=True)
+    return failures
+
+
+TESTS = {
+    "levels": test_levels, "store": test_store, "tabs": test_tabs, "offline": test_offline, "input": test_input,
+    "sound": test_sound, "photo": test_photo, "storage": test_storage, "fullscreen": test_fullscreen,
+}
 
 
 def main():

@@ -30,6 +30,7 @@
 #include "engine/Store.h"
 #include "engine/render/Renderer.h"
 #include "engine/sdl/Window.h"
+#include "platform/qa/Dump.h"
 #include "platform/qa/Script.h"
 #include "platform/qa/TestHost.h"
 #include "platform/web/WebBridge.h"
@@ -266,6 +267,14 @@ int playScript(const Arguments& arguments) {
 }
 
 }  // namespace
+
+// The game's state as a QA dump has it, for the page's tests to read while the game plays
+// (Module.UTF8ToString(Module._orvandel_state())).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* orvandel_state() {
+    static std::string text;
+    text = qa::dumpState().dump();
+    return text.c_str();
+}
 
 int main(int argc, char** argv) {
     const Arguments arguments = parseArguments(argc, argv);
