@@ -68,8 +68,8 @@ bool SettingPanel::onTouchBegan(Touch* touch) {
     if (popupShown) {
         // The popup's buttons are in popupLayer, which sits at (0, 0) while open: same space as touchPoint.
         // A tap on one of them is the popup's alone: the level's tool or backdrop beneath is not worked too.
-        if (touches(yesButton) || touches(noButton) || touches(popupMoreGamesButton)) touch->swallow();
         if (touches(yesButton)) {
+            touch->swallow();
             core::bridge().hideBoxAd();
             core::bridge().showBanner(1);
             core::bridge().showBanner(0);
@@ -78,11 +78,13 @@ bool SettingPanel::onTouchBegan(Touch* touch) {
             // Straight to the map, without the banner's scale ratio.
             Director::getInstance().replaceScene(core::makeRouteScene(core::Route::LevelMap));
         } else if (touches(noButton)) {
+            touch->swallow();
             core::bridge().hideBoxAd();
             core::bridge().showBanner(1);
             kit::TapSound();
             closePopup();
         } else if (touches(popupMoreGamesButton)) {
+            touch->swallow();
             kit::TapSound();
             // The popup closes as its no button closes it, but only once the page is open: a
             // grown-up who gives up at the gate finds the popup still there.
