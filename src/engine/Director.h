@@ -92,7 +92,6 @@ public:
     // first frame that ends with the file written, so no frame waits for the encoding.
     enum class CaptureTiming { Repeatable, WhenWritten };
     void setCaptureTiming(CaptureTiming timing) { captureTiming_ = timing; }
-    CaptureTiming getCaptureTiming() const { return captureTiming_; }
     // Captures taken whose answer has not run yet.
     size_t capturesBeingWritten() const { return writing_.size(); }
     // The writer of the captures (tests hold it to see the frames a capture spans).

@@ -422,11 +422,6 @@ bool TextureCache::endPreload() {
     return allTaken;
 }
 
-size_t TextureCache::preloadsWaiting() const {
-    return size_t(std::count_if(preloaded_.begin(), preloaded_.end(),
-                                [](const auto& t) { return !t->currentGpuTexture() && !t->unreadable_; }));
-}
-
 TextureCache::Recording::Recording() {
     getInstance().recording_ = this;
 }

@@ -178,8 +178,6 @@ public:
     // the next evictUnused. True when there were some and the new screen took every one, all
     // uploaded.
     bool endPreload();
-    // Preloaded pictures not yet uploaded (tests).
-    size_t preloadsWaiting() const;
 
     // While one exists, the full path of every picture from a file that is drawn is noted, once,
     // in the order first drawn (tests check a screen's list of pictures against what its first
