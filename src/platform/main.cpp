@@ -332,7 +332,7 @@ int runHeadless(const Options& options) {
         return 0;
     }
     std::map<std::string, std::vector<double>> frameTimes;
-    qa::ScriptResult result = qa::runScriptFile(host, options.script, &frameTimes);
+    qa::ScriptResult result = qa::runScriptFile(host, options.script, options.frameTimes ? &frameTimes : nullptr);
     if (options.frameTimes)
         for (const qa::FrameTimeStats& s : qa::frameTimeStats(frameTimes))
             std::printf("frame times: %s: %zu frames, median %.2f ms, p99 %.2f ms\n", s.screen.c_str(), s.frames,

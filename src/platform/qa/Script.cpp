@@ -288,11 +288,15 @@ bool ScriptPlayer::step() {
             moves_.pop_front();
             continue;
         }
-        const std::string screen = host_.sceneName();
-        const auto start = std::chrono::steady_clock::now();
-        host_.frames(1);
-        frameTimes_[screen].push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (timingFrames_) {
+            const std::string screen = host_.sceneName();
+            const auto start = std::chrono::steady_clock::now();
+            host_.frames(1);
+            frameTimes_[screen].push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        } else {
+            host_.frames(1);
+        }
         if (--move.frames == 0) moves_.pop_front();
         return true;
     }
@@ -329,6 +333,7 @@ ScriptResult runScriptFile(TestHost& host, const std::string& path,
     ScriptResult parsed = parseScript(path, text.str(), commands);
     if (!parsed.ok) return parsed;
     ScriptPlayer player(host, path, std::move(commands));
+    if (frameTimes) player.timeFrames();
     while (player.step()) {
     }
     if (frameTimes) *frameTimes = player.frameTimes();

@@ -42,8 +42,10 @@ public:
     const ScriptResult& result() const { return result_; }
     // The files the script's shots and dumps wrote, as the script names them, in order.
     const std::vector<std::string>& writtenFiles() const { return written_; }
+    // Times each frame from now on (off unless asked: a day-long wait is five million frames).
+    void timeFrames() { timingFrames_ = true; }
     // How long each frame took to run and draw, in milliseconds of wall time, by the screen
-    // that was running when it started.
+    // that was running when it started; empty unless timeFrames() was called.
     const std::map<std::string, std::vector<double>>& frameTimes() const { return frameTimes_; }
 
 private:
@@ -64,6 +66,7 @@ private:
     std::deque<Move> moves_;
     std::vector<std::string> written_;
     std::map<std::string, std::vector<double>> frameTimes_;
+    bool timingFrames_ = false;
     ScriptResult result_;
     bool finished_ = false;
 };

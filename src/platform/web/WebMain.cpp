@@ -260,6 +260,7 @@ int playScript(const Arguments& arguments) {
     run.host = std::make_unique<qa::TestHost>(options);
     run.host->boot();
     run.player = std::make_unique<qa::ScriptPlayer>(*run.host, arguments.source, std::move(commands));
+    run.player->timeFrames();  // the page reports them with the result
     emscripten_set_main_loop_arg(qaFrames, &run, 0, 0);
     // On timers, not animation frames: a headless browser's virtual time runs these at once.
     emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 0);
