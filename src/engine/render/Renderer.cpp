@@ -149,15 +149,18 @@ void Renderer::endFrame() {
     if (!pendingBoxes_.empty() && !(boxes.size() == 1 && boxes[0] == whole))
         boxes = joinBoxes(boxes, pendingBoxes_, kFrameWidth, kFrameHeight);
     drawnBoxes_ = boxes;
+    const uint64_t filledBefore = filledPixels_;  // a band of the settled base counts too
     const std::vector<DrawnQuad>& quads = quadsToDraw();
     // Drawn whole at once: frames to compare, every quad drawn as it is, the last frame a
-    // picture may take, and a window that must show something now.
+    // picture may take, a window that must show something now, and the first picture, when
+    // there is no older one to keep showing.
     const bool atOnce = !compositing_ || !marksDrawn_ || framesInProgress_ + 1 >= kMostFramesPerPicture ||
-                        (windowStale_ && !isHeadless());
+                        (windowStale_ && !isHeadless()) || !shownOnce_;
+    shownOnce_ = true;
     const uint64_t spentElsewhere = frameUploadPixels_ + offscreenPixels_;
     const uint64_t budget = atOnce ? UINT64_MAX : frameBudget_ - std::min(frameBudget_, spentElsewhere);
     offscreenPixels_ = 0;
-    drawWithin(quads, boxes, budget);
+    drawWithin(quads, boxes, budget, filledBefore);
     backend_->setClip(nullptr);
     pendingFromBase_ = !pendingBoxes_.empty() && &quads == &baseAndRest_;
     framesInProgress_ = pendingBoxes_.empty() ? 0 : framesInProgress_ + 1;
@@ -193,12 +196,12 @@ uint64_t mostFilledIn(const std::vector<DrawnQuad>& quads, const PixelBox& box) 
 }
 }  // namespace
 
-void Renderer::drawWithin(const std::vector<DrawnQuad>& quads, const std::vector<PixelBox>& boxes, uint64_t budget) {
+void Renderer::drawWithin(const std::vector<DrawnQuad>& quads, const std::vector<PixelBox>& boxes, uint64_t budget,
+                          uint64_t start) {
     // Bands of the damage grid's rows: the box that crosses the budget stops within a band of it.
     constexpr int kBandRows = 32;
     std::vector<PixelBox> drawn;
     pendingBoxes_.clear();
-    const uint64_t start = filledPixels_;
     // Once the budget is spent, a small rest is drawn all the same: a picture that changes a
     // little over the budget frame after frame (a tool sweeping over deep layers) is not shown
     // at a third of the frame rate for the sake of a few pixels.

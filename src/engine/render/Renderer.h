@@ -212,9 +212,11 @@ private:
     // and the frame's quads after those it holds. Keeps the base up to date first, also when
     // there is no box to draw.
     const std::vector<DrawnQuad>& quadsToDraw();
-    // Draws `boxes` of `quads` into the frame until `budget` pixels are filled, the box that
-    // crosses it by bands of rows; what is left waits in pendingBoxes_.
-    void drawWithin(const std::vector<DrawnQuad>& quads, const std::vector<PixelBox>& boxes, uint64_t budget);
+    // Draws `boxes` of `quads` into the frame until `budget` pixels are filled since
+    // filledPixels_ was `start`, the box that crosses it by bands of rows; what is left waits
+    // in pendingBoxes_.
+    void drawWithin(const std::vector<DrawnQuad>& quads, const std::vector<PixelBox>& boxes, uint64_t budget,
+                    uint64_t start);
     // The last frame's picture is complete in the frame: the window may show it.
     void pictureDone();
     // Whether the part of the picture still waiting draws from `texture`.
@@ -257,6 +259,7 @@ private:
     int framesInProgress_ = 0;     // frames the waiting picture has been drawn over
     bool pictureChanged_ = false;  // drawn into since the last complete picture
     bool presentDue_ = false;      // a complete picture the window has not shown
+    bool shownOnce_ = false;       // a frame has been drawn
     uint64_t frameBudget_ = kFrameBudgetPixels;
     uint64_t frameUploadPixels_ = 0;  // pixels of pictures uploaded since beginFrame
     uint64_t offscreenPixels_ = 0;    // pixels drawn into render textures since the last endFrame
