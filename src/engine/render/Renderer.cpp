@@ -133,6 +133,8 @@ void Renderer::forgetPastFrames() {
 
 void Renderer::setCompositing(bool on) {
     if (on == compositing_) return;
+    // The waiting part is drawn the way the rest of its picture was.
+    finishPicture();
     compositing_ = on;
     forgetPastFrames();
 }
@@ -229,7 +231,16 @@ void Renderer::drawWithin(const std::vector<DrawnQuad>& quads, const std::vector
         }
         int y = box.y0;
         while (y < box.y1 && !overBudget(k, y)) {
-            const int next = std::min(box.y1, (y / kBandRows + 1) * kBandRows);
+            // As many bands as what is left of the budget surely pays for, one at least: each
+            // part drawn costs a pass over the quads and batches of its own.
+            int next = std::min(box.y1, (y / kBandRows + 1) * kBandRows);
+            const uint64_t spent = filledPixels_ - start;
+            while (next < box.y1 && budget != UINT64_MAX) {
+                const int further = std::min(box.y1, next + kBandRows);
+                if (mostFilledIn(quads, {box.x0, y, box.x1, further}) > budget - spent) break;
+                next = further;
+            }
+            if (budget == UINT64_MAX) next = box.y1;
             redrawBox(quads, {box.x0, y, box.x1, next});
             y = next;
         }
