@@ -6,8 +6,8 @@
 //
 //   taskset -c 0,1 build-rel/bench/bench_game_table [--resources DIR] [--slow]
 //
-// --slow lists every frame of the playthrough over 16.7 ms with its step and the share of the
-// frame that was drawn again.
+// --slow lists every frame of the playthrough over 16.7 ms with its step, the share of the
+// frame that was drawn again and the pixels filled.
 #include <SDL2/SDL.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -149,8 +149,8 @@ int main(int argc, char** argv) {
             redrawn[now].push_back(boxes / kFramePixels);
             previous = ms;
             if (listSlow && ms > 16.7)
-                std::printf("slow frame %6.2f ms on %s (%s): %.0f %% drawn again\n", ms, now.c_str(), step.c_str(),
-                            100 * redrawn[now].back());
+                std::printf("slow frame %6.2f ms on %s (%s): %.0f %% drawn again, %.2f frames' worth filled\n", ms,
+                            now.c_str(), step.c_str(), 100 * redrawn[now].back(), filled[now].back());
             rssPrevious = rss;
         };
         const auto t0 = Clock::now();

@@ -173,4 +173,11 @@ std::vector<PixelBox> frameDamage(const std::vector<DrawnQuad>& before, const st
     return boxes;
 }
 
+std::vector<PixelBox> joinBoxes(const std::vector<PixelBox>& a, const std::vector<PixelBox>& b, int width, int height) {
+    DamageGrid grid(width, height);
+    for (const PixelBox& box : a) grid.mark(box);
+    for (const PixelBox& box : b) grid.mark(box);
+    return grid.boxes();
+}
+
 }  // namespace engine

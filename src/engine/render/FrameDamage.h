@@ -19,4 +19,9 @@ namespace engine {
 std::vector<PixelBox> frameDamage(const std::vector<DrawnQuad>& before, const std::vector<DrawnQuad>& now,
                                   const std::unordered_map<uint64_t, TextureArea>& changed, int width, int height);
 
+// The cells of the same grid that `a` or `b` meet, as at most eight boxes: a frame's damage
+// joined with the part of an earlier frame not yet drawn. Unlike frameDamage it never widens
+// to the whole frame, so that what an earlier frame drew is not drawn again.
+std::vector<PixelBox> joinBoxes(const std::vector<PixelBox>& a, const std::vector<PixelBox>& b, int width, int height);
+
 }  // namespace engine

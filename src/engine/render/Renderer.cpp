@@ -85,6 +85,7 @@ GpuTexture* Renderer::createFor(Texture2D& texture, Image* pixels, bool dropAsSe
     if (pixels) {
         uploadInStrips(*backend_, gpu, *pixels, dropAsSent);
         ++pictureUploads_;
+        frameUploadPixels_ += uint64_t(w) * uint64_t(h);
     }
     uploaded_.insert(&texture);
     return gpu;
@@ -92,6 +93,13 @@ GpuTexture* Renderer::createFor(Texture2D& texture, Image* pixels, bool dropAsSe
 
 void Renderer::destroyFor(Texture2D& texture, GpuTexture* gpu) {
     flush();
+    // The waiting part of the picture is drawn while what it shows is still there, also when a
+    // renderer beside the game's uploaded the picture first.
+    if (pendingDrawsFrom(gpu)) finishPicture();
+    if (Renderer* game = active(); game && game != this && game->pendingDrawsFrom(gpu)) {
+        game->finishPicture();
+        if (!targets_.empty()) bindTarget(targets_.back());
+    }
     uploaded_.erase(&texture);
     backend_->destroyTexture(gpu);
 }
@@ -115,6 +123,7 @@ void Renderer::beginFrame() {
     targetFrame();
     frameQuads_.clear();
     counts_ = {};
+    frameUploadPixels_ = 0;
 }
 
 void Renderer::forgetPastFrames() {
@@ -124,39 +133,148 @@ void Renderer::forgetPastFrames() {
 
 void Renderer::setCompositing(bool on) {
     if (on == compositing_) return;
+    // The waiting part is drawn the way the rest of its picture was.
+    finishPicture();
     compositing_ = on;
     forgetPastFrames();
 }
 
 void Renderer::endFrame() {
     targetFrame();
+    const PixelBox whole{0, 0, kFrameWidth, kFrameHeight};
+    std::vector<PixelBox> boxes;
     if (wholeFrame_ || !compositing_)
-        drawnBoxes_ = {{0, 0, kFrameWidth, kFrameHeight}};
+        boxes = {whole};
     else
-        drawnBoxes_ = frameDamage(lastFrameQuads_, frameQuads_, changedTextures_, kFrameWidth, kFrameHeight);
+        boxes = frameDamage(lastFrameQuads_, frameQuads_, changedTextures_, kFrameWidth, kFrameHeight);
+    // What an earlier frame left undrawn holds an older picture: drawn now with this frame's quads.
+    if (!pendingBoxes_.empty() && !(boxes.size() == 1 && boxes[0] == whole))
+        boxes = joinBoxes(boxes, pendingBoxes_, kFrameWidth, kFrameHeight);
+    drawnBoxes_ = boxes;
+    const uint64_t filledBefore = filledPixels_;  // a band of the settled base counts too
     const std::vector<DrawnQuad>& quads = quadsToDraw();
-    for (const PixelBox& box : drawnBoxes_) redrawBox(quads, box);
+    // Drawn whole at once: frames to compare, every quad drawn as it is, the last frame a
+    // picture may take, a window that must show something now, and the first picture, when
+    // there is no older one to keep showing.
+    const bool atOnce = !compositing_ || !marksDrawn_ || framesInProgress_ + 1 >= kMostFramesPerPicture ||
+                        (windowStale_ && !isHeadless()) || !shownOnce_;
+    shownOnce_ = true;
+    const uint64_t spentElsewhere = frameUploadPixels_ + offscreenPixels_;
+    const uint64_t budget = atOnce ? UINT64_MAX : frameBudget_ - std::min(frameBudget_, spentElsewhere);
+    offscreenPixels_ = 0;
+    drawWithin(quads, boxes, budget, filledBefore);
     backend_->setClip(nullptr);
+    pendingFromBase_ = !pendingBoxes_.empty() && &quads == &baseAndRest_;
+    framesInProgress_ = pendingBoxes_.empty() ? 0 : framesInProgress_ + 1;
+    pictureChanged_ = pictureChanged_ || !drawnBoxes_.empty();
     wholeFrame_ = false;
     lastFrameQuads_.swap(frameQuads_);
     frameQuads_.clear();
     changedTextures_.clear();
     targets_.clear();
-    // A renderer beside the game's draws frames to compare, never for the window.
-    if (marksDrawn_)
-        backdrop_.noteFrame(Backdrop::backgroundOf(lastFrameQuads_, kFrameWidth, kFrameHeight), !drawnBoxes_.empty());
+    if (pendingBoxes_.empty()) pictureDone();
     if (isHeadless() || !marksDrawn_) {
         // Nothing presents, so nothing waits for the driver: it would queue frame after frame,
         // tens of MiB of them, while the virtual clock races ahead. One frame at a time.
         backend_->finish();
         return;
     }
-    if (drawnBoxes_.empty() && !windowStale_) return;  // the window already shows this frame
-    windowStale_ = false;
+    // The window keeps the last complete picture until this one is, and an unchanged one.
+    if (!pendingBoxes_.empty() || (!presentDue_ && !windowStale_)) return;
+    windowStale_ = presentDue_ = false;
     int width = 0, height = 0;
     backend_->windowSize(width, height);
     backdrop_.drawWindow(frame_, nullptr, width, height);
     backend_->present();
+}
+
+namespace {
+// At most the pixels drawing `box` fills: its black clear and every quad meeting it, whole
+// there (occlusion only takes away).
+uint64_t mostFilledIn(const std::vector<DrawnQuad>& quads, const PixelBox& box) {
+    uint64_t pixels = uint64_t(box.area());
+    for (const DrawnQuad& q : quads) pixels += uint64_t(q.bounds.intersect(box).area());
+    return pixels;
+}
+}  // namespace
+
+void Renderer::drawWithin(const std::vector<DrawnQuad>& quads, const std::vector<PixelBox>& boxes, uint64_t budget,
+                          uint64_t start) {
+    // Bands of the damage grid's rows: the box that crosses the budget stops within a band of it.
+    constexpr int kBandRows = 32;
+    std::vector<PixelBox> drawn;
+    pendingBoxes_.clear();
+    // Once the budget is spent, a small rest is drawn all the same: a picture that changes a
+    // little over the budget frame after frame (a tool sweeping over deep layers) is not shown
+    // at a third of the frame rate for the sake of a few pixels.
+    bool restWeighed = false;
+    const auto overBudget = [&](size_t box, int fromRow) {
+        if (filledPixels_ - start < budget) return false;
+        if (restWeighed) return true;
+        restWeighed = true;
+        uint64_t rest = mostFilledIn(quads, {boxes[box].x0, fromRow, boxes[box].x1, boxes[box].y1});
+        for (size_t k = box + 1; k < boxes.size(); ++k) rest += mostFilledIn(quads, boxes[k]);
+        if (rest > budget / 2) return true;
+        budget = UINT64_MAX;
+        return false;
+    };
+    for (size_t k = 0; k < boxes.size(); ++k) {
+        const PixelBox& box = boxes[k];
+        if (overBudget(k, box.y0)) {
+            pendingBoxes_.push_back(box);
+            continue;
+        }
+        if (budget == UINT64_MAX || filledPixels_ - start + mostFilledIn(quads, box) <= budget) {
+            redrawBox(quads, box);
+            drawn.push_back(box);
+            continue;
+        }
+        int y = box.y0;
+        while (y < box.y1 && !overBudget(k, y)) {
+            // As many bands as what is left of the budget surely pays for, one at least: each
+            // part drawn costs a pass over the quads and batches of its own.
+            int next = std::min(box.y1, (y / kBandRows + 1) * kBandRows);
+            const uint64_t spent = filledPixels_ - start;
+            while (next < box.y1 && budget != UINT64_MAX) {
+                const int further = std::min(box.y1, next + kBandRows);
+                if (mostFilledIn(quads, {box.x0, y, box.x1, further}) > budget - spent) break;
+                next = further;
+            }
+            if (budget == UINT64_MAX) next = box.y1;
+            redrawBox(quads, {box.x0, y, box.x1, next});
+            y = next;
+        }
+        if (y > box.y0) drawn.push_back({box.x0, box.y0, box.x1, y});
+        if (y < box.y1) pendingBoxes_.push_back({box.x0, y, box.x1, box.y1});
+    }
+    drawnBoxes_ = std::move(drawn);
+}
+
+void Renderer::pictureDone() {
+    if (marksDrawn_)
+        backdrop_.noteFrame(Backdrop::backgroundOf(lastFrameQuads_, kFrameWidth, kFrameHeight), pictureChanged_);
+    presentDue_ = presentDue_ || pictureChanged_;
+    pictureChanged_ = false;
+}
+
+bool Renderer::pendingDrawsFrom(const GpuTexture* texture) const {
+    if (pendingBoxes_.empty() || !texture) return false;
+    return std::any_of(lastFrameQuads_.begin(), lastFrameQuads_.end(),
+                       [texture](const DrawnQuad& q) { return q.texture == texture; });
+}
+
+void Renderer::finishPicture() {
+    if (pendingBoxes_.empty()) return;
+    flush();
+    backend_->setTarget(frame_);
+    const std::vector<PixelBox> boxes = std::move(pendingBoxes_);
+    pendingBoxes_.clear();
+    for (const PixelBox& box : boxes) redrawBox(pendingFromBase_ ? baseAndRest_ : lastFrameQuads_, box);
+    backend_->setClip(nullptr);
+    pendingFromBase_ = false;
+    framesInProgress_ = 0;
+    pictureDone();
+    if (!targets_.empty()) bindTarget(targets_.back());
 }
 
 const std::vector<DrawnQuad>& Renderer::quadsToDraw() {
@@ -184,6 +302,8 @@ const std::vector<DrawnQuad>& Renderer::quadsToDraw() {
 
 void Renderer::dropSettledBase() {
     flush();
+    // The waiting part draws the same pixels from the quads the base held.
+    pendingFromBase_ = false;
     backdrop_.drop();
     if (baseTexture_) backend_->destroyTexture(baseTexture_);
     baseTexture_ = nullptr;
@@ -251,6 +371,8 @@ void Renderer::pushTarget(Texture2D& target) {
     GpuTexture* t = textureOf(target);
     if (!t) return;
     flush();
+    // Drawn into between frames (a touch handler): the waiting part must show what it held.
+    if (targets_.empty() && pendingDrawsFrom(t)) finishPicture();
     targets_.push_back({t, target.getPixelsWide(), target.getPixelsHigh(), target.serial(), &target});
     bindTarget(targets_.back());
 }
@@ -279,6 +401,7 @@ void Renderer::clearTarget(Color4F c) {
     if (targets_.empty()) return;
     const Target& t = targets_.back();
     noteChanged(t, {0, 0, t.width, t.height});
+    if (t.texture != frame_) offscreenPixels_ += uint64_t(t.width) * uint64_t(t.height);
     if (t.rendered) {
         const bool transparent = c.r <= 0 && c.g <= 0 && c.b <= 0 && c.a <= 0;
         t.rendered->setDrawnRect(transparent ? Rect() : Rect(0, 0, float(t.width), float(t.height)));
@@ -512,6 +635,7 @@ void Renderer::pushQuad(const Vec2 corners[4], const Rect& texels, Size textureS
         return;
     }
     noteDrawnInto(target, quad);
+    offscreenPixels_ += uint64_t(quad.bounds.intersect({0, 0, target.width, target.height}).area());
     batchQuad(quad);
 }
 
@@ -584,10 +708,12 @@ std::vector<uint8_t> Renderer::readTargetPixels(Texture2D& target) {
 }
 
 std::vector<uint8_t> Renderer::readFramePixels() {
+    finishPicture();
     return readPixelsOf(frame_, kFrameWidth, kFrameHeight);
 }
 
 void Renderer::readFramePixels(std::vector<uint8_t>& pixels) {
+    finishPicture();
     readPixelsOf(frame_, kFrameWidth, kFrameHeight, pixels);
 }
 
@@ -597,6 +723,7 @@ bool Renderer::saveFramePNG(const std::string& fullPath) {
 }
 
 std::vector<uint8_t> Renderer::readWindowPixels(int width, int height) {
+    finishPicture();
     flush();
     GpuTexture* window = backend_->createTexture(width, height, true);
     if (!window) return {};

@@ -16,7 +16,11 @@
 //   uploaded);
 // - the settled base (SettledBase.h): the frame's first quads, once settled, are drawn from one
 //   copy of them;
-// - an unchanged frame is not presented again.
+// - an unchanged frame is not presented again;
+// - a frame whose drawing costs more than a frame's budget is finished over the next frames
+//   (at most kMostFramesPerPicture in all) and presented only once it is complete: the window
+//   keeps the last complete picture meanwhile, and whoever reads the frame's pixels gets the
+//   complete frame (the rest is drawn first).
 // With compositing off every quad is drawn whole, filtered and blended, into a frame cleared to
 // black: what the shortcuts are checked against.
 #pragma once
@@ -61,6 +65,9 @@ struct FrameStats {
 
 class Renderer final : public TextureHost {
 public:
+    // Frame size in design points.
+    static constexpr int kFrameWidth = 768, kFrameHeight = 1024;
+
     // A window (desktop) or an offscreen one (headless), over the SDL backend (sdl/).
     static std::unique_ptr<Renderer> createWindowed(const WindowOptions& options);
     static std::unique_ptr<Renderer> createHeadless();
@@ -93,6 +100,21 @@ public:
     void presentAgain() { windowStale_ = true; }
     // The parts of the frame the last endFrame drew.
     const std::vector<PixelBox>& lastDrawnBoxes() const { return drawnBoxes_; }
+
+    // The work a frame may do before the rest of its picture waits for the next frame: pixels
+    // filled (black clears included), plus pixels of pictures uploaded in the frame and of
+    // render textures drawn into since the last one (a snapshot taken in a handler). Counted,
+    // not timed, so that headless runs stay repeatable. A frame's worth: what the software
+    // driver fills in about 10 ms on two cores, the rest of 16.7 ms left to the update.
+    static constexpr uint64_t kFrameBudgetPixels = uint64_t(kFrameWidth) * kFrameHeight;
+    // A picture is complete by the frame after the next, whatever that one costs.
+    static constexpr int kMostFramesPerPicture = 3;
+    void setFrameBudget(uint64_t pixels) { frameBudget_ = pixels; }
+    // Whether the frame holds the last endFrame's whole picture (false: a part waits).
+    bool isPictureComplete() const { return pendingBoxes_.empty(); }
+    // Draws the part of the last frame's picture still waiting; the window shows it at the next
+    // endFrame. Readers of the frame's pixels call this themselves.
+    void finishPicture();
     FrameStats lastFrameStats() const;
     bool isHeadless() const { return !backend_->hasWindow(); }
 
@@ -137,8 +159,6 @@ public:
 
     // The renderer that textures are uploaded to (the last one created), or null.
     static Renderer* active();
-    // Frame size in design points.
-    static constexpr int kFrameWidth = 768, kFrameHeight = 1024;
     // Quads drawn since the renderer was created (tests and benchmarks).
     uint64_t quadCount() const { return quadCount_; }
     // Pixels sent to the driver to fill since the renderer was created, counted by the bounds
@@ -192,6 +212,15 @@ private:
     // and the frame's quads after those it holds. Keeps the base up to date first, also when
     // there is no box to draw.
     const std::vector<DrawnQuad>& quadsToDraw();
+    // Draws `boxes` of `quads` into the frame until `budget` pixels are filled since
+    // filledPixels_ was `start`, the box that crosses it by bands of rows; what is left waits
+    // in pendingBoxes_.
+    void drawWithin(const std::vector<DrawnQuad>& quads, const std::vector<PixelBox>& boxes, uint64_t budget,
+                    uint64_t start);
+    // The last frame's picture is complete in the frame: the window may show it.
+    void pictureDone();
+    // Whether the part of the picture still waiting draws from `texture`.
+    bool pendingDrawsFrom(const GpuTexture* texture) const;
     void noteChanged(const Target& t, const PixelBox& pixels);
     // Of a render texture that is being drawn into: what it holds grows by `quad`.
     void noteDrawnInto(const Target& t, const DrawnQuad& quad);
@@ -223,6 +252,17 @@ private:
     // Pictures whose backend texture this renderer made.
     std::unordered_set<Texture2D*> uploaded_;
     FrameStats counts_;  // the last frame's tiled, hidden and cut quads; the rest is derived
+    // The parts of the last frame's picture not yet drawn (they hold an older picture), drawn
+    // from the base and the rest when pendingFromBase_, else from lastFrameQuads_.
+    std::vector<PixelBox> pendingBoxes_;
+    bool pendingFromBase_ = false;
+    int framesInProgress_ = 0;     // frames the waiting picture has been drawn over
+    bool pictureChanged_ = false;  // drawn into since the last complete picture
+    bool presentDue_ = false;      // a complete picture the window has not shown
+    bool shownOnce_ = false;       // a frame has been drawn
+    uint64_t frameBudget_ = kFrameBudgetPixels;
+    uint64_t frameUploadPixels_ = 0;  // pixels of pictures uploaded since beginFrame
+    uint64_t offscreenPixels_ = 0;    // pixels drawn into render textures since the last endFrame
     bool wholeFrame_ = true;
     bool compositing_ = true;
     bool windowStale_ = true;

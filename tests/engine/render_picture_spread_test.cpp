@@ -1,0 +1,197 @@
+// A picture too costly for one frame is drawn over the next ones: the window shows only
+// complete pictures meanwhile, and whoever reads the frame gets the complete one.
+#include <memory>
+
+#include "engine/Sprite.h"
+#include "engine/render/Backend.h"
+#include "render_fixture.h"
+
+using namespace engine;
+using namespace render_test;
+
+namespace {
+
+// A window that remembers what it was shown: at each present, the pixels of the frame texture
+// just drawn into it. Everything else goes to the headless backend beneath.
+class RecordingWindow final : public RenderBackend {
+public:
+    explicit RecordingWindow(RenderBackend& inner) : inner_(inner) {}
+
+    std::vector<std::vector<uint8_t>> presented;
+
+    GpuTexture* createTexture(int w, int h, bool target) override { return inner_.createTexture(w, h, target); }
+    void uploadRows(GpuTexture* t, int y, int rows, const uint8_t* px, size_t pitch) override {
+        inner_.uploadRows(t, y, rows, px, pitch);
+    }
+    void destroyTexture(GpuTexture* t) override { inner_.destroyTexture(t); }
+    void setTarget(GpuTexture* target) override {
+        target_ = target;
+        inner_.setTarget(target);
+    }
+    void setClip(const PixelBox* box) override { inner_.setClip(box); }
+    void fill(const PixelBox* box, Color4B c) override { inner_.fill(box, c); }
+    void drawBatch(GpuTexture* t, const BatchStyle& style, const QuadVertex* v, size_t n) override {
+        if (!target_) shown_ = t;  // the window is drawn from the frame texture
+        inner_.drawBatch(t, style, v, n);
+    }
+    bool readPixels(GpuTexture* t, int w, int h, uint8_t* out) override { return inner_.readPixels(t, w, h, out); }
+    void present() override {
+        std::vector<uint8_t> px(size_t(Renderer::kFrameWidth) * Renderer::kFrameHeight * 4);
+        EXPECT_TRUE(shown_ && inner_.readPixels(shown_, Renderer::kFrameWidth, Renderer::kFrameHeight, px.data()));
+        presented.push_back(std::move(px));
+    }
+    // Exactly the frame's size: the frame fills the window, no margins.
+    void windowSize(int& w, int& h) const override { w = Renderer::kFrameWidth, h = Renderer::kFrameHeight; }
+    void finish() override { inner_.finish(); }
+    void releaseDestroyed() override { inner_.releaseDestroyed(); }
+    bool hasWindow() const override { return true; }
+
+private:
+    RenderBackend& inner_;
+    GpuTexture* target_ = nullptr;
+    GpuTexture* shown_ = nullptr;
+};
+
+class PictureSpread : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        Director& director = Director::getInstance();
+        headless_ = director.takeRenderer();
+        auto window = std::make_shared<RecordingWindow>(headless_->backend());
+        window_ = window.get();
+        director.setRenderer(Renderer::createOver(window));
+        ASSERT_NE(director.getRenderer(), nullptr);
+        reference_ = Renderer::createBeside(renderer());
+
+        // A plain room, cheap to draw, and a heavy one: layers of see-through detail over the
+        // whole frame, several frames' worth of pixels to fill, which no occlusion can skip.
+        plain_ = Node::create();
+        plain_->addChild(Sprite::create(solidPNG("plain.png", 768, 1024, {40, 90, 140, 255})))->setPosition(384, 512);
+        heavy_ = Node::create();
+        heavy_->addChild(Sprite::create(detailedBackdrop()))->setPosition(384, 512);
+        for (int i = 0; i < kVeils; ++i) {
+            const std::string veil = writePNG("veil" + std::to_string(i) + ".png", 768, 1024, [i](int x, int y) {
+                return Color4B{uint8_t((x * (i + 1)) % 256), uint8_t((y + 40 * i) % 256), uint8_t(60 * i), 96};
+            });
+            heavy_->addChild(Sprite::create(veil))->setPosition(384, 512);
+        }
+        mover_ = heavy_->addChild(Sprite::create(solidPNG("mover.png", 60, 60, {250, 240, 20, 255})));
+        mover_->setPosition(100, 100);
+    }
+    void TearDown() override {
+        plain_.reset();
+        heavy_.reset();
+        reference_.reset();
+        RenderTest::TearDown();
+        headless_.reset();
+    }
+
+    // One frame of the game's renderer.
+    void frame(Node& root) {
+        renderer().beginFrame();
+        root.visit(renderer(), Affine::identity());
+        renderer().endFrame();
+    }
+    // `root` drawn whole at once, beside the game's renderer.
+    std::vector<uint8_t> complete(Node& root) {
+        reference_->forgetPastFrames();
+        reference_->beginFrame();
+        root.visit(*reference_, Affine::identity());
+        reference_->endFrame();
+        return reference_->readFramePixels();
+    }
+    // The plain room, shown and settled in the window.
+    void showPlain() {
+        for (int i = 0; i < 4; ++i) frame(*plain_);
+        ASSERT_TRUE(renderer().isPictureComplete());
+        window_->presented.clear();
+    }
+
+    static constexpr int kVeils = 5;
+    std::unique_ptr<Renderer> headless_, reference_;
+    RecordingWindow* window_ = nullptr;
+    std::unique_ptr<Node> plain_, heavy_;
+    Sprite* mover_ = nullptr;
+};
+
+// The heavy room replaces the plain one (a switch), or is exposed and must be shown at once,
+// while a small sprite moves in it every frame. Each present must show one whole frame's state:
+// the plain room, or the heavy room with the sprite where it was in that frame.
+TEST_F(PictureSpread, TheWindowIsShownOnlyCompletePictures) {
+    struct Case {
+        const char* what;
+        bool moves;          // the sprite moves every frame
+        int exposedAtFrame;  // the window asks to be shown again before this frame (0: never)
+    };
+    const Case cases[] = {
+        {"a still heavy room", false, 0},
+        {"a sprite moving in it", true, 0},
+        {"the window exposed halfway", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mover_->setPosition(100, 100);
+        showPlain();
+        const std::vector<uint8_t> plain = renderer().readFramePixels();
+        const uint64_t filledBefore = renderer().filledPixels();
+        int framesToFirstPresent = 0;
+        for (int f = 1; f <= 6; ++f) {
+            if (c.moves) mover_->setPosition(100 + 30 * float(f), 100 + 20 * float(f));
+            if (f == c.exposedAtFrame) renderer().presentAgain();
+            const size_t before = window_->presented.size();
+            frame(*heavy_);
+            if (window_->presented.size() == before) continue;
+            if (framesToFirstPresent == 0) framesToFirstPresent = f;
+            ASSERT_EQ(window_->presented.size(), before + 1);
+            // Only now does the reference draw: the frame's state is what the scene holds.
+            EXPECT_TRUE(window_->presented.back() == complete(*heavy_)) << "frame " << f << " presented a mix";
+            EXPECT_FALSE(window_->presented.back() == plain);
+        }
+        ASSERT_GT(framesToFirstPresent, 0) << "the heavy room was never shown";
+        if (c.exposedAtFrame) {
+            EXPECT_EQ(framesToFirstPresent, c.exposedAtFrame) << "an exposed window waits for nothing";
+        } else {
+            EXPECT_GT(framesToFirstPresent, 1) << "the whole heavy frame was drawn in one frame";
+            EXPECT_LE(framesToFirstPresent, Renderer::kMostFramesPerPicture);
+        }
+        // Spread, not multiplied: six frames of it fill about what six frames of the room cost.
+        const uint64_t room = (kVeils + 2) * uint64_t(768 * 1024);
+        EXPECT_LT(renderer().filledPixels() - filledBefore, 3 * room);
+    }
+}
+
+// Read back at any frame of the spread (a shot, a capture), the frame is the complete picture,
+// also when a picture the waiting part draws is let go before the read.
+TEST_F(PictureSpread, AReadAtAnyFrameGetsTheCompletePicture) {
+    for (int frames = 1; frames <= Renderer::kMostFramesPerPicture; ++frames) {
+        for (const bool dropLayer : {false, true}) {
+            SCOPED_TRACE(std::to_string(frames) + (dropLayer ? " frames, a layer let go" : " frames"));
+            auto layer = Texture2D::createWithPixels(Image::filled(768, 1024, 200, 30, 30, 128));
+            ASSERT_NE(layer, nullptr);
+            Sprite* top = heavy_->addChild(Sprite::createWithTexture(layer));
+            top->setPosition(384, 512);
+            showPlain();
+            const std::vector<uint8_t> expected = complete(*heavy_);
+            for (int f = 0; f < frames; ++f) frame(*heavy_);
+            const bool waiting = !renderer().isPictureComplete();
+            if (frames == 1) {
+                EXPECT_TRUE(waiting) << "nothing left to finish: no spread";
+            }
+            top->removeFromParent();
+            if (dropLayer) {
+                layer.reset();
+                Node::releaseDetached();
+            }
+            EXPECT_TRUE(renderer().readFramePixels() == expected);
+            EXPECT_TRUE(renderer().isPictureComplete());
+            // Finished for the read, it waits for the next frame to be shown, like any other.
+            if (waiting) {
+                EXPECT_TRUE(window_->presented.empty());
+            }
+            Node::releaseDetached();
+        }
+    }
+}
+
+}  // namespace
