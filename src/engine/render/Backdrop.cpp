@@ -27,7 +27,11 @@ void setCorners(QuadVertex (&q)[4], float x0, float y0, float x1, float y1, floa
 }  // namespace
 
 Backdrop::Backdrop(RenderBackend& backend, int frameWidth, int frameHeight)
-    : backend_(backend), frameWidth_(frameWidth), frameHeight_(frameHeight) {}
+    : backend_(backend), frameWidth_(frameWidth), frameHeight_(frameHeight) {
+    // Made with the renderer, not in the first frame: a browser waits for the GPU at each new
+    // target.
+    makeLevels();
+}
 
 Backdrop::~Backdrop() {
     destroyLevels();
