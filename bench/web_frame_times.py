@@ -8,6 +8,7 @@ splash, the map) keeps the run with the worst p99, as does a script played --rep
 
 usage: bench/web_frame_times.py --site build-web/site --binary build/orvandel [--cores 0,1]
                                 [--script tests/qa/level3_body_waxing.script ...] [--repeat N]
+                                [--cold-starts N] [--trace DIR] [--json FILE]
 """
 import argparse
 import json
@@ -32,16 +33,29 @@ def pin(cores):
     os.sched_setaffinity(0, {int(c) for c in cores.split(",")})
 
 
-def browser_times(server, script, profile):
+def browser_times(server, script, profile, trace=None):
     url = run_web_tests.script_url(server, script.read_text())
     with devtools.Browser(profile) as browser:
+        if trace:
+            browser.start_trace()
         browser.open(url)
         text = browser.wait_for("document.getElementById('qa-result') && "
                                 "document.getElementById('qa-result').textContent", 900, "the script's result")
+        if trace:
+            trace.write_text(browser.end_trace())
     result = json.loads(text)
     if result["status"] != "done":
         raise SystemExit(f"{script.name}: the browser run ended with {result['status']}: {result['message']}")
     return {screen: (t["frames"], t["median_ms"], t["p99_ms"]) for screen, t in result["frame_times"].items()}
+
+
+def cold_start_ms(server, profile):
+    """The page played as a visitor opens it, in a fresh profile: the time from the start of its
+    loading to the game's first drawn frame, as the page records it."""
+    with devtools.Browser(profile) as browser:
+        browser.open(server.url("index.html"))
+        return float(browser.wait_for("document.documentElement && document.documentElement.dataset.firstFrameMs",
+                                      120, "the first frame"))
 
 
 def desktop_times(binary, script, run_dir):
@@ -60,17 +74,29 @@ def main():
     parser.add_argument("--script", action="append", type=Path)
     parser.add_argument("--repeat", type=int, default=1, help="runs of each script; the worst p99 is kept")
     parser.add_argument("--json", type=Path, help="also write the figures here")
+    parser.add_argument("--cold-starts", type=int, default=0, metavar="N",
+                        help="also time N cold starts of the page (fresh profiles) to its first drawn frame")
+    parser.add_argument("--trace", type=Path, metavar="DIR",
+                        help="also record a Chromium trace of each script's first browser run into DIR "
+                             "(SCRIPT.trace.json, for DevTools' Performance panel); it slows the run")
     args = parser.parse_args()
     pin(args.cores)
+    if args.trace:
+        args.trace.mkdir(parents=True, exist_ok=True)
     scripts = [s.resolve() for s in args.script] if args.script else sorted((SOURCE / "tests" / "qa").glob("level*.script"))
     binary = str(Path(args.binary).resolve())
     server = run_web_tests.Server(args.site)
     rows = {}
+    cold_starts = []
     try:
+        for _ in range(args.cold_starts):
+            with tempfile.TemporaryDirectory(prefix="orvandel-bench-") as scratch:
+                cold_starts.append(cold_start_ms(server, Path(scratch) / "profile"))
         for script in scripts:
-            for _ in range(args.repeat):
+            for run in range(args.repeat):
+                trace = args.trace / f"{script.stem}.trace.json" if args.trace and run == 0 else None
                 with tempfile.TemporaryDirectory(prefix="orvandel-bench-") as scratch:
-                    web = browser_times(server, script, Path(scratch) / "profile")
+                    web = browser_times(server, script, Path(scratch) / "profile", trace)
                     desktop = desktop_times(binary, script, scratch)
                 for screen in sorted(set(web) | set(desktop)):
                     row = rows.setdefault(screen, {"web": None, "desktop": None})
@@ -88,10 +114,12 @@ def main():
           f"{'p99':>7}")
     for screen, row in sorted(rows.items()):
         print(f"{screen:<22} {cell(row['web']):>27}   {cell(row['desktop']):>31}")
+    if cold_starts:
+        print(f"cold start to the first drawn frame (ms): {', '.join(f'{ms:.0f}' for ms in cold_starts)}")
     over = [s for s, r in rows.items() if r["web"] and r["web"][2] >= 1000 / 60]
     print(f"web p99 at or over 16.7 ms: {', '.join(over) if over else 'none'}")
     if args.json:
-        args.json.write_text(json.dumps(rows, indent=1))
+        args.json.write_text(json.dumps({"screens": rows, "cold_starts_ms": cold_starts}, indent=1))
     return 0
 
 

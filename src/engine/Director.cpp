@@ -4,9 +4,12 @@
 #include "engine/ActionManager.h"
 #include "engine/Files.h"
 #include "engine/FrameClock.h"
+#include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Scheduler.h"
+#include "engine/Sprite.h"
 #include "engine/Store.h"
 #include "engine/Texture.h"
 #include "engine/assets/PngFile.h"
@@ -186,6 +189,41 @@ void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
 
 std::unique_ptr<Renderer> Director::takeRenderer() {
     return std::move(renderer_);
+}
+
+namespace {
+
+void uploadPicturesOfTree(Renderer& renderer, Node& node) {
+    std::shared_ptr<Texture2D> picture;
+    if (auto* sprite = dynamic_cast<Sprite*>(&node))
+        picture = sprite->getTexture();
+    else if (auto* particles = dynamic_cast<ParticleSystem*>(&node))
+        picture = particles->getTexture();
+    else if (auto* label = dynamic_cast<Label*>(&node))
+        picture = label->getRenderedText();  // its text drawn into a picture of its own
+    if (picture && !picture->currentGpuTexture()) renderer.textureOf(*picture);
+    for (Node* child : node.getChildren()) uploadPicturesOfTree(renderer, *child);
+}
+
+}  // namespace
+
+void Director::uploadPicturesOf(Node& node) {
+    if (!renderer_) return;
+    uploadPicturesOfTree(*renderer_, node);
+    // The driver copies them in the background (a browser's in its GPU process): done now, so
+    // that the next frame does not wait for it.
+    renderer_->finish();
+}
+
+void Director::uploadPicturesBeforeFirstFrame() {
+    if (!renderer_) return;
+    TextureCache::startDecoding();
+    if (running_) uploadPicturesOfTree(*renderer_, *running_);
+    if (next_) uploadPicturesOfTree(*renderer_, *next_);
+    constexpr double kNoBudget = 1e9;
+    while (TextureCache::getInstance().uploadPreloaded(*renderer_, kNoBudget) > 0) {
+    }
+    renderer_->finish();
 }
 
 void Director::captureScreen(const std::string& fileName, Node* owner, SaveCallback done) {

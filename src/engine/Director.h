@@ -71,6 +71,13 @@ public:
     Renderer* getRenderer() const { return renderer_.get(); }
     // Hands the renderer over to the caller; the director draws nothing until given one again.
     std::unique_ptr<Renderer> takeRenderer();
+    // Uploads the pictures of `node` and its children (a label's text too) that are not
+    // uploaded yet (none without a renderer): a screen made ahead of its switch then finds them
+    // there in its first frame.
+    void uploadPicturesOf(Node& node);
+    // The same for the running scene and the one coming, and every picture preloaded: a host
+    // with time before the first frame (a page loading) spends it here, not in that frame.
+    void uploadPicturesBeforeFirstFrame();
 
     // Completions of work that finishes later (captures, saved render textures) run here, at
     // the end of the frame after drawing: never inside the call that asked, and unaffected by

@@ -161,3 +161,22 @@ TEST(ScreenPictures, ASwitchElsewhereDuringTheWaitDropsTheOldPicturesAtOnce) {
 }
 
 }  // namespace
+
+// A QA jump stands for the game's own way to a screen: every picture of the screen, its labels'
+// text too, is uploaded before the switch, so that the first frame measures only its drawing.
+TEST(ScreenPictures, AJumpToAnyScreenUploadsNothingInItsFirstFrame) {
+    for (const std::string& scene : qa::sceneNames()) {
+        SCOPED_TRACE(scene);
+        qa::TestHost host(drawnHost());
+        host.boot();
+        host.frames(1);  // the splash's own pictures
+        engine::Renderer* renderer = engine::Director::getInstance().getRenderer();
+        ASSERT_NE(renderer, nullptr);
+        const engine::Scene* old = engine::Director::getInstance().getRunningScene();
+        ASSERT_TRUE(host.queueScene(scene));
+        const uint64_t before = renderer->pictureUploads();
+        host.frames(1);
+        ASSERT_NE(engine::Director::getInstance().getRunningScene(), old);
+        EXPECT_EQ(renderer->pictureUploads() - before, 0u);
+    }
+}

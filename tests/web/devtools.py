@@ -107,6 +107,41 @@ class Browser:
             time.sleep(0.1)
         raise PageError(f"waited {timeout} s for {what or expression}")
 
+    # --- a trace of every process (the page's main thread, its JavaScript and wasm sampled, the
+    # GPU process), as DevTools' Performance panel loads it ---
+
+    TRACE_CATEGORIES = ["devtools.timeline", "disabled-by-default-devtools.timeline", "v8.execute",
+                        "disabled-by-default-v8.cpu_profiler", "blink.console", "gpu", "toplevel"]
+
+    def start_trace(self, categories=None):
+        self.call("Tracing.start", transferMode="ReturnAsStream",
+                  traceConfig={"includedCategories": categories or self.TRACE_CATEGORIES})
+
+    def end_trace(self):
+        """The trace recorded since start_trace, as the JSON text of a trace file."""
+        self.call("Tracing.end")
+        stream = self._wait_for_event("Tracing.tracingComplete", 120)["params"]["stream"]
+        chunks = []
+        while True:
+            chunk = self.call("IO.read", handle=stream, size=1 << 20)
+            chunks.append(chunk["data"])
+            if chunk.get("eof"):
+                break
+        self.call("IO.close", handle=stream)
+        return "".join(chunks)
+
+    def _wait_for_event(self, method, timeout):
+        for message in self.events:
+            if message.get("method") == method:
+                self.events.remove(message)
+                return message
+        deadline = time.monotonic() + timeout
+        while True:
+            message = self._receive(max(0.1, deadline - time.monotonic()))
+            if message.get("method") == method:
+                return message
+            self._note(message)
+
     def open(self, url, before_load=None):
         """Loads `url`; `before_load` is JavaScript run in the page before any of its own."""
         if before_load:

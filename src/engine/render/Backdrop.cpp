@@ -27,13 +27,23 @@ void setCorners(QuadVertex (&q)[4], float x0, float y0, float x1, float y1, floa
 }  // namespace
 
 Backdrop::Backdrop(RenderBackend& backend, int frameWidth, int frameHeight)
-    : backend_(backend), frameWidth_(frameWidth), frameHeight_(frameHeight) {}
+    : backend_(backend), frameWidth_(frameWidth), frameHeight_(frameHeight) {
+    // Made with the renderer, not in the first frame: a browser waits for the GPU at each new
+    // target.
+    makeLevels();
+}
 
 Backdrop::~Backdrop() {
-    drop();
+    destroyLevels();
 }
 
 void Backdrop::drop() {
+    // The levels stay (about 1 MiB): made again in a switch's first frame, each new target
+    // would wait there for the GPU (a browser checks every new framebuffer).
+    blurred_ = false;
+}
+
+void Backdrop::destroyLevels() {
     for (GpuTexture* level : levels_) backend_.destroyTexture(level);
     levels_.clear();
     blurred_ = false;
@@ -47,7 +57,7 @@ bool Backdrop::makeLevels() {
         h = std::max(1, h / 2);
         GpuTexture* level = backend_.createTexture(w, h, true);
         if (!level) {
-            drop();
+            destroyLevels();
             return false;
         }
         levels_.push_back(level);

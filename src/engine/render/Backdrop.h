@@ -38,11 +38,13 @@ public:
     // picture's edge (texture coordinates 0..1 of it), in window pixels. Empty when the frame
     // fills the window.
     static std::vector<QuadVertex> marginQuads(const FrameFit& fit, int width, int height);
-    // Gives up the blurred picture's textures (a scene switch); made again when next needed.
+    // Forgets the blurred picture (a scene switch takes its source away): blurred again when
+    // next needed, into the same textures.
     void drop();
 
 private:
     bool makeLevels();
+    void destroyLevels();
     // Blurs `source` (corners in frame pixels) into the levels, halving at each; the first
     // halving samples the nearest texel with `nearest`.
     void blur(GpuTexture* source, const QuadVertex (&corners)[4], bool nearest);

@@ -228,10 +228,15 @@ bool TestHost::queueScene(const std::string& className) {
     SceneFactory factory = findScene(className);
     if (!factory) return false;
     auto& director = engine::Director::getInstance();
+    std::unique_ptr<engine::Scene> scene = factory();
+    // The game's own ways to a screen have its pictures there when it comes (each route
+    // preloads them during its wait, the splash the title's): a jump uploads them now, so that
+    // the screen's first frame costs what it costs in play.
+    if (scene) director.uploadPicturesOf(*scene);
     if (director.getRunningScene())
-        director.replaceScene(factory());
+        director.replaceScene(std::move(scene));
     else
-        director.runWithScene(factory());
+        director.runWithScene(std::move(scene));
     return true;
 }
 

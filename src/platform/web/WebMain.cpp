@@ -192,6 +192,9 @@ int play(const Arguments& arguments) {
     window.width = engine::Renderer::kFrameWidth;
     window.height = engine::Renderer::kFrameHeight;
     if (!game.host.start(window)) return game.host.exitStatus();
+    // The page is still loading: the first screen's pictures are decoded and uploaded now, not in
+    // its first frame (the cold start counts them either way).
+    engine::Director::getInstance().uploadPicturesBeforeFirstFrame();
     emscripten_set_visibilitychange_callback(&game, EM_FALSE, visibilityChanged);
     emscripten_set_main_loop_arg(gameFrame, &game, 0, 0);
     return 0;

@@ -139,7 +139,43 @@ bool SdlBackend::init(const WindowOptions& options, bool headless) {
         glGetError_ = reinterpret_cast<decltype(glGetError_)>(SDL_GL_GetProcAddress("glGetError"));
     }
     scratch_ = createTexture(1, 1, true);
-    return scratch_ != nullptr;
+    if (!scratch_) return false;
+    warmUp();
+    return true;
+}
+
+void SdlBackend::warmUp() {
+    // SDL compiles and links each of its programs at the first draw that needs it, and a
+    // browser's GL then waits for the GPU process: here, once, instead of in the first frame.
+    GpuTexture* picture = createTexture(2, 2, false);
+    if (!picture) return;
+    const uint8_t pixels[2 * 2 * 4] = {255, 255, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255};
+    uploadRows(picture, 0, 2, pixels, 2 * 4);
+    setTarget(scratch_);
+    fill(nullptr, {0, 0, 0, 0});
+    const PixelBox dot{0, 0, 1, 1};
+    fill(&dot, {0, 0, 0, 255});
+    QuadVertex quad[4];
+    for (int corner = 0; corner < 4; ++corner) {
+        const float x = corner == kBottomRight || corner == kTopRight ? 1.0f : 0.0f;
+        const float y = corner == kTopLeft || corner == kTopRight ? 0.0f : 1.0f;
+        quad[corner] = {x, y, 255, 255, 255, 255, x, y};
+    }
+    // Opaque and blended, filtered and nearest, from a picture and from a target.
+    const BatchStyle styles[] = {{BlendFunc::ALPHA_PREMULTIPLIED, true, true},
+                                 {BlendFunc::ALPHA_PREMULTIPLIED, false, false},
+                                 {BlendFunc::ADDITIVE, false, true},
+                                 {{BlendFactor::DstColor, BlendFactor::Zero}, false, false}};
+    for (const BatchStyle& style : styles) drawBatch(picture, style, quad, 1);
+    GpuTexture* target = createTexture(1, 1, true);
+    if (target) {
+        setTarget(target);
+        drawBatch(scratch_, styles[1], quad, 1);
+    }
+    setTarget(nullptr);
+    finish();
+    destroyTexture(target);
+    destroyTexture(picture);
 }
 
 SdlBackend::~SdlBackend() {

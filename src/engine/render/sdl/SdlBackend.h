@@ -44,6 +44,8 @@ public:
 private:
     SdlBackend() = default;
     bool init(const WindowOptions& options, bool headless);
+    // Draws once with each program and blending the compositor uses, into targets of its own.
+    void warmUp();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
