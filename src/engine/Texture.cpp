@@ -467,6 +467,15 @@ size_t TextureCache::evictUnused(int idleCalls) {
     return dropped + released;
 }
 
+std::vector<TextureCache::Held> TextureCache::contents() const {
+    std::vector<Held> held;
+    held.reserve(textures_.size());
+    for (const auto& [path, t] : textures_)
+        held.push_back({path, int64_t(t->storedW_) * t->storedH_ * 4, t->gpu_ != nullptr,
+                        !t->pixels_.empty() || t->pending_ != nullptr, t.use_count() > 1});
+    return held;
+}
+
 // --- sprite frames ---
 
 namespace {

@@ -155,6 +155,16 @@ public:
     // popup parked off the screen, a story card shown once) give up their pixels until they are
     // drawn again, which decodes them again. Returns how many were dropped or gave them up.
     size_t evictUnused(int idleCalls = 0);
+    // What the cache holds, for memory reports: each picture with the bytes of its stored part
+    // and where they are.
+    struct Held {
+        std::string path;
+        int64_t bytes = 0;
+        bool uploaded = false;  // the driver holds a texture of it
+        bool decoded = false;   // its decoded pixels are in memory, or being decoded
+        bool used = false;      // held by something besides the cache (a sprite, a preload)
+    };
+    std::vector<Held> contents() const;
     // How many times evictUnused has been called: the cache's clock, a frame a tick.
     uint64_t calls() const { return evictCalls_; }
     // Pictures asked for are decoded once this is called: the director calls it each frame
