@@ -173,6 +173,14 @@ public:
     static void startDecoding();
     // Pictures decoded on the worker threads so far (tests: undrawn runs decode nothing).
     static uint64_t backgroundDecodes();
+    // The workers decode at most this many bytes of pixels ahead of the uploads (one picture
+    // more when it is the only one): a screen's pictures do not all sit decoded at its switch.
+    // A picture the main thread needs that waits its turn is decoded there and then.
+    static constexpr int64_t kDecodeAheadBytes = 6 << 20;
+    // The bytes decoded, or being decoded, not yet uploaded or dropped.
+    static int64_t decodedAheadBytes();
+    // Tests: blocks until the workers have decoded all they may for now.
+    static void waitForDecoding();
 
     // The pictures of the screen that comes next, asked for while the current one still shows
     // (the wait between a tap and its switch): they are decoded on the workers and uploaded a
