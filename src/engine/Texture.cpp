@@ -513,14 +513,8 @@ size_t TextureCache::uploadPreloaded(TextureHost& host, double budgetMs) {
     return uploaded;
 }
 
-bool TextureCache::endPreload() {
-    // Taken: held by the new screen besides this list and the cache. A switch to some other
-    // screen (the back key within the wait) takes none of them.
-    const bool allTaken = !preloaded_.empty() && std::all_of(preloaded_.begin(), preloaded_.end(), [](const auto& t) {
-        return t->currentGpuTexture() && t.use_count() > 2;
-    });
+void TextureCache::endPreload() {
     preloaded_.clear();
-    return allTaken;
 }
 
 TextureCache::Recording::Recording() {

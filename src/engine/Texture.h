@@ -193,9 +193,8 @@ public:
     // never waits for a decode. Returns how many it uploaded.
     size_t uploadPreloaded(TextureHost& host, double budgetMs);
     // The switch has come: those the new screen took are its sprites' now, the rest go with
-    // the next evictUnused. True when there were some and the new screen took every one, all
-    // uploaded.
-    bool endPreload();
+    // the next evictUnused.
+    void endPreload();
 
     // While one exists, the full path of every picture from a file that is drawn is noted, once,
     // in the order first drawn (tests check a screen's list of pictures against what its first
