@@ -14,39 +14,17 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/sdl/SdlBackend.h"
 #include "platform/MemoryPolicy.h"
+#include "platform/qa/MemoryWatch.h"
 
 namespace bench {
 
 using Clock = std::chrono::steady_clock;
 
-// Resident set now, from /proc (ru_maxrss only knows the peak).
-inline double residentMiB() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-// The highest resident set of the process so far.
-// The resident anonymous memory (heap and anonymous mappings: the game's pictures, targets and
-// buffers, and the driver's working memory; not the libraries' code), in MiB.
-inline double anonymousMiB() {
-    double kib = 0;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "RssAnon: %lf", &kib) == 1) break;
-        std::fclose(f);
-    }
-    return kib / 1024.0;
-}
-
+// The process's memory, as the game's memory watch reads it.
+using qa::anonymousMiB;
+using qa::residentMiB;
 inline double peakRssMiB() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
+    return qa::peakResidentMiB();
 }
 
 // Page faults of the calling thread so far (minor ones: fresh pages of new mappings).

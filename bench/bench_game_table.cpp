@@ -2,7 +2,8 @@
 // frame cost (update + draw, finished on the GPU) over the bot's playthrough; per kind of frame a
 // child feels (a switch's first frame, the frame before it that builds the scene, the camera
 // tap's frame, the first frames of each touch) the worst; cold start to the first drawn frame,
-// the scene switch, peak RSS and anonymous memory, and the headless bot's speed against real time.
+// the scene switch, peak RSS, anonymous memory and the game's own share of it (less the
+// GL driver's setup), and the headless bot's speed against real time.
 //
 //   taskset -c 0,1 build-rel/bench/bench_game_table [--resources DIR] [--slow]
 //
@@ -23,6 +24,7 @@
 #include "FrameBench.h"
 #include "engine/Director.h"
 #include "engine/Events.h"
+#include "engine/Texture.h"
 #include "engine/render/Renderer.h"
 #include "platform/MemoryPolicy.h"
 #include "platform/qa/Autoplay.h"
@@ -79,8 +81,6 @@ int main(int argc, char** argv) {
     std::vector<double> switchInFrames, buildFrames, cameraFrames, touchStartFrames;
     constexpr int kTouchStartFrames = 10;
     int touchFrames = 0;
-    double anonTop = 0;
-    std::string anonTopAt;
     // Each switch in detail, and where the resident set peaked (sampled after every frame).
     struct Switch {
         std::string from, to;
@@ -90,6 +90,8 @@ int main(int argc, char** argv) {
     double rssTop = 0, peakSeen = 0;
     std::string rssTopAt, peakAt = "start-up";
     double drawnVirtual = 0, drawnWall = 0;
+    double anonTop = 0, ownTop = 0, driverSetup = 0;
+    std::string anonTopAt, peakPictures;
     bool drawnOk = false;
     {
         qa::TestHost host(options);
@@ -122,10 +124,9 @@ int main(int argc, char** argv) {
             if (Director::getInstance().capturesBeingWritten() > capturesBefore) cameraFrames.push_back(ms);
             touchFrames = EventDispatcher::getInstance().isTouchDown() ? touchFrames + 1 : 0;
             if (touchFrames > 0 && touchFrames <= kTouchStartFrames) touchStartFrames.push_back(ms);
-            if (const double anon = bench::anonymousMiB(); anon > anonTop) {
-                anonTop = anon;
-                anonTopAt = now + " frame " + std::to_string(frames[now].size());
-            }
+            if (host.memory().sample())
+                host.memory().notePeakAt(now + " frame " + std::to_string(frames[now].size()),
+                                         TextureCache::getInstance().contents());
             if (now != scene) {
                 switchInFrames.push_back(ms);
                 buildFrames.push_back(previous);
@@ -159,6 +160,11 @@ int main(int argc, char** argv) {
         drawnVirtual = report.virtualSeconds;
         drawnOk = report.ok;
         if (!report.ok) std::fprintf(stderr, "the drawn playthrough stopped: %s\n", report.failure.c_str());
+        anonTop = host.memory().anonymousPeakMiB();
+        ownTop = host.memory().ownPeakMiB();
+        driverSetup = host.memory().driverSetupMiB();
+        anonTopAt = host.memory().peakAt();
+        peakPictures = host.memory().describePeakPictures();
     }
     const double peak = bench::peakRssMiB();
 
@@ -195,6 +201,11 @@ int main(int argc, char** argv) {
                     s.showMs, s.buildMs + s.showMs, s.rssAfter, s.rssAfter - s.rssBefore);
     std::printf("resident set sampled after each frame: highest %.1f MiB, in %s\n", rssTop, rssTopAt.c_str());
     std::printf("anonymous memory sampled after each frame: highest %.1f MiB, in %s\n", anonTop, anonTopAt.c_str());
+    std::printf(
+        "the game's own memory: the anonymous memory less the %.1f MiB that making the renderer added "
+        "(the driver's setup)\n",
+        driverSetup);
+    std::printf("%s", peakPictures.c_str());
     std::printf("peak RSS during the playthrough: %.1f MiB, last raised in %s; %.1f MiB with the teardown\n", peakSeen,
                 peakAt.c_str(), peak);
 
@@ -234,7 +245,8 @@ int main(int argc, char** argv) {
         worstSwitch <= 50);
     row("scene switch (median)", "ms", percentile(switches, 50), "<= 50 ms", percentile(switches, 50) <= 50);
     row("peak RSS", "MiB", peak, "<= 140 MiB", peak <= 140);
-    row("anonymous memory at its peak", "MiB", anonTop, "(own <= 48 MiB)", anonTop <= 48);
+    std::printf("%-34s %10.2f %-3s  %s\n", "anonymous memory at its peak", anonTop, "MiB", "(the driver's with it)");
+    row("the game's own memory at its peak", "MiB", ownTop, "<= 48 MiB", ownTop <= 48);
     row("headless autoplay speed", "x", speed, ">= 20x real", speed >= 20);
     if (!drawnOk || !undrawnOk) {
         std::printf("the bot did not finish every level: the figures cover only what it played\n");

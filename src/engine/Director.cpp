@@ -116,7 +116,6 @@ void Director::mainLoop(float dt) {
     Store::getInstance().update(dt);
 
     const bool switched = next_ != nullptr;
-    bool oldPicturesNextFrame = false;
     if (next_) {
         std::unique_ptr<Scene> old = std::move(running_);
         running_ = std::move(next_);
@@ -126,27 +125,20 @@ void Director::mainLoop(float dt) {
             Node::releaseLater(std::move(old));
         }
         running_->onEnter();
-        // What the new screen did not take of the pictures preloaded for it goes below. When
-        // the wait uploaded them all, the new screen needs no memory the old one's pictures
-        // hold, so they are let go in the next frame rather than in the one that shows it.
-        oldPicturesNextFrame = TextureCache::getInstance().endPreload();
+        // What the new screen did not take of the pictures preloaded for it goes below.
+        TextureCache::getInstance().endPreload();
     }
 
     Node::releaseDetached();
     // Pictures nothing shows any more (the old scene's, a backdrop swapped for another) would
     // otherwise stay in memory for the whole run. They go before the pictures asked for in this
-    // frame are decoded, so that the two are not in memory at once: the old scene's at once,
-    // others once unused for a second (an animation's frames come back sooner than that).
+    // frame are decoded and before it is drawn, so that the two are not in memory at once (the
+    // frame that shows a new screen is where the memory peaks otherwise): the old scene's at
+    // once, others once unused for a second (an animation's frames come back sooner than that).
     constexpr int kIdleFrames = 60;
     if (switched && renderer_) renderer_->dropSettledBase();
-    if (oldPicturesNextFrame) {
-        dropOldPictures_ = true;
-    } else {
-        const bool dropAll = switched || dropOldPictures_;
-        dropOldPictures_ = false;
-        const size_t evicted = TextureCache::getInstance().evictUnused(dropAll ? 0 : kIdleFrames);
-        if ((dropAll || evicted > 0) && renderer_) renderer_->releaseDeletedTextures();
-    }
+    const size_t evicted = TextureCache::getInstance().evictUnused(switched ? 0 : kIdleFrames);
+    if ((switched || evicted > 0) && renderer_) renderer_->releaseDeletedTextures();
     TextureCache::startDecoding();
     drawFrame();
     // The coming screen's pictures upload a few a frame, after this frame's own drawing, so
@@ -290,7 +282,6 @@ void Director::reset() {
     writing_.clear();
     captureTiming_ = CaptureTiming::Repeatable;
     completions_.clear();
-    dropOldPictures_ = false;
     ActionManager::getInstance().clear();
     Scheduler::getInstance().clear();
     EventDispatcher::getInstance().reset();

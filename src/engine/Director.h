@@ -152,8 +152,6 @@ private:
     CaptureTiming captureTiming_ = CaptureTiming::Repeatable;
     std::vector<Completion> completions_;
     bool displayStats_ = false, animating_ = true, ended_ = false;
-    // A switch whose pictures were all preloaded lets the old scene's go a frame later.
-    bool dropOldPictures_ = false;
     double interval_ = 1.0 / 60.0;
 };
 

@@ -44,28 +44,41 @@ unsigned usableCores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// A picture waiting for, or having had, its turn on the decoding threads.
+struct DecodeJob {
+    std::packaged_task<DecodedPicture()> task;
+    int64_t bytes = 0;
+    // The asker's: a picture dropped before its turn (a scene left at once) is not decoded at
+    // all, so work never piles up behind screens nobody shows.
+    std::weak_ptr<const void> wanted;
+    bool started = false;  // by a worker, or by the main thread that could not wait for one
+    bool counted = false;  // its bytes count as decoded ahead until its pixels are taken or dropped
+};
+
 // A few threads that decode pictures while the main thread builds the scene; uploads stay on
-// the main thread, which owns the renderer.
+// the main thread, which owns the renderer. They run at most kDecodeAheadBytes of pixels
+// ahead of what has been taken for upload: decoding a whole screen at once held every one of
+// its pictures twice over (decoded, and in the driver) at the switch.
 class DecodePool {
 public:
     static DecodePool& get() {
         static DecodePool pool;
         return pool;
     }
-    // `wanted` is the asker's: a picture dropped before its turn (a scene left at once) is not
-    // decoded at all, so work never piles up behind screens nobody shows.
-    std::future<DecodedPicture> submit(std::string fullPath, int originX, int originY,
-                                       std::weak_ptr<const void> wanted) {
-        std::packaged_task<DecodedPicture()> task(
+    std::shared_ptr<DecodeJob> submit(std::string fullPath, int originX, int originY, int64_t bytes,
+                                      std::weak_ptr<const void> wanted) {
+        auto job = std::make_shared<DecodeJob>();
+        job->bytes = bytes;
+        job->wanted = wanted;
+        job->task = std::packaged_task<DecodedPicture()>(
             [this, path = std::move(fullPath), originX, originY, wanted = std::move(wanted)] {
                 if (wanted.expired()) return DecodedPicture{{}, "not needed any more", false, {}, {}};
                 ++decodes_;
                 return decodePicture(path, originX, originY);
             });
-        std::future<DecodedPicture> result = task.get_future();
         std::lock_guard<std::mutex> lock(mutex_);
-        held_.push_back(std::move(task));
-        return result;
+        held_.push_back(job);
+        return job;
     }
     // Starts the pictures asked for since the last call (see TextureCache::startDecoding).
     void startHeld() {
@@ -73,19 +86,63 @@ public:
             // No threads to hand them to: they are decoded here, before the frame draws them.
             static const bool started = (startImageDecoding(), true);
             (void)started;
-            std::vector<std::packaged_task<DecodedPicture()>> held;
+            std::vector<std::shared_ptr<DecodeJob>> held;
             held.swap(held_);
-            for (auto& task : held) task();
+            for (auto& job : held) {
+                job->started = true;
+                job->task();
+            }
             return;
         }
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (held_.empty()) return;
             if (threads_.empty()) start();
-            for (auto& task : held_) jobs_.push_back(std::move(task));
+            for (auto& job : held_) jobs_.push_back(std::move(job));
             held_.clear();
         }
         wake_.notify_all();
+    }
+    // The main thread needs `job` now: when no worker has started it (it waits behind the
+    // budget or the queue), it is decoded here instead of waited for.
+    void decodeHereIfWaiting(DecodeJob& job) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (job.started) return;
+            job.started = true;
+            auto mine = [&job](const std::shared_ptr<DecodeJob>& j) { return j.get() == &job; };
+            std::erase_if(jobs_, mine);
+            std::erase_if(held_, mine);
+        }
+        job.task();
+    }
+    // The pixels of `job` were taken for upload, or dropped: the workers may decode further.
+    void release(DecodeJob& job) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!job.counted) return;
+            job.counted = false;
+            ahead_ -= job.bytes;
+        }
+        wake_.notify_all();
+    }
+    // While pictures are being dropped, the room each one gives back goes to none of the
+    // pictures queued behind it that are about to be dropped too.
+    void pause(bool paused) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            paused_ = paused;
+        }
+        if (!paused) wake_.notify_all();
+    }
+    // Blocks until no worker decodes and none may start (nothing queued, or the budget is full).
+    void waitUntilSettled() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        settled_.wait(lock, [this] { return running_ == 0 && !canStartFront(); });
+    }
+    int64_t decodedAhead() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return ahead_;
     }
     ~DecodePool() {
         {
@@ -105,34 +162,66 @@ private:
         const unsigned n = std::clamp(usableCores(), 2u, 4u);
         for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { run(); });
     }
+    // Under the lock. A picture nobody wants any more costs nothing and always goes; the first
+    // one ahead always may, however big.
+    bool canStartFront() const {
+        if (paused_ || jobs_.empty()) return false;
+        const DecodeJob& front = *jobs_.front();
+        return front.wanted.expired() || ahead_ == 0 || ahead_ + front.bytes <= TextureCache::kDecodeAheadBytes;
+    }
     void run() {
         for (;;) {
-            std::packaged_task<DecodedPicture()> task;
+            std::shared_ptr<DecodeJob> job;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-                if (jobs_.empty()) break;
-                task = std::move(jobs_.front());
+                wake_.wait(lock, [this] { return stopping_ || canStartFront(); });
+                if (stopping_) break;
+                job = std::move(jobs_.front());
                 jobs_.pop_front();
+                job->started = true;
+                if (!job->wanted.expired()) {
+                    job->counted = true;
+                    ahead_ += job->bytes;
+                }
+                ++running_;
             }
-            task();
+            job->task();
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                --running_;
+            }
+            settled_.notify_all();
         }
         endImageDecodingThread();
     }
 
     std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::packaged_task<DecodedPicture()>> jobs_;
-    std::vector<std::packaged_task<DecodedPicture()>> held_;  // asked for, not started yet
+    std::condition_variable wake_, settled_;
+    std::deque<std::shared_ptr<DecodeJob>> jobs_;
+    std::vector<std::shared_ptr<DecodeJob>> held_;  // asked for, not started yet
     std::vector<std::thread> threads_;
-    bool stopping_ = false;
+    int64_t ahead_ = 0;  // bytes of pictures started and not yet taken or dropped
+    int running_ = 0;
+    bool stopping_ = false, paused_ = false;
     std::atomic<uint64_t> decodes_{0};
+};
+
+// Holds the decoding threads back while the cache drops pictures.
+struct PausedDecoding {
+    PausedDecoding() { DecodePool::get().pause(true); }
+    ~PausedDecoding() { DecodePool::get().pause(false); }
+    PausedDecoding(const PausedDecoding&) = delete;
+    PausedDecoding& operator=(const PausedDecoding&) = delete;
 };
 
 }  // namespace
 
 struct PendingDecode {
+    std::shared_ptr<DecodeJob> job;
     std::future<DecodedPicture> result;
+    ~PendingDecode() {
+        if (job) DecodePool::get().release(*job);
+    }
 };
 
 std::shared_ptr<Texture2D> Texture2D::loadFromFile(const std::string& fullPath) {
@@ -158,7 +247,10 @@ std::shared_ptr<Texture2D> Texture2D::fromDecoded(const std::string& fullPath, D
 bool Texture2D::takePixels() {
     if (!pixels_.empty()) return true;
     if (unreadable_ || path_.empty()) return false;
-    if (pending_) TextureCache::startDecoding();
+    if (pending_) {
+        TextureCache::startDecoding();
+        DecodePool::get().decodeHereIfWaiting(*pending_->job);
+    }
     DecodedPicture d = pending_ ? pending_->result.get() : decodePicture(path_, storedX_, storedY_);
     pending_.reset();
     if (!d.warning.empty()) log("texture: %s; decoding the PNG instead", d.warning.c_str());
@@ -179,7 +271,8 @@ bool Texture2D::takePixels() {
 void Texture2D::decodeInBackground() {
     if (path_.empty() || renderTarget_ || unreadable_ || holdsPixels()) return;
     pending_ = std::make_shared<PendingDecode>();
-    pending_->result = DecodePool::get().submit(path_, storedX_, storedY_, pending_);
+    pending_->job = DecodePool::get().submit(path_, storedX_, storedY_, int64_t(storedW_) * storedH_ * 4, pending_);
+    pending_->result = pending_->job->task.get_future();
 }
 
 bool Texture2D::pixelsReady() const {
@@ -379,6 +472,14 @@ uint64_t TextureCache::backgroundDecodes() {
     return DecodePool::get().decodes();
 }
 
+int64_t TextureCache::decodedAheadBytes() {
+    return DecodePool::get().decodedAhead();
+}
+
+void TextureCache::waitForDecoding() {
+    DecodePool::get().waitUntilSettled();
+}
+
 namespace {
 constexpr int64_t kBigPictureBytes = 1 << 20;
 }
@@ -412,14 +513,8 @@ size_t TextureCache::uploadPreloaded(TextureHost& host, double budgetMs) {
     return uploaded;
 }
 
-bool TextureCache::endPreload() {
-    // Taken: held by the new screen besides this list and the cache. A switch to some other
-    // screen (the back key within the wait) takes none of them.
-    const bool allTaken = !preloaded_.empty() && std::all_of(preloaded_.begin(), preloaded_.end(), [](const auto& t) {
-        return t->currentGpuTexture() && t.use_count() > 2;
-    });
+void TextureCache::endPreload() {
     preloaded_.clear();
-    return allTaken;
 }
 
 TextureCache::Recording::Recording() {
@@ -431,6 +526,7 @@ TextureCache::Recording::~Recording() {
 }
 
 void TextureCache::removeAllTextures() {
+    PausedDecoding paused;
     preloaded_.clear();
     textures_.clear();
     failed_.clear();
@@ -448,12 +544,19 @@ size_t TextureCache::evictUnused(int idleCalls) {
     constexpr uint64_t kUndrawnCalls = 120;
     const uint64_t call = ++evictCalls_;
     size_t released = 0;
+    PausedDecoding paused;
     const size_t dropped = std::erase_if(textures_, [&](const auto& kv) {
         Texture2D& t = *kv.second;
         const bool big = int64_t(t.storedW_) * t.storedH_ * 4 >= kBigPictureBytes;
         if (kv.second.use_count() > 1) {
             t.idleSince_ = 0;
-            if (big && call - t.drawnAt_ >= kUndrawnCalls && t.releaseUntilDrawn()) ++released;
+            // Decoded pixels never uploaded (a popup's, parked until it opens) go the same way,
+            // whatever their size: they would hold the decoding budget for good.
+            // Preloaded ones wait to be shown, however long.
+            const bool preloaded =
+                std::any_of(preloaded_.begin(), preloaded_.end(), [&](const auto& p) { return p.get() == &t; });
+            if ((big || !t.gpu_) && !preloaded && call - t.drawnAt_ >= kUndrawnCalls && t.releaseUntilDrawn())
+                ++released;
             return false;
         }
         if (t.idleSince_ == 0) t.idleSince_ = call;
@@ -465,6 +568,15 @@ size_t TextureCache::evictUnused(int idleCalls) {
     if (dropped + released > 0) malloc_trim(0);
 #endif
     return dropped + released;
+}
+
+std::vector<TextureCache::Held> TextureCache::contents() const {
+    std::vector<Held> held;
+    held.reserve(textures_.size());
+    for (const auto& [path, t] : textures_)
+        held.push_back({path, int64_t(t->storedW_) * t->storedH_ * 4, t->gpu_ != nullptr,
+                        !t->pixels_.empty() || t->pending_ != nullptr, t.use_count() > 1});
+    return held;
 }
 
 // --- sprite frames ---

@@ -155,6 +155,16 @@ public:
     // popup parked off the screen, a story card shown once) give up their pixels until they are
     // drawn again, which decodes them again. Returns how many were dropped or gave them up.
     size_t evictUnused(int idleCalls = 0);
+    // What the cache holds, for memory reports: each picture with the bytes of its stored part
+    // and where they are.
+    struct Held {
+        std::string path;
+        int64_t bytes = 0;
+        bool uploaded = false;  // the driver holds a texture of it
+        bool decoded = false;   // its decoded pixels are in memory, or being decoded
+        bool used = false;      // held by something besides the cache (a sprite, a preload)
+    };
+    std::vector<Held> contents() const;
     // How many times evictUnused has been called: the cache's clock, a frame a tick.
     uint64_t calls() const { return evictCalls_; }
     // Pictures asked for are decoded once this is called: the director calls it each frame
@@ -163,21 +173,29 @@ public:
     static void startDecoding();
     // Pictures decoded on the worker threads so far (tests: undrawn runs decode nothing).
     static uint64_t backgroundDecodes();
+    // The workers decode at most this many bytes of pixels ahead of the uploads (one picture
+    // more when it is the only one): a screen's pictures do not all sit decoded at its switch.
+    // A picture the main thread needs that waits its turn is decoded there and then.
+    static constexpr int64_t kDecodeAheadBytes = 6 << 20;
+    // The bytes decoded, or being decoded, not yet uploaded or dropped.
+    static int64_t decodedAheadBytes();
+    // Tests: blocks until the workers have decoded all they may for now.
+    static void waitForDecoding();
 
     // The pictures of the screen that comes next, asked for while the current one still shows
     // (the wait between a tap and its switch): they are decoded on the workers and uploaded a
     // few each frame by uploadPreloaded, so that the new screen's first frame finds them there.
-    // The cache holds them until the next scene switch (endPreload); a second call replaces
-    // the first one's set, so a change of mind does not keep two screens' pictures.
+    // The cache holds them, drawn or not, until the next scene switch (endPreload); a second
+    // call replaces the first one's set, so a change of mind does not keep two screens'
+    // pictures. A screen may also preload what it shows later (the map, under its card).
     void preload(const std::vector<std::string>& fileNames);
     // Uploads preloaded pictures whose decoding is done, one after another until `budgetMs`
     // has gone by or a big one (a MiB or more) was uploaded (at least one, if any is ready), and
     // never waits for a decode. Returns how many it uploaded.
     size_t uploadPreloaded(TextureHost& host, double budgetMs);
     // The switch has come: those the new screen took are its sprites' now, the rest go with
-    // the next evictUnused. True when there were some and the new screen took every one, all
-    // uploaded.
-    bool endPreload();
+    // the next evictUnused.
+    void endPreload();
 
     // While one exists, the full path of every picture from a file that is drawn is noted, once,
     // in the order first drawn (tests check a screen's list of pictures against what its first

@@ -233,6 +233,15 @@ int runMonkey(qa::TestHost& host, const Options& options) {
         return 1;
     }
     std::cout << "monkey: no failure\n";
+    if (options.draw) {
+        qa::MemoryWatch& memory = host.memory();
+        std::printf(
+            "memory: peak RSS %.1f MiB, the driver's setup %.1f MiB, anonymous %.1f MiB and own %.1f MiB at "
+            "its peak (%s)\n",
+            qa::peakResidentMiB(), memory.driverSetupMiB(), memory.anonymousPeakMiB(), memory.ownPeakMiB(),
+            memory.peakAt().c_str());
+        std::cout << memory.describePeakPictures();
+    }
     return 0;
 }
 
@@ -316,6 +325,7 @@ int runHeadless(const Options& options) {
     // what a frame's logic does, and a million events must fit in a night.
     // The headless bot likewise plays without drawing unless asked to draw or take pictures.
     if ((options.monkey || options.autoplay) && !options.draw && options.shots.empty()) hostOptions.renderer = false;
+    hostOptions.watchMemory = options.monkey && options.draw;
     qa::TestHost host(hostOptions);
     host.boot();
     if (options.monkey) return runMonkey(host, options);

@@ -366,7 +366,8 @@ TEST_F(TrimTest, PicturesAreDecodedOnceTheUpdateIsOverOrWhenSomethingNeedsThem) 
 // A big picture that no frame has drawn for two seconds (a popup parked off the screen, a story
 // card shown once) gives up its memory while its sprite keeps it, and draws exactly as before
 // once it is back on the frame. A quad wholly off the frame does not count as drawn; one partly
-// on it does, and small pictures keep theirs.
+// on it does. Small pictures once drawn keep theirs; small ones never drawn give up their
+// decoded pixels too.
 TEST_F(TrimTest, ABigPictureOffTheFrameGivesUpItsPixelsUntilItIsDrawnAgain) {
     writePNG("poster.png", 512, 512, [](int x, int y) {
         return Color4B{uint8_t(x / 2), uint8_t(y / 2), uint8_t((x * y) % 256), uint8_t(x < 40 ? 0 : 90 + y % 160)};
@@ -382,8 +383,13 @@ TEST_F(TrimTest, ABigPictureOffTheFrameGivesUpItsPixelsUntilItIsDrawnAgain) {
     Sprite* edge = scene->addChild(Sprite::create("edge.png"));
     edge->setPosition(-250, 300);  // 6 pixels of it on the frame
     Sprite* badge = scene->addChild(Sprite::create("badge.png"));
-    badge->setPosition(100000, 100000);
+    badge->setPosition(100, 100);
+    solidPNG("parked.png", 64, 64, {30, 60, 250, 255});
+    Sprite* parked = scene->addChild(Sprite::create("parked.png"));
+    parked->setPosition(100000, 100000);
     director.runWithScene(std::move(scene));
+    director.mainLoop(1.0f / 60);
+    badge->setPosition(100000, 100000);
     director.mainLoop(1.0f / 60);
     const std::vector<uint8_t> shown = renderer().readFramePixels();
 
@@ -393,7 +399,8 @@ TEST_F(TrimTest, ABigPictureOffTheFrameGivesUpItsPixelsUntilItIsDrawnAgain) {
     for (int i = 0; i < 20; ++i) director.mainLoop(1.0f / 60);
     EXPECT_FALSE(poster->getTexture()->holdsPixels());
     EXPECT_TRUE(edge->getTexture()->holdsPixels()) << "partly on the frame";
-    EXPECT_TRUE(badge->getTexture()->holdsPixels()) << "small";
+    EXPECT_TRUE(badge->getTexture()->holdsPixels()) << "small, drawn before";
+    EXPECT_FALSE(parked->getTexture()->holdsPixels()) << "small, decoded and never drawn";
 
     poster->setPosition(400, 500);
     director.mainLoop(1.0f / 60);

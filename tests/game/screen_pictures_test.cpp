@@ -134,13 +134,11 @@ TEST(ScreenPictures, TheSwitchAfterEachWaitUploadsNothing) {
     ASSERT_NE(map, nullptr);
     const engine::Rect button = map->levelButtons[3]->getBoundingBox();
     const engine::Vec2 at = map->convertToWorldSpace({button.getMidX(), button.getMidY()});
-    // With all of the level's pictures there, the map's go in the frame after the switch, not
-    // in the one that shows the level: that frame pays for nothing but its drawing.
+    // The map's pictures are gone by the frame that shows the level: the two screens' are in
+    // memory together only while the wait shows the map.
     const std::weak_ptr<engine::Texture2D> mapBackdrop = map->mapBackground->getTexture();
     host.tap(at.x, at.y);
     EXPECT_EQ(uploadsOfSwitchInto(screens::levelClassName(3)), 0);
-    EXPECT_FALSE(mapBackdrop.expired());
-    host.frames(1);
     EXPECT_TRUE(mapBackdrop.expired());
 }
 

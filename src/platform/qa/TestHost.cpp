@@ -17,6 +17,7 @@
 #include "engine/Sight.h"
 #include "engine/Texture.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/sdl/SdlBackend.h"
 #include "kit/HintHelper.h"
 #include "platform/qa/Dump.h"
 #include "platform/qa/SceneRegistry.h"
@@ -118,7 +119,13 @@ void TestHost::openWorld(bool makeRenderer) {
     auto& director = engine::Director::getInstance();
     if (!makeRenderer) return;
     director.setRenderer(nullptr);
-    if (options_.renderer) director.setRenderer(engine::Renderer::createHeadless());
+    if (!options_.renderer) return;
+    // What starting the driver adds (its threads, its compiler, its context) is not the game's;
+    // the renderer's own targets made on it are.
+    const double anonymousBefore = anonymousMiB();
+    std::shared_ptr<engine::SdlBackend> backend = engine::SdlBackend::createHeadless();
+    memory_.noteDriverSetup(anonymousBefore, anonymousMiB());
+    director.setRenderer(engine::Renderer::createOver(std::move(backend)));
 }
 
 void TestHost::boot() {
@@ -156,7 +163,12 @@ void TestHost::frames(int n) {
     dropSightIfStale();
     auto& director = engine::Director::getInstance();
     // Once the game has ended the director, the process would be gone: no further frames.
-    for (int i = 0; i < n && !director.hasEnded(); ++i) director.mainLoop(FRAME);
+    for (int i = 0; i < n && !director.hasEnded(); ++i) {
+        director.mainLoop(FRAME);
+        if (options_.watchMemory && memory_.sample())
+            memory_.notePeakAt(sceneName() + " at " + std::to_string(int(time())) + " s",
+                               engine::TextureCache::getInstance().contents());
+    }
 }
 
 void TestHost::advance(double seconds) {

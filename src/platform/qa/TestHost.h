@@ -13,6 +13,7 @@
 #include "engine/Node.h"
 #include "engine/Platform.h"
 #include "engine/Store.h"
+#include "platform/qa/MemoryWatch.h"
 
 #ifndef ORVANDEL_DEFAULT_RESOURCES
 #define ORVANDEL_DEFAULT_RESOURCES "res"
@@ -37,6 +38,8 @@ struct HostOptions {
     // Headless, the window the picture is fitted into, in pixels (touches and `windowShot` go
     // through its fit); empty: a window the size of the frame, 768 × 1024.
     engine::Size windowSize = {};
+    // Samples the memory after every frame (memory()): a run's peak, for the memory campaign.
+    bool watchMemory = false;
 };
 
 class TestHost {
@@ -118,6 +121,10 @@ public:
     // bottom, 768 × 1024); empty when there is nothing to draw with.
     std::vector<uint8_t> frameWithout(const std::vector<engine::Node*>& nodes);
 
+    // The process's memory over the run: the driver's setup noted when the renderer was made,
+    // and the peak sampled after every frame when the options ask for it.
+    MemoryWatch& memory() { return memory_; }
+
     const std::string& dataDir() const { return dataDir_; }
     const std::string& resourceDir() const { return options_.resourceDir; }
 
@@ -134,6 +141,7 @@ private:
     void dropSight();
 
     HostOptions options_;
+    MemoryWatch memory_;
     std::string dataDir_;
     bool ownsDataDir_ = false;
     std::unique_ptr<AppDelegate> app_;

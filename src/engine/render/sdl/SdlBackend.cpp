@@ -67,13 +67,17 @@ std::unique_ptr<Renderer> Renderer::createWindowed(const WindowOptions& options)
 }
 
 std::unique_ptr<Renderer> Renderer::createHeadless() {
+    return createOver(SdlBackend::createHeadless());
+}
+
+std::shared_ptr<SdlBackend> SdlBackend::createHeadless() {
     // The hidden window is never drawn to (the frame target is the picture): its surface only
     // has to exist for the GL context, so it is as small as can be.
     WindowOptions o;
     o.width = 1;
     o.height = 1;
     o.resizable = false;
-    return createOver(SdlBackend::create(o, true));
+    return create(o, true);
 }
 
 std::shared_ptr<SdlBackend> SdlBackend::create(const WindowOptions& options, bool headless) {

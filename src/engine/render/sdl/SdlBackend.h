@@ -18,6 +18,9 @@ class SdlBackend final : public RenderBackend {
 public:
     // Null, with one log line, when SDL cannot give a window and a renderer.
     static std::shared_ptr<SdlBackend> create(const WindowOptions& options, bool headless);
+    // The backend Renderer::createHeadless draws on: no window to be seen, the frame target is
+    // the picture.
+    static std::shared_ptr<SdlBackend> createHeadless();
     ~SdlBackend() override;
 
     SDL_Renderer* sdl() const { return renderer_; }
