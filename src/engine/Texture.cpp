@@ -83,15 +83,12 @@ public:
     // Starts the pictures asked for since the last call (see TextureCache::startDecoding).
     void startHeld() {
         if constexpr (!kBuildHasThreads) {
-            // No threads to hand them to: they are decoded here, before the frame draws them.
+            // No threads to hand them to: each is decoded on the main thread when it is needed
+            // (its upload, or a preload's turn within the frame's budget), so that a screen's
+            // pictures asked for at once are not all decoded in one frame.
             static const bool started = (startImageDecoding(), true);
             (void)started;
-            std::vector<std::shared_ptr<DecodeJob>> held;
-            held.swap(held_);
-            for (auto& job : held) {
-                job->started = true;
-                job->task();
-            }
+            std::erase_if(held_, [](const std::shared_ptr<DecodeJob>& job) { return job->wanted.expired(); });
             return;
         }
         {
@@ -504,6 +501,8 @@ size_t TextureCache::uploadPreloaded(TextureHost& host, double budgetMs) {
         if (uploaded > 0 && std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs) break;
         if (t->currentGpuTexture()) continue;
         t->decodeInBackground();  // gave its pixels up while waiting its turn
+        // Without decoding threads its turn is its decoding too.
+        if constexpr (!kBuildHasThreads) t->takePixels();
         if (!t->pixelsReady()) continue;
         if (!t->gpuTexture(host)) continue;
         ++uploaded;
