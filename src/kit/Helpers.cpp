@@ -8,7 +8,6 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "engine/Store.h"
-#include "engine/Texture.h"
 
 namespace kit {
 
@@ -43,14 +42,7 @@ engine::Layer* addNamedLayer(engine::Node* parent, const std::string& name, int 
 }
 
 engine::Sprite* addPopupDimmer(engine::Node* popup, engine::Vec2 position, const std::string& name) {
-    // One colour over the title backdrop's 768 × 1280: tinting that opaque picture black took
-    // 3.75 MiB decoded with every screen's popup, and as much again in the driver while open.
-    constexpr int kSide = 16, kWidth = 768, kHeight = 1280;
-    auto white = engine::Texture2D::createWithPixels(engine::Image::filled(kSide, kSide, 255, 255, 255, 255));
-    engine::Sprite* dimmer = popup->addChild(engine::Sprite::createWithTexture(white));
-    dimmer->setScale(float(kWidth) / kSide, float(kHeight) / kSide);
-    dimmer->setPosition(position);
-    dimmer->setName(name);
+    engine::Sprite* dimmer = createNamedSprite(popup, "MS_BG.png", position, name);
     dimmer->setColor(engine::Color3B::BLACK);
     dimmer->setOpacity(150);
     return dimmer;

@@ -39,7 +39,7 @@ engine::Sprite* createNamedSprite(engine::Node* parent, const std::string& file,
 // An empty layer (a popup, a card) added to `parent` at z-order `z`, named for the dumps.
 engine::Layer* addNamedLayer(engine::Node* parent, const std::string& name, int z);
 
-// The see-through black behind a popup, over the title backdrop's area: black at opacity 150, named.
+// The see-through black behind a popup: "MS_BG.png" tinted black at opacity 150, named.
 engine::Sprite* addPopupDimmer(engine::Node* popup, engine::Vec2 position, const std::string& name);
 
 // The dump name of entry `index` (0-based) of an array field: "leafSprites[0]".
