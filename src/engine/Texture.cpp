@@ -551,11 +551,7 @@ size_t TextureCache::evictUnused(int idleCalls) {
             t.idleSince_ = 0;
             // Decoded pixels never uploaded (a popup's, parked until it opens) go the same way,
             // whatever their size: they would hold the decoding budget for good.
-            // Preloaded ones wait to be shown, however long.
-            const bool preloaded =
-                std::any_of(preloaded_.begin(), preloaded_.end(), [&](const auto& p) { return p.get() == &t; });
-            if ((big || !t.gpu_) && !preloaded && call - t.drawnAt_ >= kUndrawnCalls && t.releaseUntilDrawn())
-                ++released;
+            if ((big || !t.gpu_) && call - t.drawnAt_ >= kUndrawnCalls && t.releaseUntilDrawn()) ++released;
             return false;
         }
         if (t.idleSince_ == 0) t.idleSince_ = call;

@@ -185,9 +185,8 @@ public:
     // The pictures of the screen that comes next, asked for while the current one still shows
     // (the wait between a tap and its switch): they are decoded on the workers and uploaded a
     // few each frame by uploadPreloaded, so that the new screen's first frame finds them there.
-    // The cache holds them, drawn or not, until the next scene switch (endPreload); a second
-    // call replaces the first one's set, so a change of mind does not keep two screens'
-    // pictures. A screen may also preload what it shows later (the map, under its card).
+    // The cache holds them until the next scene switch (endPreload); a second call replaces
+    // the first one's set, so a change of mind does not keep two screens' pictures.
     void preload(const std::vector<std::string>& fileNames);
     // Uploads preloaded pictures whose decoding is done, one after another until `budgetMs`
     // has gone by or a big one (a MiB or more) was uploaded (at least one, if any is ready), and

@@ -62,13 +62,9 @@ std::unique_ptr<Scene> Level_screen::createScene() {
 }
 
 std::vector<std::string> Level_screen::firstFramePictures() {
-    std::vector<std::string> pictures{"splash_bg.png", "load_ani_0.png"};
+    std::vector<std::string> pictures{"splash_bg.png", "load_ani_0.png", "Background_Map.png", "Tree.png", "Boat1.png",
+                                      "Boat2.png",     "home.png"};
     if (kit::linkOffered(core::settings().developerUrl)) pictures.push_back("MS_More1.png");
-    return pictures;
-}
-
-std::vector<std::string> Level_screen::mapPictures() {
-    std::vector<std::string> pictures{"Background_Map.png", "Tree.png", "Boat1.png", "Boat2.png", "home.png"};
     bool anyLocked = false;
     for (int k = 0; k < LEVEL_COUNT; ++k) {
         pictures.push_back(format("Map_%d.png", k + 1));
@@ -162,18 +158,7 @@ bool Level_screen::buildContent() {
         moreGamesButton = kit::createNamedSprite(this, "MS_More1.png", {700, 720 + yOffset}, "moreGamesButton");
     gate = kit::GrownUpGate::embed(this, 300);  // over the loading card too: the link works under it
 
-    // The card hides the map whole: what it covers is uploaded while it shows, not before.
-    underCard = {mapBackground, homeButton};
-    for (auto* sprites : {&levelButtons, &levelNumbers})
-        underCard.insert(underCard.end(), sprites->begin(), sprites->end());
-    underCard.insert(underCard.end(), trees.begin(), trees.end());
-    underCard.insert(underCard.end(), boats.begin(), boats.end());
-    for (Node* node : underCard) node->setVisible(false);
-    runAction(Sequence::make(DelayTime::create(0.1f),
-                             CallFunc::create([] { TextureCache::getInstance().preload(mapPictures()); })));
-
     runAction(Sequence::make(DelayTime::create(4.0f), CallFunc::create([this] {
-                                 for (Node* node : underCard) node->setVisible(true);
                                  loadingLayer->setScale(0);
                                  is_loading = false;
                              })));

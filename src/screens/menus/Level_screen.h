@@ -21,8 +21,6 @@ public:
     static std::unique_ptr<engine::Scene> createScene();
     // The pictures its first frame draws, uploaded during the wait before it.
     static std::vector<std::string> firstFramePictures();
-    // The map under the loading card, uploaded while the card shows and shown when it goes.
-    static std::vector<std::string> mapPictures();
 
     // Starts the level in whichLevel through replace(); a value outside 0 to 6 does nothing.
     void Redirect();
@@ -45,8 +43,6 @@ public:
     std::array<engine::Sprite*, TREE_COUNT> trees{};
     std::array<engine::Sprite*, 2> boats{};
     engine::Sprite* homeButton = nullptr;
-    // Hidden while the loading card covers them: their pictures need not be in memory before.
-    std::vector<engine::Node*> underCard;
     engine::Sprite* moreGamesButton = nullptr;  // null without a developer page to open
     kit::GrownUpGate* gate = nullptr;
     engine::ParticleSystem* successParticle = nullptr;
