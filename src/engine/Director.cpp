@@ -144,7 +144,9 @@ void Director::mainLoop(float dt) {
     // The coming screen's pictures upload a few a frame, after this frame's own drawing, so
     // that no frame of the wait pays for more than a few of them.
     constexpr double kPreloadUploadMs = 5.0;
-    if (renderer_) TextureCache::getInstance().uploadPreloaded(*renderer_, kPreloadUploadMs);
+    if (renderer_)
+        TextureCache::getInstance().uploadPreloaded(*renderer_, kPreloadUploadMs,
+                                                    captureTiming_ == CaptureTiming::Repeatable);
     answerCaptures(captureTiming_ == CaptureTiming::Repeatable);
     runCompletions();
 }

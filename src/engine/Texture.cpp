@@ -493,7 +493,7 @@ void TextureCache::preload(const std::vector<std::string>& fileNames) {
     }
 }
 
-size_t TextureCache::uploadPreloaded(TextureHost& host, double budgetMs) {
+size_t TextureCache::uploadPreloaded(TextureHost& host, double budgetMs, bool waitForDecoding) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     size_t uploaded = 0;
@@ -502,7 +502,7 @@ size_t TextureCache::uploadPreloaded(TextureHost& host, double budgetMs) {
         if (t->currentGpuTexture()) continue;
         t->decodeInBackground();  // gave its pixels up while waiting its turn
         // Without decoding threads its turn is its decoding too.
-        if constexpr (!kBuildHasThreads) t->takePixels();
+        if (!kBuildHasThreads || waitForDecoding) t->takePixels();
         if (!t->pixelsReady()) continue;
         if (!t->gpuTexture(host)) continue;
         ++uploaded;

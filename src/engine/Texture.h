@@ -190,8 +190,10 @@ public:
     void preload(const std::vector<std::string>& fileNames);
     // Uploads preloaded pictures whose decoding is done, one after another until `budgetMs`
     // has gone by or a big one (a MiB or more) was uploaded (at least one, if any is ready), and
-    // never waits for a decode. Returns how many it uploaded.
-    size_t uploadPreloaded(TextureHost& host, double budgetMs);
+    // never waits for a decode. Returns how many it uploaded. With `waitForDecoding` (the
+    // headless host, whose virtual clock races ahead of the decoding threads) each one waits
+    // for its decoding instead, so that every run uploads alike.
+    size_t uploadPreloaded(TextureHost& host, double budgetMs, bool waitForDecoding = false);
     // The switch has come: those the new screen took are its sprites' now, the rest go with
     // the next evictUnused.
     void endPreload();
