@@ -121,6 +121,7 @@ void Backdrop::blur(GpuTexture* source, const QuadVertex (&corners)[4], bool nea
 std::vector<QuadVertex> Backdrop::marginQuads(const FrameFit& fit, int width, int height) {
     std::vector<QuadVertex> quads;
     if (fit.width <= 0 || fit.height <= 0) return quads;
+    quads.reserve(4 * 4);  // at most four strips
     // The blurred picture's outermost texels, stretched outward: each row (or column) of the
     // margin goes on in the colour of the frame's edge there, fading a little towards the window's.
     const float edgeU = 0.5f / float(kBlurredWidth), edgeV = 0.5f / float(kBlurredHeight);
