@@ -236,6 +236,7 @@ std::shared_ptr<Texture2D> Texture2D::fromDecoded(const std::string& fullPath, D
     t->width_ = t->storedW_ = d.image.width;
     t->height_ = t->storedH_ = d.image.height;
     t->opaque_ = d.opaque;
+    t->opacityKnown_ = true;
     t->coverage_ = std::move(d.coverage);
     t->pixels_ = std::move(d.image);
     return t;
@@ -260,9 +261,21 @@ bool Texture2D::takePixels() {
         log("texture: %s is %d x %d, the picture table says %d x %d (stale build?)", path_.c_str(), d.image.width,
             d.image.height, storedW_, storedH_);
     opaque_ = d.opaque && !isTrimmed();
+    opacityKnown_ = true;
     coverage_ = std::move(d.coverage);
     pixels_ = std::move(d.image);
     return true;
+}
+
+bool Texture2D::knowOpacity() {
+    if (opacityKnown_ || renderTarget_) return true;
+    if (unreadable_) return false;
+    if (!isTrimmed() && !pixelsReady() && packedPictureIsOpaque(path_, storedW_, storedH_)) {
+        opaque_ = opacityKnown_ = true;
+        coverage_.clear();
+        return true;
+    }
+    return takePixels();
 }
 
 void Texture2D::decodeInBackground() {
@@ -308,13 +321,17 @@ Texture2D::~Texture2D() {
     releaseGpuTexture();
 }
 
-GpuTexture* Texture2D::gpuTexture(TextureHost& host, bool markDrawn) {
+void Texture2D::noteDrawn(bool markDrawn) {
     TextureCache& cache = TextureCache::getInstance();
     if (markDrawn) drawnAt_ = cache.calls();
     if (cache.recording_ && !path_.empty()) {
         std::vector<std::string>& paths = cache.recording_->paths_;
         if (std::find(paths.begin(), paths.end(), path_) == paths.end()) paths.push_back(path_);
     }
+}
+
+GpuTexture* Texture2D::gpuTexture(TextureHost& host, bool markDrawn) {
+    noteDrawn(markDrawn);
     if (gpu_) return gpu_;
     if (renderTarget_) {
         gpu_ = host.createFor(*this, nullptr, false);
@@ -358,6 +375,7 @@ std::shared_ptr<Texture2D> Texture2D::createWithPixels(Image pixels, bool premul
     if (pixels.empty()) return nullptr;
     std::shared_ptr<Texture2D> t(new Texture2D());
     t->opaque_ = !premultiplied && premultiply(pixels);  // not looked at when the caller premultiplied
+    t->opacityKnown_ = true;
     t->width_ = t->storedW_ = pixels.width;
     t->height_ = t->storedH_ = pixels.height;
     t->pixels_ = std::move(pixels);

@@ -37,7 +37,7 @@ protected:
     static void setCurrent(TextureHost* host);
 };
 
-class Texture2D {
+class Texture2D : public std::enable_shared_from_this<Texture2D> {
 public:
     ~Texture2D();
     // The picture's full size, also when the asset build trimmed its transparent border away.
@@ -49,8 +49,13 @@ public:
     // all of it unless the picture was trimmed. Everything outside it is transparent.
     Rect getStoredRect() const { return Rect(float(storedX_), float(storedY_), float(storedW_), float(storedH_)); }
     bool isTrimmed() const { return storedW_ != width_ || storedH_ != height_; }
-    // Every pixel has full alpha (known once decoded): drawn over, it hides what is beneath.
+    // Every pixel has full alpha (known once decoded, or once knowOpacity found it): drawn over,
+    // it hides what is beneath.
     bool isOpaque() const { return opaque_; }
+    // Makes isOpaque and getCoverage true to the pixels without uploading them. An opaque
+    // picture's packed copy says so in its header, and it has no coverage to find: it is not
+    // decoded for it. Any other is (its decoding waited for). False when it cannot be read.
+    bool knowOpacity();
     // Which parts of the stored picture are solid and which are see-through (known once
     // decoded; empty when the picture is drawn as one quad). In stored pixels.
     const std::vector<CoverageRun>& getCoverage() const { return coverage_; }
@@ -68,6 +73,9 @@ public:
     // waited for here). Each call counts as the picture drawn, unless `markDrawn` is false (a
     // reference frame drawn beside the game's). Null when it cannot be made.
     GpuTexture* gpuTexture(TextureHost& host, bool markDrawn = true);
+    // What gpuTexture notes of a draw, for a picture drawn before it is uploaded: the cache keeps
+    // a drawn picture (unless `markDrawn` is false), and a Recording notes it either way.
+    void noteDrawn(bool markDrawn = true);
     // The backend texture if it has one, without drawing it.
     GpuTexture* currentGpuTexture() const { return gpu_; }
     // The host is going away: the backend texture is gone. Pictures made in code keep their
@@ -114,6 +122,7 @@ private:
     TextureHost* host_ = nullptr;  // the one that made gpu_
     bool unreadable_ = false;      // the file failed to decode: logged once, drawn as nothing
     bool opaque_ = false;
+    bool opacityKnown_ = false;  // opaque_ and coverage_ are true to the pixels
     std::vector<CoverageRun> coverage_;
     bool renderTarget_ = false;
     Rect drawnRect_;

@@ -103,6 +103,14 @@ DecodedPicture decodePicture(const std::string& fullPath, int originX, int origi
     return d;
 }
 
+bool packedPictureIsOpaque(const std::string& fullPath, int width, int height) {
+    std::ifstream file(fullPath + kPackedSuffix, std::ios::binary);
+    unsigned char header[16];
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header) || std::memcmp(header, "PMA1", 4) != 0) return false;
+    return readLE32(&header[4]) == uint32_t(width) && readLE32(&header[8]) == uint32_t(height) &&
+           (readLE32(&header[12]) & kPackedOpaque) != 0;
+}
+
 DecodedPicture pictureFromStraight(Image straight) {
     DecodedPicture d = premultiplied(std::move(straight));
     findCoverageOf(d, 0, 0);

@@ -26,6 +26,10 @@ DecodedPicture decodePicture(const std::string& fullPath, int originX = 0, int o
 // web build ships it alone, which halves the download): the picture is there all the same.
 inline constexpr const char* kPackedPictureSuffix = ".premul";
 
+// Whether the packed copy of `fullPath`, of `width` × `height` pixels, says that every pixel is
+// opaque: read from its header alone, without decoding it. False when there is no such copy.
+bool packedPictureIsOpaque(const std::string& fullPath, int width, int height);
+
 // Straight-alpha pixels made in the game (a written capture) as a decoded picture.
 DecodedPicture pictureFromStraight(Image straight);
 
