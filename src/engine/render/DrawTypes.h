@@ -31,6 +31,7 @@
 namespace engine {
 
 struct GpuTexture;  // a texture of the backend (Backend.h)
+class Texture2D;    // a picture (engine/Texture.h)
 
 // GPU-style blend factors; a blend function is a (source, destination) pair, applied to colour
 // and alpha alike.
@@ -98,7 +99,10 @@ struct QuadVertex {
 // One quad as the compositor queued it, in corner order.
 struct DrawnQuad {
     GpuTexture* texture = nullptr;  // the backend's texture, for drawing it again
-    uint64_t textureSerial = 0;     // the picture's identity (backend textures are reused)
+    // Of a quad into the frame whose picture was not uploaded yet: the picture, uploaded when a
+    // pixel of the quad is drawn (`texture` null until then). Not owned.
+    Texture2D* picture = nullptr;
+    uint64_t textureSerial = 0;  // the picture's identity (backend textures are reused)
     BlendFunc blend;
     bool replaces = false;  // drawn without blending
     // Drawn one texel to a pixel, unturned, corners on pixel corners: every pixel's centre is a

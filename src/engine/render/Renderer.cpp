@@ -51,6 +51,7 @@ Renderer::Renderer(std::shared_ptr<RenderBackend> backend, bool marksDrawn)
 bool Renderer::init() {
     frame_ = backend_->createTexture(kFrameWidth, kFrameHeight, true);
     if (!frame_) return false;
+    plainWhite_ = Texture2D::createWithPixels(Image::filled(1, 1, 255, 255, 255, 255));
     if (marksDrawn_) {
         // The driver prepares its first draw on first use: at start-up, not in the first scene switch.
         releaseDeletedTextures();
@@ -86,6 +87,7 @@ GpuTexture* Renderer::createFor(Texture2D& texture, Image* pixels, bool dropAsSe
         uploadInStrips(*backend_, gpu, *pixels, dropAsSent);
         ++pictureUploads_;
         frameUploadPixels_ += uint64_t(w) * uint64_t(h);
+        uploadedPixels_ += uint64_t(w) * uint64_t(h);
     }
     uploaded_.insert(&texture);
     return gpu;
@@ -106,6 +108,14 @@ void Renderer::destroyFor(Texture2D& texture, GpuTexture* gpu) {
 
 GpuTexture* Renderer::textureOf(Texture2D& texture) {
     return texture.gpuTexture(*this, marksDrawn_);
+}
+
+GpuTexture* Renderer::uploadFor(DrawnQuad& quad) {
+    if (!quad.texture && quad.picture) {
+        quad.texture = textureOf(*quad.picture);
+        quad.picture = nullptr;
+    }
+    return quad.texture;
 }
 
 void Renderer::bindTarget(const Target& t) {
@@ -151,8 +161,8 @@ void Renderer::endFrame() {
     if (!pendingBoxes_.empty() && !(boxes.size() == 1 && boxes[0] == whole))
         boxes = joinBoxes(boxes, pendingBoxes_, kFrameWidth, kFrameHeight);
     drawnBoxes_ = boxes;
-    const uint64_t filledBefore = filledPixels_;  // a band of the settled base counts too
-    const std::vector<DrawnQuad>& quads = quadsToDraw();
+    const uint64_t workBefore = workDone();  // a band of the settled base counts too
+    std::vector<DrawnQuad>& quads = quadsToDraw();
     // Drawn whole at once: frames to compare, every quad drawn as it is, the last frame a
     // picture may take, a window that must show something now, and the first picture, when
     // there is no older one to keep showing.
@@ -162,7 +172,7 @@ void Renderer::endFrame() {
     const uint64_t spentElsewhere = frameUploadPixels_ + offscreenPixels_;
     const uint64_t budget = atOnce ? UINT64_MAX : frameBudget_ - std::min(frameBudget_, spentElsewhere);
     offscreenPixels_ = 0;
-    drawWithin(quads, boxes, budget, filledBefore);
+    drawWithin(quads, boxes, budget, workBefore);
     backend_->setClip(nullptr);
     pendingFromBase_ = !pendingBoxes_.empty() && &quads == &baseAndRest_;
     framesInProgress_ = pendingBoxes_.empty() ? 0 : framesInProgress_ + 1;
@@ -172,6 +182,7 @@ void Renderer::endFrame() {
     frameQuads_.clear();
     changedTextures_.clear();
     targets_.clear();
+    keepWaitingPictures();
     if (pendingBoxes_.empty()) pictureDone();
     if (isHeadless() || !marksDrawn_) {
         // Nothing presents, so nothing waits for the driver: it would queue frame after frame,
@@ -188,17 +199,41 @@ void Renderer::endFrame() {
     backend_->present();
 }
 
+void Renderer::keepWaitingPictures() {
+    std::vector<std::shared_ptr<Texture2D>> waiting;
+    if (!pendingBoxes_.empty()) {
+        for (DrawnQuad& q : lastFrameQuads_) {
+            if (!q.picture || (!waiting.empty() && waiting.back().get() == q.picture)) continue;
+            if (std::shared_ptr<Texture2D> kept = q.picture->weak_from_this().lock())
+                waiting.push_back(std::move(kept));
+            else
+                uploadFor(q);  // nothing owns it past this frame: its texture is what is kept
+        }
+    }
+    // Swapped, not cleared first: a picture waiting frame after frame is not let go between.
+    waitingPictures_.swap(waiting);
+}
+
 namespace {
-// At most the pixels drawing `box` fills: its black clear and every quad meeting it, whole
-// there (occlusion only takes away).
+// At most the work drawing `box` costs: its black clear, every quad meeting it whole there
+// (occlusion only takes away), and the pictures of those not uploaded yet.
 uint64_t mostFilledIn(const std::vector<DrawnQuad>& quads, const PixelBox& box) {
     uint64_t pixels = uint64_t(box.area());
-    for (const DrawnQuad& q : quads) pixels += uint64_t(q.bounds.intersect(box).area());
+    const Texture2D* lastPicture = nullptr;  // the runs of one picture come one after another
+    for (const DrawnQuad& q : quads) {
+        if (!q.bounds.intersects(box)) continue;
+        pixels += uint64_t(q.bounds.intersect(box).area());
+        if (q.picture && q.picture != lastPicture && !q.picture->currentGpuTexture()) {
+            const Rect stored = q.picture->getStoredRect();
+            pixels += uint64_t(stored.size.width) * uint64_t(stored.size.height);
+        }
+        if (q.picture) lastPicture = q.picture;
+    }
     return pixels;
 }
 }  // namespace
 
-void Renderer::drawWithin(const std::vector<DrawnQuad>& quads, const std::vector<PixelBox>& boxes, uint64_t budget,
+void Renderer::drawWithin(std::vector<DrawnQuad>& quads, const std::vector<PixelBox>& boxes, uint64_t budget,
                           uint64_t start) {
     // Bands of the damage grid's rows: the box that crosses the budget stops within a band of it.
     constexpr int kBandRows = 32;
@@ -209,7 +244,7 @@ void Renderer::drawWithin(const std::vector<DrawnQuad>& quads, const std::vector
     // at a third of the frame rate for the sake of a few pixels.
     bool restWeighed = false;
     const auto overBudget = [&](size_t box, int fromRow) {
-        if (filledPixels_ - start < budget) return false;
+        if (workDone() - start < budget) return false;
         if (restWeighed) return true;
         restWeighed = true;
         uint64_t rest = mostFilledIn(quads, {boxes[box].x0, fromRow, boxes[box].x1, boxes[box].y1});
@@ -224,7 +259,7 @@ void Renderer::drawWithin(const std::vector<DrawnQuad>& quads, const std::vector
             pendingBoxes_.push_back(box);
             continue;
         }
-        if (budget == UINT64_MAX || filledPixels_ - start + mostFilledIn(quads, box) <= budget) {
+        if (budget == UINT64_MAX || workDone() - start + mostFilledIn(quads, box) <= budget) {
             redrawBox(quads, box);
             drawn.push_back(box);
             continue;
@@ -234,7 +269,7 @@ void Renderer::drawWithin(const std::vector<DrawnQuad>& quads, const std::vector
             // As many bands as what is left of the budget surely pays for, one at least: each
             // part drawn costs a pass over the quads and batches of its own.
             int next = std::min(box.y1, (y / kBandRows + 1) * kBandRows);
-            const uint64_t spent = filledPixels_ - start;
+            const uint64_t spent = workDone() - start;
             while (next < box.y1 && budget != UINT64_MAX) {
                 const int further = std::min(box.y1, next + kBandRows);
                 if (mostFilledIn(quads, {box.x0, y, box.x1, further}) > budget - spent) break;
@@ -251,16 +286,28 @@ void Renderer::drawWithin(const std::vector<DrawnQuad>& quads, const std::vector
 }
 
 void Renderer::pictureDone() {
-    if (marksDrawn_)
-        backdrop_.noteFrame(Backdrop::backgroundOf(lastFrameQuads_, kFrameWidth, kFrameHeight), pictureChanged_);
+    if (marksDrawn_) {
+        // A background hidden under another, never uploaded, is not what the margins show: the
+        // frame stands in for it.
+        const DrawnQuad* background = Backdrop::backgroundOf(lastFrameQuads_, kFrameWidth, kFrameHeight);
+        DrawnQuad drawn;
+        if (background && !background->texture) {
+            drawn = *background;
+            drawn.texture = drawn.picture ? drawn.picture->currentGpuTexture() : nullptr;
+            background = drawn.texture ? &drawn : nullptr;
+        }
+        backdrop_.noteFrame(background, pictureChanged_);
+    }
     presentDue_ = presentDue_ || pictureChanged_;
     pictureChanged_ = false;
 }
 
 bool Renderer::pendingDrawsFrom(const GpuTexture* texture) const {
     if (pendingBoxes_.empty() || !texture) return false;
-    return std::any_of(lastFrameQuads_.begin(), lastFrameQuads_.end(),
-                       [texture](const DrawnQuad& q) { return q.texture == texture; });
+    // Pictures not uploaded at the frame are kept while it waits (waitingPictures_).
+    return std::any_of(lastFrameQuads_.begin(), lastFrameQuads_.end(), [texture](const DrawnQuad& q) {
+        return q.texture == texture || (q.picture && q.picture->currentGpuTexture() == texture);
+    });
 }
 
 void Renderer::finishPicture() {
@@ -275,9 +322,10 @@ void Renderer::finishPicture() {
     framesInProgress_ = 0;
     pictureDone();
     if (!targets_.empty()) bindTarget(targets_.back());
+    waitingPictures_.clear();
 }
 
-const std::vector<DrawnQuad>& Renderer::quadsToDraw() {
+std::vector<DrawnQuad>& Renderer::quadsToDraw() {
     if (!compositing_) {  // nothing settles while every quad is drawn as it is
         base_.reset();
         return frameQuads_;
@@ -310,7 +358,7 @@ void Renderer::dropSettledBase() {
     base_.drop();
 }
 
-void Renderer::redrawBox(const std::vector<DrawnQuad>& quads, const PixelBox& box, bool onBlack) {
+void Renderer::redrawBox(std::vector<DrawnQuad>& quads, const PixelBox& box, bool onBlack) {
     backend_->setClip(&box);
     bool covered = !onBlack;
     std::vector<ShownQuad> shown;
@@ -328,7 +376,8 @@ void Renderer::redrawBox(const std::vector<DrawnQuad>& quads, const PixelBox& bo
         filledPixels_ += uint64_t(box.area());
     }
     for (const ShownQuad& s : shown) {
-        const DrawnQuad& quad = quads[s.index];
+        DrawnQuad& quad = quads[s.index];
+        if (!uploadFor(quad)) continue;  // a picture that cannot be read draws nothing
         if (s.part.empty()) {
             batchQuad(quad);
             filledPixels_ += uint64_t(quad.bounds.intersect(box).area());
@@ -481,9 +530,24 @@ void Renderer::drawQuad(Texture2D* texture, const Rect& texRect, const Vec2 corn
         // upload in the frame that shows its screen.
         if (quadArea(corners) == 0) return;
     }
-    GpuTexture* gpu = textureOf(*texture);
-    if (!gpu) return;
+    // How it draws and what it hides follow from its opacity (known without decoding an opaque
+    // picture from the asset build).
+    if (!texture->knowOpacity()) return;
+    if (compositing_ && color.r == 0 && color.g == 0 && color.b == 0 && texture->isOpaque() &&
+        texture != plainWhite_.get()) {
+        // Each texel of an opaque picture times black is black of the quad's alpha, whatever
+        // the texel: the same pixels as one white texel stretched over the quad.
+        drawQuad(plainWhite_.get(), Rect(0, 0, 1, 1), corners, color, blend);
+        return;
+    }
+    // Into the frame a picture waits to be uploaded until a pixel of it is drawn (at endFrame,
+    // after occlusion): one wholly hidden never is.
+    const bool uploadWhenDrawn = compositing_ && marksDrawn_ && target.texture == frame_ && !texture->isRenderTarget();
+    GpuTexture* gpu = uploadWhenDrawn ? texture->currentGpuTexture() : textureOf(*texture);
+    if (uploadWhenDrawn) texture->noteDrawn();
+    if (!gpu && !uploadWhenDrawn) return;
     style_.texture = gpu;
+    style_.picture = gpu ? nullptr : texture;
     style_.textureSerial = texture->serial();
     style_.blend = blend;
     // An opaque picture at full alpha blended normally gives exactly its own pixels; written

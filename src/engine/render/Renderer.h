@@ -7,6 +7,10 @@
 // - occlusion: in each part drawn, quads wholly under opaque ones drawn later are skipped, and
 //   big texel-exact quads are cut around the cells those hide (then the black clear beneath is
 //   skipped where the box is wholly covered);
+// - a picture drawn into the frame is uploaded only once a pixel of it is drawn: one wholly
+//   hidden (a map under its loading card) is neither drawn nor uploaded;
+// - an opaque picture tinted black (a dimmer) is drawn as plain black of its alpha, without its
+//   texture: it is never uploaded, and an opaque one from the asset build never decoded;
 // - tiles: a see-through picture with coverage, or a render texture with solid tiles, is drawn
 //   tile run by tile run, empty runs not at all, solid ones without blending;
 // - trimmed pictures draw only their stored part, and render textures only the part drawn into;
@@ -207,23 +211,30 @@ private:
     void batchQuad(const DrawnQuad& quad);
     // Draws those of `quads` that meet `box`, clipped to it, into the current target: on black,
     // or over what it holds.
-    void redrawBox(const std::vector<DrawnQuad>& quads, const PixelBox& box, bool onBlack = true);
+    void redrawBox(std::vector<DrawnQuad>& quads, const PixelBox& box, bool onBlack = true);
     // The quads that draw this frame's boxes (drawnBoxes_): the frame's own, or the settled base
     // and the frame's quads after those it holds. Keeps the base up to date first, also when
     // there is no box to draw.
-    const std::vector<DrawnQuad>& quadsToDraw();
+    std::vector<DrawnQuad>& quadsToDraw();
     // Draws `boxes` of `quads` into the frame until `budget` pixels are filled since
     // filledPixels_ was `start`, the box that crosses it by bands of rows; what is left waits
     // in pendingBoxes_.
-    void drawWithin(const std::vector<DrawnQuad>& quads, const std::vector<PixelBox>& boxes, uint64_t budget,
-                    uint64_t start);
+    void drawWithin(std::vector<DrawnQuad>& quads, const std::vector<PixelBox>& boxes, uint64_t budget, uint64_t start);
     // The last frame's picture is complete in the frame: the window may show it.
     void pictureDone();
+    // While part of the picture waits, the pictures of its quads not uploaded stay alive.
+    void keepWaitingPictures();
     // Whether the part of the picture still waiting draws from `texture`.
     bool pendingDrawsFrom(const GpuTexture* texture) const;
     void noteChanged(const Target& t, const PixelBox& pixels);
     // Of a render texture that is being drawn into: what it holds grows by `quad`.
     void noteDrawnInto(const Target& t, const DrawnQuad& quad);
+    // The backend texture a quad draws from, its picture uploaded first if it is not yet (null
+    // when it cannot be); kept in the quad.
+    GpuTexture* uploadFor(DrawnQuad& quad);
+    // Pixels filled and pictures' pixels uploaded since the renderer was created: the work
+    // the frame budget counts.
+    uint64_t workDone() const { return filledPixels_ + uploadedPixels_; }
     void drawTrimmedQuad(Texture2D* texture, const Rect& texRect, const Vec2 corners[4], Color4B color,
                          BlendFunc blend);
     // Of a render texture only the part drawn into is drawn, where the rest changes nothing.
@@ -247,6 +258,11 @@ private:
     // The frame's quads, this frame's and the last one's, and the render textures drawn into
     // since the last frame.
     std::vector<DrawnQuad> frameQuads_, lastFrameQuads_;
+    // The pictures of lastFrameQuads_ not uploaded, kept while part of its picture waits: the
+    // waiting part uploads them if it shows them.
+    std::vector<std::shared_ptr<Texture2D>> waitingPictures_;
+    // What an opaque picture tinted black is drawn from instead: one white texel.
+    std::shared_ptr<Texture2D> plainWhite_;
     std::unordered_map<uint64_t, TextureArea> changedTextures_;
     std::vector<PixelBox> drawnBoxes_;
     // Pictures whose backend texture this renderer made.
@@ -269,6 +285,7 @@ private:
     uint64_t quadCount_ = 0;
     uint64_t filledPixels_ = 0;
     uint64_t pictureUploads_ = 0;
+    uint64_t uploadedPixels_ = 0;
 };
 
 }  // namespace engine
