@@ -220,6 +220,19 @@ void Director::uploadPicturesBeforeFirstFrame() {
     renderer_->finish();
 }
 
+void Director::drawOnceAside(Node& node) {
+    if (!renderer_) return;
+    uploadPicturesOf(node);
+    std::unique_ptr<Renderer> aside = Renderer::createBeside(*renderer_);
+    if (!aside) return;
+    aside->beginFrame();
+    node.visit(*aside, Affine::identity());
+    aside->endFrame();
+    aside.reset();
+    // Drawn by now, so that nothing of it is left for the first frame.
+    renderer_->finish();
+}
+
 void Director::captureScreen(const std::string& fileName, Node* owner, SaveCallback done) {
     captures_.push_back({fileName, Owner(owner), std::move(done)});
     if (renderer_) writer_->prepare(Renderer::kFrameWidth, Renderer::kFrameHeight);

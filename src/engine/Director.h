@@ -78,6 +78,11 @@ public:
     // The same for the running scene and the one coming, and every picture preloaded: a host
     // with time before the first frame (a page loading) spends it here, not in that frame.
     void uploadPicturesBeforeFirstFrame();
+    // Draws `node` once into a frame of its own beside the game's, which stays as it was (its
+    // pictures are uploaded first, for the game), and waits until it is drawn. A browser
+    // compiles the game's code when it is first called: a host with time before the first
+    // frame has the drawing code compiled then, not in that frame.
+    void drawOnceAside(Node& node);
 
     // Completions of work that finishes later (captures, saved render textures) run here, at
     // the end of the frame after drawing: never inside the call that asked, and unaffected by

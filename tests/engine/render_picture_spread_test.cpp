@@ -194,4 +194,23 @@ TEST_F(PictureSpread, AReadAtAnyFrameGetsTheCompletePicture) {
     }
 }
 
+// A host with time before the first frame draws the first screen once aside (so that a browser
+// has compiled the drawing code): the game's renderer has still shown nothing, so that screen's
+// first frame is drawn whole at once and presented, and finds every picture uploaded.
+TEST_F(PictureSpread, ADrawAsideLeavesTheFirstFrameAsTheFirst) {
+    Director::getInstance().drawOnceAside(*heavy_);
+    EXPECT_TRUE(window_->presented.empty()) << "the draw aside reached the window";
+    for (Node* child : heavy_->getChildren()) {
+        auto* sprite = dynamic_cast<Sprite*>(child);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_NE(sprite->getTexture()->currentGpuTexture(), nullptr) << "a picture went with the renderer aside";
+    }
+    const uint64_t uploadsBefore = renderer().pictureUploads();
+    frame(*heavy_);
+    EXPECT_EQ(renderer().pictureUploads(), uploadsBefore);
+    EXPECT_TRUE(renderer().isPictureComplete()) << "the first frame was spread as if one had been shown";
+    ASSERT_EQ(window_->presented.size(), 1u);
+    EXPECT_TRUE(window_->presented.back() == complete(*heavy_));
+}
+
 }  // namespace

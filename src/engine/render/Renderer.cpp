@@ -746,6 +746,12 @@ void Renderer::flush() {
 void Renderer::finish() {
     flush();
     backend_->finish();
+#ifdef __EMSCRIPTEN__
+    // A browser's finish only sends the commands on to its GPU process, which then works on
+    // them beside the page's next frame (on two cores, slowing it): reading the frame back
+    // waits until they are done.
+    readPixelsOf(frame_, kFrameWidth, kFrameHeight);
+#endif
 }
 
 void Renderer::readPixelsOf(GpuTexture* target, int width, int height, std::vector<uint8_t>& pixels) {

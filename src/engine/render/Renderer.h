@@ -158,7 +158,7 @@ public:
     std::vector<uint8_t> readTargetPixels(Texture2D& target);
     // The backend texture of `texture`, uploaded on first use.
     GpuTexture* textureOf(Texture2D& texture);
-    // Waits until the driver has drawn everything sent so far (benchmarks).
+    // Waits until the driver has drawn everything sent so far (benchmarks, uploads done ahead).
     void finish();
 
     // The renderer that textures are uploaded to (the last one created), or null.

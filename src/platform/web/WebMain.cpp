@@ -192,9 +192,12 @@ int play(const Arguments& arguments) {
     window.width = engine::Renderer::kFrameWidth;
     window.height = engine::Renderer::kFrameHeight;
     if (!game.host.start(window)) return game.host.exitStatus();
-    // The page is still loading: the first screen's pictures are decoded and uploaded now, not in
-    // its first frame (the cold start counts them either way).
-    engine::Director::getInstance().uploadPicturesBeforeFirstFrame();
+    // The page is still loading: the first screen's pictures are decoded and uploaded now, and
+    // the screen drawn once aside to have the browser compile the drawing code, not in its first
+    // frame (the cold start counts them either way).
+    engine::Director& director = engine::Director::getInstance();
+    director.uploadPicturesBeforeFirstFrame();
+    if (engine::Scene* first = director.getRunningScene()) director.drawOnceAside(*first);
     emscripten_set_visibilitychange_callback(&game, EM_FALSE, visibilityChanged);
     emscripten_set_main_loop_arg(gameFrame, &game, 0, 0);
     return 0;
@@ -262,6 +265,9 @@ int playScript(const Arguments& arguments) {
     options.resourceDir = kResources;
     run.host = std::make_unique<qa::TestHost>(options);
     run.host->boot();
+    // As the page does for play: the script's first frame is not the first that draws anything.
+    if (engine::Scene* first = engine::Director::getInstance().getRunningScene())
+        engine::Director::getInstance().drawOnceAside(*first);
     run.player = std::make_unique<qa::ScriptPlayer>(*run.host, arguments.source, std::move(commands));
     run.player->timeFrames();  // the page reports them with the result
     emscripten_set_main_loop_arg(qaFrames, &run, 0, 0);
