@@ -527,8 +527,6 @@ TextureCache::Recording::~Recording() {
 void TextureCache::removeAllTextures() {
     PausedDecoding paused;
     preloaded_.clear();
-    for (const auto& [path, t] : textures_)
-        if (t.use_count() > 1) dropped_.push_back(t);
     textures_.clear();
     failed_.clear();
     tableLoaded_ = false;
@@ -546,24 +544,14 @@ size_t TextureCache::evictUnused(int idleCalls) {
     const uint64_t call = ++evictCalls_;
     size_t released = 0;
     PausedDecoding paused;
-    // Held by something besides the cache, and not drawn for two seconds: its pixels go until
-    // it is drawn again. Decoded pixels never uploaded (a popup's, parked until it opens) go the
-    // same way, whatever their size: they would hold the decoding budget for good.
-    auto releaseIfUndrawn = [&](Texture2D& t) {
-        const bool big = int64_t(t.storedW_) * t.storedH_ * 4 >= kBigPictureBytes;
-        if ((big || !t.gpu_) && call - t.drawnAt_ >= kUndrawnCalls && t.releaseUntilDrawn()) ++released;
-    };
-    std::erase_if(dropped_, [&](const std::weak_ptr<Texture2D>& weak) {
-        std::shared_ptr<Texture2D> t = weak.lock();
-        if (t) releaseIfUndrawn(*t);
-        return !t;
-    });
     const size_t dropped = std::erase_if(textures_, [&](const auto& kv) {
         Texture2D& t = *kv.second;
         const bool big = int64_t(t.storedW_) * t.storedH_ * 4 >= kBigPictureBytes;
         if (kv.second.use_count() > 1) {
             t.idleSince_ = 0;
-            releaseIfUndrawn(t);
+            // Decoded pixels never uploaded (a popup's, parked until it opens) go the same way,
+            // whatever their size: they would hold the decoding budget for good.
+            if ((big || !t.gpu_) && call - t.drawnAt_ >= kUndrawnCalls && t.releaseUntilDrawn()) ++released;
             return false;
         }
         if (t.idleSince_ == 0) t.idleSince_ = call;
@@ -579,14 +567,10 @@ size_t TextureCache::evictUnused(int idleCalls) {
 
 std::vector<TextureCache::Held> TextureCache::contents() const {
     std::vector<Held> held;
-    held.reserve(textures_.size() + dropped_.size());
-    auto note = [&held](const std::string& path, const Texture2D& t, bool used) {
-        held.push_back({path, int64_t(t.storedW_) * t.storedH_ * 4, t.gpu_ != nullptr,
-                        !t.pixels_.empty() || t.pending_ != nullptr, used});
-    };
-    for (const auto& [path, t] : textures_) note(path, *t, t.use_count() > 1);
-    for (const std::weak_ptr<Texture2D>& weak : dropped_)
-        if (std::shared_ptr<Texture2D> t = weak.lock()) note(t->path_, *t, true);
+    held.reserve(textures_.size());
+    for (const auto& [path, t] : textures_)
+        held.push_back({path, int64_t(t->storedW_) * t->storedH_ * 4, t->gpu_ != nullptr,
+                        !t->pixels_.empty() || t->pending_ != nullptr, t.use_count() > 1});
     return held;
 }
 

@@ -143,9 +143,7 @@ public:
     // (see pictureFromStraight), kept as if it had been loaded from there: what is read back at
     // once needs no decoding. It takes the place of any picture cached for that path.
     void addWrittenPicture(const std::string& fullPath, DecodedPicture picture);
-    // Drops the cache's references; textures still used by sprites stay alive. The cache keeps
-    // an eye on those (a weak one) until they go, so that they still give up their memory when
-    // no frame draws them (see evictUnused) and still show in contents().
+    // Drops the cache's references; textures still used by sprites stay alive.
     void removeAllTextures();
     void removeUnusedTextures();
     // Drops the textures nobody but the cache holds any more: big pictures (a MiB of pixels or
@@ -228,8 +226,6 @@ private:
     void loadTableFor(const std::string& resourceDir);
 
     std::unordered_map<std::string, std::shared_ptr<Texture2D>> textures_;
-    // Pictures dropped by removeAllTextures that something still held then.
-    std::vector<std::weak_ptr<Texture2D>> dropped_;
     uint64_t evictCalls_ = 0;
     std::unordered_set<std::string> failed_;
     std::string tableDir_;

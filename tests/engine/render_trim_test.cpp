@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <optional>
 #include <thread>
 
 #include "engine/Layer.h"
@@ -407,44 +406,4 @@ TEST_F(TrimTest, ABigPictureOffTheFrameGivesUpItsPixelsUntilItIsDrawnAgain) {
     director.mainLoop(1.0f / 60);
     EXPECT_TRUE(poster->getTexture()->holdsPixels());
     EXPECT_EQ(renderer().readFramePixels(), shown);
-}
-
-// The photo screen drops the whole cache at each photo while its sprites keep their pictures: a
-// big one of those that then stays off the frame (the pause popup's, parked) still gives up its
-// memory after two seconds, is drawn as before once back, and shows in the cache's contents.
-TEST_F(TrimTest, APictureTheCacheDroppedWhileShownStillGivesUpItsPixelsWhenUndrawn) {
-    writePNG("poster.png", 512, 512, [](int x, int y) {
-        return Color4B{uint8_t(x / 2), uint8_t(y / 2), uint8_t((x * y) % 256), uint8_t(x < 40 ? 0 : 90 + y % 160)};
-    });
-    Director& director = Director::getInstance();
-    auto scene = Scene::create();
-    scene->addChild(Sprite::create("backdrop.png"))->setPosition(384, 512);
-    Sprite* poster = scene->addChild(Sprite::create("poster.png"));
-    poster->setPosition(400, 500);
-    director.runWithScene(std::move(scene));
-    director.mainLoop(1.0f / 60);
-    const std::vector<uint8_t> shown = renderer().readFramePixels();
-
-    TextureCache::getInstance().removeAllTextures();
-    auto listed = [](const std::string& name) -> std::optional<TextureCache::Held> {
-        for (const TextureCache::Held& held : TextureCache::getInstance().contents())
-            if (held.path.ends_with(name)) return held;
-        return std::nullopt;
-    };
-    ASSERT_TRUE(listed("poster.png"));
-    EXPECT_TRUE(listed("poster.png")->uploaded && listed("poster.png")->used);
-    poster->setPosition(100000, 100000);
-    for (int i = 0; i < 130; ++i) director.mainLoop(1.0f / 60);
-    EXPECT_FALSE(poster->getTexture()->holdsPixels());
-
-    poster->setPosition(400, 500);
-    director.mainLoop(1.0f / 60);
-    EXPECT_TRUE(poster->getTexture()->holdsPixels());
-    EXPECT_EQ(renderer().readFramePixels(), shown);
-    // Once nothing holds it, the cache forgets it.
-    std::weak_ptr<Texture2D> gone = poster->getTexture();
-    poster->removeFromParent();
-    director.mainLoop(1.0f / 60);
-    EXPECT_TRUE(gone.expired());
-    EXPECT_FALSE(listed("poster.png").has_value());
 }
