@@ -164,7 +164,8 @@ int main(int argc, char** argv) {
         ownTop = host.memory().ownPeakMiB();
         driverSetup = host.memory().driverSetupMiB();
         anonTopAt = host.memory().peakAt();
-        peakPictures = host.memory().describePeakPictures();
+        peakPictures = host.memory().describePeakHeap() + host.memory().describePeakTextures() +
+                       host.memory().describePeakPictures();
     }
     const double peak = bench::peakRssMiB();
 

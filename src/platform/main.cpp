@@ -240,7 +240,7 @@ int runMonkey(qa::TestHost& host, const Options& options) {
             "its peak (%s)\n",
             qa::peakResidentMiB(), memory.driverSetupMiB(), memory.anonymousPeakMiB(), memory.ownPeakMiB(),
             memory.peakAt().c_str());
-        std::cout << memory.describePeakPictures();
+        std::cout << memory.describePeakHeap() << memory.describePeakTextures() << memory.describePeakPictures();
     }
     return 0;
 }

@@ -407,3 +407,35 @@ TEST_F(TrimTest, ABigPictureOffTheFrameGivesUpItsPixelsUntilItIsDrawnAgain) {
     EXPECT_TRUE(poster->getTexture()->holdsPixels());
     EXPECT_EQ(renderer().readFramePixels(), shown);
 }
+
+// Memory reports list every texture the renderer holds by what it is, a trimmed picture by the
+// bytes of the part it keeps (not its full size), and stop listing a picture once it is gone.
+TEST_F(TrimTest, TheRendererListsTheTexturesItHoldsWithTheirBytes) {
+    Director& director = Director::getInstance();
+    auto scene = Scene::create();
+    scene->addChild(Sprite::create("backdrop.png"))->setPosition(384, 512);
+    Sprite* trimmed = scene->addChild(Sprite::create("trimmed.png"));
+    trimmed->setPosition(300, 400);
+    RenderTexture* canvas = scene->addChild(RenderTexture::create(64, 32));
+    canvas->setPosition(600, 800);
+    canvas->beginWithClear(0.5f, 0, 0, 1);
+    canvas->end();
+    director.runWithScene(std::move(scene));
+    director.mainLoop(1.0f / 60);
+
+    auto bytesOf = [this](const std::string& what) {
+        int64_t bytes = -1;
+        for (const Renderer::HeldTexture& t : renderer().heldTextures())
+            if (t.what == what) bytes = t.bytes;
+        return bytes;
+    };
+    EXPECT_EQ(bytesOf("the frame"), int64_t(Renderer::kFrameWidth) * Renderer::kFrameHeight * 4);
+    EXPECT_EQ(bytesOf("trimmed.png"), int64_t(kept.w) * kept.h * 4);
+    EXPECT_EQ(bytesOf("render texture"), 64 * 32 * 4);
+    EXPECT_GT(bytesOf("backdrop.png"), 0);
+
+    trimmed->removeFromParent();
+    for (int i = 0; i < 62; ++i) director.mainLoop(1.0f / 60);
+    EXPECT_EQ(bytesOf("trimmed.png"), -1);
+    EXPECT_GT(bytesOf("backdrop.png"), 0);
+}

@@ -23,8 +23,7 @@ def main():
     args = parser.parse_args()
     text = subprocess.run(
         ["heaptrack_print", "-f", args.recording, "--print-peaks", "--peak-limit", "60", "--sub-peak-limit", "40",
-         "--print-allocators", "0", "--print-leaks", "0", "--print-temporary", "0", "--print-histogram", "0",
-         "--print-flamegraph", "0", "--print-massif", "0"],
+         "--print-allocators", "0", "--print-leaks", "0", "--print-temporary", "0"],
         capture_output=True, text=True, check=True).stdout
     holders = collections.Counter()
     peak = re.search(r"peak heap memory consumption: (\S+)", text)

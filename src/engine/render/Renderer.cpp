@@ -106,6 +106,23 @@ void Renderer::destroyFor(Texture2D& texture, GpuTexture* gpu) {
     backend_->destroyTexture(gpu);
 }
 
+std::vector<Renderer::HeldTexture> Renderer::heldTextures() const {
+    constexpr int64_t kFrameBytes = int64_t(kFrameWidth) * kFrameHeight * 4;
+    std::vector<HeldTexture> held;
+    if (frame_) held.push_back({"the frame", kFrameBytes});
+    if (baseTexture_) held.push_back({"the settled base", kFrameBytes});
+    for (const Texture2D* t : uploaded_) {
+        const Rect stored = t->getStoredRect();
+        const int64_t bytes = int64_t(stored.size.width) * int64_t(stored.size.height) * 4;
+        const std::string& path = t->getPath();
+        if (!path.empty())
+            held.push_back({path.substr(path.rfind('/') + 1), bytes});
+        else
+            held.push_back({t->isRenderTarget() ? "render texture" : "picture made in code", bytes});
+    }
+    return held;
+}
+
 GpuTexture* Renderer::textureOf(Texture2D& texture) {
     return texture.gpuTexture(*this, marksDrawn_);
 }

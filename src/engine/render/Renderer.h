@@ -171,6 +171,14 @@ public:
     uint64_t filledPixels() const { return filledPixels_; }
     // Pictures uploaded since the renderer was created (tests: a switch's first frame uploads none).
     uint64_t pictureUploads() const { return pictureUploads_; }
+    // The backend textures of pictures and render textures made here, for memory reports: what
+    // each one is (a picture's file name; a render texture; a picture made in code) and its bytes.
+    // The frame and the settled base are listed too.
+    struct HeldTexture {
+        std::string what;
+        int64_t bytes = 0;
+    };
+    std::vector<HeldTexture> heldTextures() const;
     // How many of the frame's first quads the last frame drew from the settled base (tests and
     // benchmarks); 0 when it drew them all itself.
     size_t settledBaseQuads() const { return base_.heldQuads(); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Texture.h"
+#include "engine/render/Renderer.h"
 
 namespace qa {
 
@@ -27,11 +28,17 @@ public:
     // which the caller may then name (notePeakAt).
     bool sample();
     void notePeakAt(std::string where) { peakAt_ = std::move(where); }
-    // With what the texture cache held then.
+    // With what the texture cache held then; the renderer's textures are noted too.
     void notePeakAt(std::string where, std::vector<engine::TextureCache::Held> pictures);
     // The pictures held at the peak: the bytes uploaded, decoded and kept by the cache alone,
     // then the `largest` biggest, one a line.
     std::string describePeakPictures(size_t largest = 8) const;
+    // The C library's heap at the peak: in use, free inside it (holes not handed back), and
+    // the blocks it mapped on their own (pictures and the driver's copies of them, mostly).
+    std::string describePeakHeap() const;
+    // The renderer's textures at the peak by kind (pictures from files, render textures,
+    // pictures made in code, the frame and its base), then the `largest` biggest.
+    std::string describePeakTextures(size_t largest = 8) const;
     double driverSetupMiB() const { return driverSetup_; }
     // The highest anonymous memory sampled, and the game's own share of it.
     double anonymousPeakMiB() const { return anonymousPeak_; }
@@ -39,10 +46,20 @@ public:
     const std::string& peakAt() const { return peakAt_; }
 
 private:
+    // With ORVANDEL_PEAK_SMAPS=FILE in the environment, each new peak copies the process's
+    // mappings (/proc/self/smaps) to FILE: the last copy is the peak, mapping by mapping
+    // (tools/memory/smaps_summary.py reads it).
+    std::string mappingsFile_ = environmentMappingsFile();
+    static std::string environmentMappingsFile();
     double driverSetup_ = 0;
     double anonymousPeak_ = 0;
+    struct Heap {
+        double inUse = 0, freeInside = 0, ownMappings = 0;  // MiB
+        bool known = false;
+    } peakHeap_;
     std::string peakAt_ = "nowhere yet";
     std::vector<engine::TextureCache::Held> peakPictures_;
+    std::vector<engine::Renderer::HeldTexture> peakTextures_;
 };
 
 }  // namespace qa
