@@ -281,7 +281,7 @@ bool Texture2D::knowOpacity() {
 void Texture2D::decodeInBackground() {
     if (path_.empty() || renderTarget_ || unreadable_ || holdsPixels()) return;
     pending_ = std::make_shared<PendingDecode>();
-    pending_->job = DecodePool::get().submit(path_, storedX_, storedY_, int64_t(storedW_) * storedH_ * 4, pending_);
+    pending_->job = DecodePool::get().submit(path_, storedX_, storedY_, storedBytes(), pending_);
     pending_->result = pending_->job->task.get_future();
 }
 
@@ -525,7 +525,7 @@ size_t TextureCache::uploadPreloaded(TextureHost& host, double budgetMs, bool wa
         if (!t->gpuTexture(host)) continue;
         ++uploaded;
         // A big one takes a few milliseconds by itself: the next waits for the next frame.
-        if (int64_t(t->storedW_) * t->storedH_ * 4 >= kBigPictureBytes) break;
+        if (t->storedBytes() >= kBigPictureBytes) break;
     }
     return uploaded;
 }
@@ -564,7 +564,7 @@ size_t TextureCache::evictUnused(int idleCalls) {
     PausedDecoding paused;
     const size_t dropped = std::erase_if(textures_, [&](const auto& kv) {
         Texture2D& t = *kv.second;
-        const bool big = int64_t(t.storedW_) * t.storedH_ * 4 >= kBigPictureBytes;
+        const bool big = t.storedBytes() >= kBigPictureBytes;
         if (kv.second.use_count() > 1) {
             t.idleSince_ = 0;
             // Decoded pixels never uploaded (a popup's, parked until it opens) go the same way,
@@ -587,8 +587,8 @@ std::vector<TextureCache::Held> TextureCache::contents() const {
     std::vector<Held> held;
     held.reserve(textures_.size());
     for (const auto& [path, t] : textures_)
-        held.push_back({path, int64_t(t->storedW_) * t->storedH_ * 4, t->gpu_ != nullptr,
-                        !t->pixels_.empty() || t->pending_ != nullptr, t.use_count() > 1});
+        held.push_back({path, t->storedBytes(), t->gpu_ != nullptr, !t->pixels_.empty() || t->pending_ != nullptr,
+                        t.use_count() > 1});
     return held;
 }
 

@@ -112,8 +112,7 @@ std::vector<Renderer::HeldTexture> Renderer::heldTextures() const {
     if (frame_) held.push_back({"the frame", kFrameBytes});
     if (baseTexture_) held.push_back({"the settled base", kFrameBytes});
     for (const Texture2D* t : uploaded_) {
-        const Rect stored = t->getStoredRect();
-        const int64_t bytes = int64_t(stored.size.width) * int64_t(stored.size.height) * 4;
+        const int64_t bytes = t->storedBytes();
         const std::string& path = t->getPath();
         if (!path.empty())
             held.push_back({path.substr(path.rfind('/') + 1), bytes});
