@@ -135,6 +135,9 @@ public:
     // Blocks until no worker decodes and none may start (nothing queued, or the budget is full).
     void waitUntilSettled() {
         std::unique_lock<std::mutex> lock(mutex_);
+        // A picture nobody wants any more may start at once, but its owner's going woke no
+        // worker: without this nudge both sides would wait for the other.
+        wake_.notify_all();
         settled_.wait(lock, [this] { return running_ == 0 && !canStartFront(); });
     }
     int64_t decodedAhead() {

@@ -55,7 +55,7 @@ CompletionBursts celebrateCompletion(engine::Node* layer, engine::Sprite* doneBu
 }
 
 void leaveForMap(engine::Node* layer, SettingPanel* panel, float delay) {
-    // The map's pictures upload during the delay.
+    // What the map's first frame shows uploads during the delay.
     engine::TextureCache::getInstance().preload(core::routePictures(core::Route::LevelMap));
     auto leave = [panel] {
         if (panel) panel->closeBeforeLeaving();

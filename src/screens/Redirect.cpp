@@ -72,7 +72,7 @@ void installSceneRoutes() {
     core::setRoute(
         core::Route::MainScreen, [] { return Main_screen::createScene(); }, Main_screen::firstFramePictures);
     core::setRoute(
-        core::Route::LevelMap, [] { return Level_screen::createScene(); }, Level_screen::firstFramePictures);
+        core::Route::LevelMap, [] { return Level_screen::createScene(); }, Level_screen::loadingCardPictures);
 }
 
 }  // namespace screens

@@ -15,6 +15,8 @@
 #include "engine/Files.h"
 #include "engine/Texture.h"
 #include "engine/render/Renderer.h"
+#include "kit/LevelEnd.h"
+#include "kit/Screen.h"
 #include "platform/qa/SceneRegistry.h"
 #include "platform/qa/TestHost.h"
 #include "screens/Redirect.h"
@@ -142,6 +144,54 @@ TEST(ScreenPictures, TheSwitchAfterEachWaitUploadsNothing) {
     EXPECT_TRUE(mapBackdrop.expired());
 }
 
+// A level's end: the wait before the map uploads only its loading card, so the level's pictures
+// and the map's are never in memory together; the map's upload under the card, after the
+// switch, and the frame that lifts the card uploads nothing.
+TEST(ScreenPictures, TheMapUploadsUnderItsCardOnceTheLevelIsGone) {
+    qa::TestHost host(drawnHost());
+    host.boot();
+    host.runScene(screens::levelFactory(2)());
+    engine::Renderer* renderer = engine::Director::getInstance().getRenderer();
+    ASSERT_NE(renderer, nullptr);
+    auto* level = host.screenAs<kit::Screen>();
+    ASSERT_NE(level, nullptr);
+    const std::set<std::string> mapPieces = fullPaths(Level_screen::mapPictures());
+    // Map pieces whose pixels are in memory, decoded or uploaded.
+    auto mapPiecesHeld = [&] {
+        int held = 0;
+        for (const engine::TextureCache::Held& h : engine::TextureCache::getInstance().contents())
+            if (mapPieces.count(h.path) && (h.decoded || h.uploaded)) ++held;
+        return held;
+    };
+
+    kit::leaveForMap(level, nullptr, 1.0f);
+    for (int frame = 0; frame < 120 && host.sceneName() != "Level_screen"; ++frame) {
+        const uint64_t before = renderer->pictureUploads();
+        host.frames(1);
+        if (host.sceneName() == "Level_screen") {
+            EXPECT_EQ(renderer->pictureUploads() - before, 0u) << "the switch into the map";
+        } else {
+            engine::TextureCache::waitForDecoding();
+            ASSERT_EQ(mapPiecesHeld(), 0) << "frame " << frame << " of the level's wait";
+        }
+    }
+    auto* map = host.screenAs<Level_screen>();
+    ASSERT_NE(map, nullptr);
+    // The frame that lifts the card and the two that may finish drawing what it showed.
+    uint64_t liftUploads = 0;
+    int liftFrames = 0;
+    for (int frame = 0; frame < 600 && liftFrames < 3; ++frame) {
+        const uint64_t before = renderer->pictureUploads();
+        host.frames(1);
+        if (map->loadingLayer->getScale() != 0) continue;
+        liftUploads += renderer->pictureUploads() - before;
+        ++liftFrames;
+    }
+    ASSERT_EQ(liftFrames, 3) << "the card never lifted";
+    EXPECT_EQ(liftUploads, 0u);
+    EXPECT_EQ(mapPiecesHeld(), int(mapPieces.size()));
+}
+
 // A switch to a screen other than the one preloaded for (the back key during the wait) finds
 // nothing of its own uploaded: the old pictures go at once, before its own are uploaded.
 TEST(ScreenPictures, ASwitchElsewhereDuringTheWaitDropsTheOldPicturesAtOnce) {
@@ -151,7 +201,7 @@ TEST(ScreenPictures, ASwitchElsewhereDuringTheWaitDropsTheOldPicturesAtOnce) {
     auto* title = host.screenAs<Main_screen>();
     ASSERT_NE(title, nullptr);
     const std::weak_ptr<engine::Texture2D> titleFace = title->faceSprite->getTexture();
-    engine::TextureCache::getInstance().preload(Level_screen::firstFramePictures());
+    engine::TextureCache::getInstance().preload(Level_screen::loadingCardPictures());
     host.advance(0.5);
     host.runScene(screens::levelFactory(0)());
     ASSERT_EQ(host.sceneName(), screens::levelClassName(0));

@@ -61,9 +61,18 @@ std::unique_ptr<Scene> Level_screen::createScene() {
     return kit::makeScene<Level_screen>({0.5f, 1.0f});
 }
 
+std::vector<std::string> Level_screen::loadingCardPictures() {
+    return {"splash_bg.png", "load_ani_0.png"};
+}
+
 std::vector<std::string> Level_screen::firstFramePictures() {
-    std::vector<std::string> pictures{"splash_bg.png", "load_ani_0.png", "Background_Map.png", "Tree.png", "Boat1.png",
-                                      "Boat2.png",     "home.png"};
+    std::vector<std::string> pictures = loadingCardPictures();
+    for (const std::string& piece : mapPictures()) pictures.push_back(piece);
+    return pictures;
+}
+
+std::vector<std::string> Level_screen::mapPictures() {
+    std::vector<std::string> pictures{"Background_Map.png", "Tree.png", "Boat1.png", "Boat2.png", "home.png"};
     if (kit::linkOffered(core::settings().developerUrl)) pictures.push_back("MS_More1.png");
     bool anyLocked = false;
     for (int k = 0; k < LEVEL_COUNT; ++k) {
@@ -141,7 +150,7 @@ bool Level_screen::buildContent() {
     for (int b = 0; b < 2; ++b) {
         Sprite* boat = kit::createNamedSprite(this, format("Boat%d.png", b + 1), {}, kit::fieldName("boats", int(b)));
         const Size size = boat->getContentSize();
-        kit::addParticle("Splash.plist", boat, {size.width / 2, size.height / 2}, -1);
+        boatSplashes[size_t(b)] = kit::addParticle("Splash.plist", boat, {size.width / 2, size.height / 2}, -1);
         boats[size_t(b)] = boat;
     }
     // Each boat enters above the top left edge and sails off past the right edge.
@@ -158,6 +167,16 @@ bool Level_screen::buildContent() {
         moreGamesButton = kit::createNamedSprite(this, "MS_More1.png", {700, 720 + yOffset}, "moreGamesButton");
     gate = kit::GrownUpGate::embed(this, 300);  // over the loading card too: the link works under it
 
+    // The wait before the map uploaded only the card, so that the screen left behind and the
+    // map were never in memory together. The rest uploads under the card, a few a frame, from
+    // the first frame after the switch: the map's pieces, and the boats' splashes, which start
+    // once the boats sail.
+    runAction(CallFunc::create([this] {
+        std::vector<std::string> underTheCard = mapPictures();
+        for (ParticleSystem* splash : boatSplashes)
+            if (splash->getTexture()) underTheCard.push_back(splash->getTexture()->getPath());
+        TextureCache::getInstance().preload(underTheCard);
+    }));
     runAction(Sequence::make(DelayTime::create(4.0f), CallFunc::create([this] {
                                  loadingLayer->setScale(0);
                                  is_loading = false;

@@ -19,7 +19,12 @@ class Level_screen : public kit::Screen {
 public:
     Level_screen();
     static std::unique_ptr<engine::Scene> createScene();
-    // The pictures its first frame draws, uploaded during the wait before it.
+    // What its first frame shows, uploaded during the wait before it: the loading card, which
+    // covers the rest.
+    static std::vector<std::string> loadingCardPictures();
+    // The map's own pictures, which the card hides in the first frame.
+    static std::vector<std::string> mapPictures();
+    // Everything its first frame draws: the card and, under it, the map.
     static std::vector<std::string> firstFramePictures();
 
     // Starts the level in whichLevel through replace(); a value outside 0 to 6 does nothing.
@@ -42,6 +47,7 @@ public:
     std::array<engine::Sprite*, LEVEL_COUNT> levelNumbers{};
     std::array<engine::Sprite*, TREE_COUNT> trees{};
     std::array<engine::Sprite*, 2> boats{};
+    std::array<engine::ParticleSystem*, 2> boatSplashes{};
     engine::Sprite* homeButton = nullptr;
     engine::Sprite* moreGamesButton = nullptr;  // null without a developer page to open
     kit::GrownUpGate* gate = nullptr;

@@ -189,8 +189,8 @@ bool Main_screen::onTouchBegan(Touch* touch) {
         audio.playEffect("particle sound dress.mp3", false, 1.0f, 0.0f, 1.0f);
         successParticle =
             kit::addNamedParticle("success.plist", this, playButton->getPosition(), 20, "successParticle");
-        // The map's pictures upload during the second before it.
-        TextureCache::getInstance().preload(Level_screen::firstFramePictures());
+        // The map's loading card uploads during the second before it.
+        TextureCache::getInstance().preload(Level_screen::loadingCardPictures());
         // A second tap while this is pending adds no second call.
         scheduleOnce(
             "Redirect", [this](float) { Redirect(); }, 1.0f);
