@@ -149,9 +149,16 @@ int main(int argc, char** argv) {
             for (const PixelBox& b : renderer->lastDrawnBoxes()) boxes += double(b.area());
             redrawn[now].push_back(boxes / kFramePixels);
             previous = ms;
-            if (listSlow && ms > 16.7)
+            if (listSlow && ms > 16.7) {
+                const Director::FramePhases& p = Director::getInstance().lastFramePhases();
                 std::printf("slow frame %6.2f ms on %s (%s): %.0f %% drawn again, %.2f frames' worth filled\n", ms,
                             now.c_str(), step.c_str(), 100 * redrawn[now].back(), filled[now].back());
+                std::printf(
+                    "    update %.1f, switch %.1f, release %.1f, draw %.1f, preloads %.1f, after %.1f, "
+                    "the driver's finish %.1f ms\n",
+                    p.update, p.sceneSwitch, p.release, p.draw, p.preloads, p.after,
+                    ms - (p.update + p.sceneSwitch + p.release + p.draw + p.preloads + p.after));
+            }
             rssPrevious = rss;
         };
         const auto t0 = Clock::now();

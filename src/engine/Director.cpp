@@ -1,6 +1,8 @@
 // The director: scene lifetime and the fixed order of one frame.
 #include "engine/Director.h"
 
+#include <chrono>
+
 #include "engine/ActionManager.h"
 #include "engine/Files.h"
 #include "engine/FrameClock.h"
@@ -87,6 +89,15 @@ void Director::mainLoop(float dt) {
         return;
     }
     FrameClock::getInstance().advance(dt);
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point mark = Clock::now();
+    // The time since the last mark, which moves on.
+    auto lap = [&mark] {
+        const Clock::time_point now = Clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(now - mark).count();
+        mark = now;
+        return ms;
+    };
 
     // Input queued by handlers of this phase waits for the next frame.
     std::deque<PendingInput> input;
@@ -114,6 +125,7 @@ void Director::mainLoop(float dt) {
     ActionManager::getInstance().update(dt);
     Scheduler::getInstance().update(dt);
     Store::getInstance().update(dt);
+    phases_.update = lap();
 
     const bool switched = next_ != nullptr;
     if (next_) {
@@ -128,6 +140,7 @@ void Director::mainLoop(float dt) {
         // What the new screen did not take of the pictures preloaded for it goes below.
         TextureCache::getInstance().endPreload();
     }
+    phases_.sceneSwitch = lap();
 
     Node::releaseDetached();
     // Pictures nothing shows any more (the old scene's, a backdrop swapped for another) would
@@ -140,15 +153,23 @@ void Director::mainLoop(float dt) {
     const size_t evicted = TextureCache::getInstance().evictUnused(switched ? 0 : kIdleFrames);
     if ((switched || evicted > 0) && renderer_) renderer_->releaseDeletedTextures();
     TextureCache::startDecoding();
+    phases_.release = lap();
+    const uint64_t filledBefore = renderer_ ? renderer_->filledPixels() : 0;
     drawFrame();
+    phases_.draw = lap();
     // The coming screen's pictures upload a few a frame, after this frame's own drawing, so
-    // that no frame of the wait pays for more than a few of them.
+    // that no frame of the wait pays for more than a few of them; a big one only in a frame
+    // that filled less than half a frame's worth (counted, so that every run uploads alike).
     constexpr double kPreloadUploadMs = 5.0;
-    if (renderer_)
+    if (renderer_) {
+        const bool lightFrame = renderer_->filledPixels() - filledBefore < Renderer::kFrameBudgetPixels / 2;
         TextureCache::getInstance().uploadPreloaded(*renderer_, kPreloadUploadMs,
-                                                    captureTiming_ == CaptureTiming::Repeatable);
+                                                    captureTiming_ == CaptureTiming::Repeatable, lightFrame);
+    }
+    phases_.preloads = lap();
     answerCaptures(captureTiming_ == CaptureTiming::Repeatable);
     runCompletions();
+    phases_.after = lap();
 }
 
 double Director::getTotalTime() const {

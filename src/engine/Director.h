@@ -109,6 +109,17 @@ public:
     // The writer of the captures (tests hold it to see the frames a capture spans).
     CaptureWriter& captureWriter() { return *writer_; }
 
+    // Where the last frame's time went, in milliseconds (benches name a slow frame's cause).
+    struct FramePhases {
+        double update = 0;       // input, actions, timers, the store
+        double sceneSwitch = 0;  // the old scene's exit and cleanup, the new one's entry
+        double release = 0;      // nodes and pictures let go, their textures freed
+        double draw = 0;         // the frame drawn (its pictures' uploads included)
+        double preloads = 0;     // the coming screen's pictures uploaded
+        double after = 0;        // captures answered, completions run
+    };
+    const FramePhases& lastFramePhases() const { return phases_; }
+
     // Puts the director back as it was at start-up (between tests): drops the scenes (running,
     // pending and released), the view, queued input, captures (those being written are finished
     // first, unanswered) and completions, every action, timer and listener, the touch that is
@@ -155,6 +166,7 @@ private:
     std::deque<Capture> writing_;    // taken, in the writer's order, waiting for their answer
     std::unique_ptr<CaptureWriter> writer_;
     CaptureTiming captureTiming_ = CaptureTiming::Repeatable;
+    FramePhases phases_;
     std::vector<Completion> completions_;
     bool displayStats_ = false, animating_ = true, ended_ = false;
     double interval_ = 1.0 / 60.0;
