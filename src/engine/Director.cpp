@@ -161,8 +161,9 @@ void Director::mainLoop(float dt) {
     // that no frame of the wait pays for more than a few of them; a big one only in a frame
     // that filled less than half a frame's worth (counted, so that every run uploads alike).
     constexpr double kPreloadUploadMs = 5.0;
+    constexpr uint64_t kHalfAFrame = uint64_t(Renderer::kFrameWidth) * Renderer::kFrameHeight / 2;
     if (renderer_) {
-        const bool lightFrame = renderer_->filledPixels() - filledBefore < Renderer::kFrameBudgetPixels / 2;
+        const bool lightFrame = renderer_->filledPixels() - filledBefore < kHalfAFrame;
         TextureCache::getInstance().uploadPreloaded(*renderer_, kPreloadUploadMs,
                                                     captureTiming_ == CaptureTiming::Repeatable, lightFrame);
     }

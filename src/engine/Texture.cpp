@@ -514,27 +514,40 @@ void TextureCache::preload(const std::vector<std::string>& fileNames) {
     }
 }
 
-size_t TextureCache::uploadPreloaded(TextureHost& host, double budgetMs, bool waitForDecoding) {
+size_t TextureCache::uploadPreloaded(TextureHost& host, double budgetMs, bool waitForDecoding, bool bigOnesToo) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     size_t uploaded = 0;
+    // A big one takes a few milliseconds by itself (4-6 on two cores in software): it is the
+    // frame's first upload and its last, in a frame that allows it, or after a few frames of
+    // waiting for one (a screen that draws much every frame still gets its pictures in time).
+    constexpr int kMostCallsABigOneWaits = 8;
+    const bool bigOneMayGo = bigOnesToo || bigOneHeldBack_ >= kMostCallsABigOneWaits;
+    bool heldBack = false;
     for (const std::shared_ptr<Texture2D>& t : preloaded_) {
         if (uploaded > 0 && std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs) break;
         if (t->currentGpuTexture()) continue;
+        const bool big = t->storedBytes() >= kBigPictureBytes;
+        if (big && !bigOneMayGo) heldBack = true;
+        if (big && (uploaded > 0 || !bigOneMayGo)) continue;
         t->decodeInBackground();  // gave its pixels up while waiting its turn
         // Without decoding threads its turn is its decoding too.
         if (!kBuildHasThreads || waitForDecoding) t->takePixels();
         if (!t->pixelsReady()) continue;
         if (!t->gpuTexture(host)) continue;
         ++uploaded;
-        // A big one takes a few milliseconds by itself: the next waits for the next frame.
-        if (t->storedBytes() >= kBigPictureBytes) break;
+        if (big) {
+            bigOneHeldBack_ = 0;
+            break;
+        }
     }
+    if (heldBack) ++bigOneHeldBack_;
     return uploaded;
 }
 
 void TextureCache::endPreload() {
     preloaded_.clear();
+    bigOneHeldBack_ = 0;
 }
 
 TextureCache::Recording::Recording() {
@@ -572,16 +585,27 @@ size_t TextureCache::evictUnused(int idleCalls) {
             t.idleSince_ = 0;
             // Decoded pixels never uploaded (a popup's, parked until it opens) go the same way,
             // whatever their size: they would hold the decoding budget for good.
-            if ((big || !t.gpu_) && call - t.drawnAt_ >= kUndrawnCalls && t.releaseUntilDrawn()) ++released;
+            if ((big || !t.gpu_) && call - t.drawnAt_ >= kUndrawnCalls && t.releaseUntilDrawn()) {
+                ++released;
+                if (!big) heapBytesFreed_ += t.storedBytes();
+            }
             return false;
         }
         if (t.idleSince_ == 0) t.idleSince_ = call;
-        return big || call - t.idleSince_ >= uint64_t(std::max(0, idleCalls));
+        const bool drop = big || call - t.idleSince_ >= uint64_t(std::max(0, idleCalls));
+        if (drop && !big) heapBytesFreed_ += t.storedBytes();
+        return drop;
     });
 #ifdef __GLIBC__
-    // Freed pictures leave page-sized holes in the heaps (also the decoding threads' own);
-    // hand those back to the system, or the process keeps its peak for good.
-    if (dropped + released > 0) malloc_trim(0);
+    // Small pictures freed leave page-sized holes in the heaps (also the decoding threads'
+    // own): they go back to the system once a big picture's worth has gathered, or the process
+    // keeps its peak for good. Not at every eviction: a trim walks every heap, up to a few
+    // milliseconds, and the frames that let go of an animation's idle frames are many. (Big
+    // pictures have mappings of their own, given back as they are freed.)
+    if (heapBytesFreed_ >= kBigPictureBytes) {
+        malloc_trim(0);
+        heapBytesFreed_ = 0;
+    }
 #endif
     return dropped + released;
 }

@@ -200,11 +200,12 @@ public:
     // the first one's set, so a change of mind does not keep two screens' pictures.
     void preload(const std::vector<std::string>& fileNames);
     // Uploads preloaded pictures whose decoding is done, one after another until `budgetMs`
-    // has gone by or a big one (a MiB or more) was uploaded (at least one, if any is ready), and
-    // never waits for a decode. Returns how many it uploaded. With `waitForDecoding` (the
-    // headless host, whose virtual clock races ahead of the decoding threads) each one waits
-    // for its decoding instead, so that every run uploads alike.
-    size_t uploadPreloaded(TextureHost& host, double budgetMs, bool waitForDecoding = false);
+    // has gone by (at least one, if any is ready), and never waits for a decode. A big one (a
+    // MiB or more) goes only first and alone; without `bigOnesToo` (a frame that drew much
+    // already) it waits, for a few calls at most. Returns how many it uploaded. With `waitForDecoding` (the headless
+    // host, whose virtual clock races ahead of the decoding threads) each one waits for its
+    // decoding instead, so that every run uploads alike.
+    size_t uploadPreloaded(TextureHost& host, double budgetMs, bool waitForDecoding = false, bool bigOnesToo = true);
     // The switch has come: those the new screen took are its sprites' now, the rest go with
     // the next evictUnused.
     void endPreload();
@@ -238,11 +239,13 @@ private:
 
     std::unordered_map<std::string, std::shared_ptr<Texture2D>> textures_;
     uint64_t evictCalls_ = 0;
+    int64_t heapBytesFreed_ = 0;  // by small pictures let go since the heaps were last trimmed
     std::unordered_set<std::string> failed_;
     std::string tableDir_;
     bool tableLoaded_ = false;
     std::unordered_map<std::string, TableEntry> table_;  // by full path
     std::vector<std::shared_ptr<Texture2D>> preloaded_;  // held for the coming screen
+    int bigOneHeldBack_ = 0;                             // uploadPreloaded calls in a row that held a big one back
     Recording* recording_ = nullptr;
 };
 

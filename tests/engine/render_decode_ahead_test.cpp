@@ -91,4 +91,30 @@ TEST_F(DecodeAheadTest, PicturesDroppedBeforeTheirTurnAreNeverDecoded) {
     EXPECT_TRUE(near(drawn(next), colour(3))) << str(drawn(next));
 }
 
+// The coming screen's pictures upload a few a frame: a big one first and alone, and in a frame
+// that drew much already only once it has waited a few frames for a lighter one.
+TEST_F(DecodeAheadTest, ABigPreloadedPictureUploadsAloneAndWaitsOutHeavyFrames) {
+    solidPNG("small.png", 16, 16, {1, 2, 3, 255});
+    writeFile(TextureCache::kPictureTable,
+              "picture0.png\t512 512 0 0 512 512\nsmall.png\t16 16 0 0 16 16\npicture1.png\t512 512 0 0 512 512\n");
+    TextureCache& cache = TextureCache::getInstance();
+    cache.removeAllTextures();
+    cache.preload({name(0), "small.png", name(1)});
+    TextureCache::startDecoding();
+    constexpr double kNoTimeLimit = 1e9;
+    auto upload = [&](bool lightFrame) { return cache.uploadPreloaded(renderer(), kNoTimeLimit, true, lightFrame); };
+    EXPECT_EQ(upload(true), 1u);  // the first big one, alone
+    EXPECT_NE(cache.addImage(name(0))->currentGpuTexture(), nullptr);
+    EXPECT_EQ(upload(false), 1u);  // the small one; the big one waits
+    EXPECT_NE(cache.addImage("small.png")->currentGpuTexture(), nullptr);
+    int heavyFrames = 1;
+    while (cache.addImage(name(1))->currentGpuTexture() == nullptr) {
+        ASSERT_LT(heavyFrames, 20) << "a big picture waited for good";
+        EXPECT_EQ(upload(false), heavyFrames == 8 ? 1u : 0u) << "heavy frame " << heavyFrames + 1;
+        ++heavyFrames;
+    }
+    EXPECT_EQ(heavyFrames, 9);
+    EXPECT_EQ(upload(true), 0u);  // nothing left
+}
+
 }  // namespace
