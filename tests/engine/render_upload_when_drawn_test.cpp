@@ -98,7 +98,12 @@ TEST_F(UploadWhenDrawn, AHiddenPictureUploadsWhenItShows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         buildRoom();
-        for (int f = 0; f < 2; ++f) frame();
+        // Shown whole first, so that the frame that uncovers the map starts a picture of its own.
+        for (int f = 0; f < 2 || !renderer().isPictureComplete(); ++f) {
+            ASSERT_LT(f, 10);
+            frame();
+        }
+        frame();
         ASSERT_FALSE(uploaded(map_));
         ASSERT_FALSE(uploaded(piece_));
 

@@ -108,9 +108,10 @@ public:
     // The work a frame may do before the rest of its picture waits for the next frame: pixels
     // filled (black clears included), plus pixels of pictures uploaded in the frame and of
     // render textures drawn into since the last one (a snapshot taken in a handler). Counted,
-    // not timed, so that headless runs stay repeatable. A frame's worth: what the software
-    // driver fills in about 10 ms on two cores, the rest of 16.7 ms left to the update.
-    static constexpr uint64_t kFrameBudgetPixels = uint64_t(kFrameWidth) * kFrameHeight;
+    // not timed, so that headless runs stay repeatable. It is what the software driver fills in
+    // about 10 ms on two cores, the rest of 16.7 ms left to the update: five eighths of the
+    // frame's pixels (the bot's playthrough fills a whole frame's in 14-18 ms).
+    static constexpr uint64_t kFrameBudgetPixels = uint64_t(kFrameWidth) * kFrameHeight * 5 / 8;
     // A picture is complete by the frame after the next, whatever that one costs.
     static constexpr int kMostFramesPerPicture = 3;
     void setFrameBudget(uint64_t pixels) { frameBudget_ = pixels; }
