@@ -149,7 +149,10 @@ void Director::mainLoop(float dt) {
     // frame that shows a new screen is where the memory peaks otherwise): the old scene's at
     // once, others once unused for a second (an animation's frames come back sooner than that).
     constexpr int kIdleFrames = 60;
-    if (switched && renderer_) renderer_->dropSettledBase();
+    if (switched && renderer_) {
+        renderer_->dropSettledBase();
+        renderer_->startNewScreen();
+    }
     const size_t evicted = TextureCache::getInstance().evictUnused(switched ? 0 : kIdleFrames);
     if ((switched || evicted > 0) && renderer_) renderer_->releaseDeletedTextures();
     TextureCache::startDecoding();

@@ -1,6 +1,8 @@
 // A picture too costly for one frame is drawn over the next ones: the window shows only
 // complete pictures meanwhile, and whoever reads the frame gets the complete one.
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "engine/Sprite.h"
 #include "engine/render/Backend.h"
@@ -158,6 +160,40 @@ TEST_F(PictureSpread, TheWindowIsShownOnlyCompletePictures) {
         // Spread, not multiplied: six frames of it fill about what six frames of the room cost.
         const uint64_t room = (kVeils + 2) * uint64_t(768 * 1024);
         EXPECT_LT(renderer().filledPixels() - filledBefore, 3 * room);
+    }
+}
+
+// A new screen's first picture: the window keeps the old screen a few frames more, so even one
+// of several frames' worth is spread with no frame far over the budget, the switch's own frame
+// (which built and let go of scenes) drawing half of it. Any other picture is complete by its
+// third frame, whatever that one costs.
+TEST_F(PictureSpread, ANewScreensFirstPictureTakesMoreFramesNoneOverTheBudget) {
+    const uint64_t budget = uint64_t(Renderer::kFrameWidth) * Renderer::kFrameHeight;
+    renderer().setFrameBudget(budget);
+    // A frame may end a band past the budget, or draw a rest of half the budget with it.
+    const uint64_t band = uint64_t(32) * Renderer::kFrameWidth * (kVeils + 2);
+    for (const bool newScreen : {false, true}) {
+        SCOPED_TRACE(newScreen ? "a new screen" : "a change on the same screen");
+        showPlain();
+        if (newScreen) renderer().startNewScreen();
+        std::vector<uint64_t> fills;
+        while (window_->presented.empty() && fills.size() < 12) {
+            const uint64_t before = renderer().filledPixels();
+            frame(*heavy_);
+            fills.push_back(renderer().filledPixels() - before);
+        }
+        ASSERT_EQ(window_->presented.size(), 1u);
+        EXPECT_TRUE(window_->presented.back() == complete(*heavy_)) << "a mix presented";
+        const uint64_t most = *std::max_element(fills.begin(), fills.end());
+        if (newScreen) {
+            EXPECT_LE(fills.front(), budget / 2 + band);
+            EXPECT_LE(most, budget + budget / 2 + band);
+            EXPECT_GT(fills.size(), size_t(Renderer::kMostFramesPerPicture));
+            EXPECT_LE(fills.size(), size_t(Renderer::kMostFramesForANewScreen));
+        } else {
+            EXPECT_EQ(fills.size(), size_t(Renderer::kMostFramesPerPicture));
+            EXPECT_GT(most, 2 * budget) << "the room is cheaper than this test needs";
+        }
     }
 }
 

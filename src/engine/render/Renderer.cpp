@@ -182,16 +182,17 @@ void Renderer::endFrame() {
     // Drawn whole at once: frames to compare, every quad drawn as it is, the last frame a
     // picture may take, a window that must show something now, and the first picture, when
     // there is no older one to keep showing.
-    const bool atOnce = !compositing_ || !marksDrawn_ || framesInProgress_ + 1 >= kMostFramesPerPicture ||
+    const bool atOnce = !compositing_ || !marksDrawn_ || framesInProgress_ + 1 >= mostFramesForPicture_ ||
                         (windowStale_ && !isHeadless()) || !shownOnce_;
     shownOnce_ = true;
-    const uint64_t spentElsewhere = frameUploadPixels_ + offscreenPixels_;
+    const uint64_t spentElsewhere = frameUploadPixels_ + offscreenPixels_ + switchPixels_;
     const uint64_t budget = atOnce ? UINT64_MAX : frameBudget_ - std::min(frameBudget_, spentElsewhere);
-    offscreenPixels_ = 0;
+    offscreenPixels_ = switchPixels_ = 0;
     drawWithin(quads, boxes, budget, workBefore);
     backend_->setClip(nullptr);
     pendingFromBase_ = !pendingBoxes_.empty() && &quads == &baseAndRest_;
     framesInProgress_ = pendingBoxes_.empty() ? 0 : framesInProgress_ + 1;
+    if (pendingBoxes_.empty()) mostFramesForPicture_ = kMostFramesPerPicture;
     pictureChanged_ = pictureChanged_ || !drawnBoxes_.empty();
     wholeFrame_ = false;
     lastFrameQuads_.swap(frameQuads_);
@@ -336,6 +337,7 @@ void Renderer::finishPicture() {
     backend_->setClip(nullptr);
     pendingFromBase_ = false;
     framesInProgress_ = 0;
+    mostFramesForPicture_ = kMostFramesPerPicture;
     pictureDone();
     if (!targets_.empty()) bindTarget(targets_.back());
     waitingPictures_.clear();
@@ -362,6 +364,11 @@ std::vector<DrawnQuad>& Renderer::quadsToDraw() {
     baseAndRest_.push_back(base_.quadOver(baseTexture_));
     baseAndRest_.insert(baseAndRest_.end(), frameQuads_.begin() + long(base_.heldQuads()), frameQuads_.end());
     return baseAndRest_;
+}
+
+void Renderer::startNewScreen() {
+    mostFramesForPicture_ = kMostFramesForANewScreen;
+    switchPixels_ = frameBudget_ / 2;
 }
 
 void Renderer::dropSettledBase() {

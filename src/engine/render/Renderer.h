@@ -114,6 +114,13 @@ public:
     static constexpr uint64_t kFrameBudgetPixels = uint64_t(kFrameWidth) * kFrameHeight * 5 / 8;
     // A picture is complete by the frame after the next, whatever that one costs.
     static constexpr int kMostFramesPerPicture = 3;
+    // The next picture is a new screen's first. The window keeps the old screen meanwhile, so
+    // it may take up to kMostFramesForANewScreen frames (0.13 s): a screen of many see-through
+    // layers fills three or four frames' worth before its base settles. The frame that
+    // switches, which also built the new scene and let go of the old one's textures, draws
+    // half its budget.
+    void startNewScreen();
+    static constexpr int kMostFramesForANewScreen = 8;
     void setFrameBudget(uint64_t pixels) { frameBudget_ = pixels; }
     // Whether the frame holds the last endFrame's whole picture (false: a part waits).
     bool isPictureComplete() const { return pendingBoxes_.empty(); }
@@ -281,10 +288,12 @@ private:
     // from the base and the rest when pendingFromBase_, else from lastFrameQuads_.
     std::vector<PixelBox> pendingBoxes_;
     bool pendingFromBase_ = false;
-    int framesInProgress_ = 0;     // frames the waiting picture has been drawn over
-    bool pictureChanged_ = false;  // drawn into since the last complete picture
-    bool presentDue_ = false;      // a complete picture the window has not shown
-    bool shownOnce_ = false;       // a frame has been drawn
+    int framesInProgress_ = 0;                          // frames the waiting picture has been drawn over
+    int mostFramesForPicture_ = kMostFramesPerPicture;  // for the picture being drawn
+    uint64_t switchPixels_ = 0;                         // the budget a scene switch took from this frame
+    bool pictureChanged_ = false;                       // drawn into since the last complete picture
+    bool presentDue_ = false;                           // a complete picture the window has not shown
+    bool shownOnce_ = false;                            // a frame has been drawn
     uint64_t frameBudget_ = kFrameBudgetPixels;
     uint64_t frameUploadPixels_ = 0;  // pixels of pictures uploaded since beginFrame
     uint64_t offscreenPixels_ = 0;    // pixels drawn into render textures since the last endFrame
