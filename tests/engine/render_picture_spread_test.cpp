@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
 #include "engine/render/Backend.h"
 #include "render_fixture.h"
@@ -226,6 +227,87 @@ TEST_F(PictureSpread, AReadAtAnyFrameGetsTheCompletePicture) {
                 EXPECT_TRUE(window_->presented.empty());
             }
             Node::releaseDetached();
+        }
+    }
+}
+
+// A scratch-off layer: a render texture over a room, a snapshot drawn into it between frames
+// (more than a frame's budget, so its frame draws none of the new picture), then a stroke into
+// it before each frame. Each present must show one moment whole; a read between a stroke and
+// the next frame gets the last frame's picture, without the stroke; and no frame pays for the
+// rest of the last picture in a stroke on top of its own drawing.
+TEST_F(PictureSpread, StrokesIntoAShownRenderTextureKeepEachFrameWithinItsBudget) {
+    struct Case {
+        const char* what;
+        bool snapshotEveryFrame;  // a snapshot before every frame instead of strokes
+        int readAfterStrokeAt;    // the frame read between the stroke before this frame and it (0: none)
+    };
+    const Case cases[] = {
+        {"strokes after a snapshot", false, 0},
+        {"the frame read after a stroke", false, 2},
+        {"a snapshot before every frame", true, 0},
+    };
+    const std::string veilFile = writePNG("scratch-veil.png", 768, 1024, [](int x, int y) {
+        return Color4B{uint8_t(x % 256), uint8_t(y % 256), 90, 160};
+    });
+    const std::string awning = writePNG("scratch-awning.png", 768, 620, [](int x, int y) {
+        return Color4B{200, uint8_t((x + y) % 256), 40, 120};
+    });
+    const Color4B stampColor{250, 30, 30, 255};
+    const std::string stampFile = solidPNG("stamp.png", 40, 40, stampColor);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A room that costs more than two frames' worth once the layer holds a see-through
+        // snapshot: the snapshot's frame draws none of it, and two frames cannot draw it all.
+        auto room = Node::create();
+        room->addChild(Sprite::create(detailedBackdrop()))->setPosition(384, 512);
+        room->addChild(Sprite::create(awning))->setPosition(384, 1024 - 310);
+        RenderTexture* layer = room->addChild(RenderTexture::create(768, 1024));
+        layer->setPosition(384, 512);
+        auto veil = Sprite::create(veilFile);
+        veil->setPosition(384, 512);
+        auto stamp = Sprite::create(stampFile);
+        for (int i = 0; i < 4; ++i) frame(*room);
+        ASSERT_TRUE(renderer().isPictureComplete());
+        window_->presented.clear();
+
+        std::vector<uint8_t> lastPicture = complete(*room);
+        int firstPresent = 0;
+        Vec2 lastStamp;
+        for (int f = 1; f <= 6; ++f) {
+            const uint64_t filledBefore = renderer().filledPixels();
+            if (f == 1 || c.snapshotEveryFrame) {
+                layer->beginWithClear(0.1f, 0.1f, 0.3f, 0.5f);
+                layer->drawNode(*veil);
+                layer->end();
+            } else {
+                lastStamp = Vec2(150 + 60 * float(f), 300);
+                stamp->setPosition(lastStamp);
+                layer->drawNode(*stamp);
+            }
+            if (f == c.readAfterStrokeAt) {
+                EXPECT_TRUE(renderer().readFramePixels() == lastPicture) << "the read showed the stroke early";
+            }
+            const size_t presentsBefore = window_->presented.size();
+            frame(*room);
+            const uint64_t filled = renderer().filledPixels() - filledBefore;
+            if (!c.snapshotEveryFrame && f != c.readAfterStrokeAt) {
+                EXPECT_LE(filled, Renderer::kFrameBudgetPixels * 3 / 2) << "frame " << f << " drew too much";
+            }
+            lastPicture = complete(*room);
+            if (window_->presented.size() == presentsBefore) continue;
+            if (firstPresent == 0) firstPresent = f;
+            EXPECT_TRUE(window_->presented.back() == lastPicture) << "frame " << f << " presented a mix";
+        }
+        ASSERT_GT(firstPresent, 0) << "the window was never shown a new picture";
+        EXPECT_GT(firstPresent, 1) << "the snapshot's picture was not spread";
+        EXPECT_LE(firstPresent, Renderer::kMostFramesPerPicture + 1) << "the picture waited too long";
+        if (!c.snapshotEveryFrame) {
+            // The strokes landed in the layer, not only in what the reference read back.
+            const std::vector<uint8_t> pixels = layer->readPixels();
+            const size_t at = (size_t(1024 - int(lastStamp.y)) * 768 + size_t(lastStamp.x)) * 4;
+            EXPECT_EQ(pixels[at], stampColor.r);
+            EXPECT_EQ(pixels[at + 3], stampColor.a);
         }
     }
 }

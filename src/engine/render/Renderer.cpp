@@ -97,8 +97,9 @@ void Renderer::destroyFor(Texture2D& texture, GpuTexture* gpu) {
     flush();
     // The waiting part of the picture is drawn while what it shows is still there, also when a
     // renderer beside the game's uploaded the picture first.
-    if (pendingDrawsFrom(gpu)) finishPicture();
-    if (Renderer* game = active(); game && game != this && game->pendingDrawsFrom(gpu)) {
+    if (pendingDrawsFrom(gpu) || deferredWritesUse(gpu)) finishPicture();
+    if (Renderer* game = active();
+        game && game != this && (game->pendingDrawsFrom(gpu) || game->deferredWritesUse(gpu))) {
         game->finishPicture();
         if (!targets_.empty()) bindTarget(targets_.back());
     }
@@ -146,6 +147,8 @@ void Renderer::targetFrame() {
 }
 
 void Renderer::beginFrame() {
+    // A frame drawn beside the game's shows its render textures as they are now.
+    if (Renderer* game = active(); game && game != this && !game->deferredWrites_.empty()) game->finishPicture();
     targetFrame();
     frameQuads_.clear();
     counts_ = {};
@@ -167,6 +170,8 @@ void Renderer::setCompositing(bool on) {
 
 void Renderer::endFrame() {
     targetFrame();
+    // Writes kept back for the waiting part land now: it is drawn again from this frame's state.
+    applyDeferredWrites();
     const PixelBox whole{0, 0, kFrameWidth, kFrameHeight};
     std::vector<PixelBox> boxes;
     if (wholeFrame_ || !compositing_)
@@ -191,7 +196,9 @@ void Renderer::endFrame() {
     drawWithin(quads, boxes, budget, workBefore);
     backend_->setClip(nullptr);
     pendingFromBase_ = !pendingBoxes_.empty() && &quads == &baseAndRest_;
-    framesInProgress_ = pendingBoxes_.empty() ? 0 : framesInProgress_ + 1;
+    const bool skipped = !atOnce && !frameSkipped_ && drawnBoxes_.empty() && !pendingBoxes_.empty();
+    frameSkipped_ = !pendingBoxes_.empty() && (frameSkipped_ || skipped);
+    framesInProgress_ = pendingBoxes_.empty() ? 0 : framesInProgress_ + (skipped ? 0 : 1);
     if (pendingBoxes_.empty()) mostFramesForPicture_ = kMostFramesPerPicture;
     pictureChanged_ = pictureChanged_ || !drawnBoxes_.empty();
     wholeFrame_ = false;
@@ -328,8 +335,12 @@ bool Renderer::pendingDrawsFrom(const GpuTexture* texture) const {
 }
 
 void Renderer::finishPicture() {
-    if (pendingBoxes_.empty()) return;
     flush();
+    if (pendingBoxes_.empty()) {
+        applyDeferredWrites();
+        return;
+    }
+    deferringWrites_ = false;  // what follows goes into the frame, and then the writes kept back
     backend_->setTarget(frame_);
     const std::vector<PixelBox> boxes = std::move(pendingBoxes_);
     pendingBoxes_.clear();
@@ -338,9 +349,35 @@ void Renderer::finishPicture() {
     pendingFromBase_ = false;
     framesInProgress_ = 0;
     mostFramesForPicture_ = kMostFramesPerPicture;
+    frameSkipped_ = false;
     pictureDone();
+    applyDeferredWrites();
     if (!targets_.empty()) bindTarget(targets_.back());
     waitingPictures_.clear();
+}
+
+bool Renderer::keepsWritesBack() const {
+    return deferringWrites_ && !targets_.empty() && targets_.back().texture != frame_;
+}
+
+bool Renderer::deferredWritesUse(const GpuTexture* texture) const {
+    return texture && std::any_of(deferredWrites_.begin(), deferredWrites_.end(), [texture](const DeferredWrite& w) {
+               return w.target == texture || w.texture == texture;
+           });
+}
+
+void Renderer::applyDeferredWrites() {
+    deferringWrites_ = false;
+    if (deferredWrites_.empty()) return;
+    for (const DeferredWrite& w : deferredWrites_) {
+        backend_->setTarget(w.target);
+        if (w.isFill)
+            backend_->fill(nullptr, w.fillColor);
+        else
+            backend_->drawBatch(w.texture, w.style, w.vertices.data(), w.vertices.size() / 4);
+    }
+    deferredWrites_.clear();
+    if (!targets_.empty()) bindTarget(targets_.back());
 }
 
 std::vector<DrawnQuad>& Renderer::quadsToDraw() {
@@ -443,8 +480,10 @@ void Renderer::pushTarget(Texture2D& target) {
     GpuTexture* t = textureOf(target);
     if (!t) return;
     flush();
-    // Drawn into between frames (a touch handler): the waiting part must show what it held.
-    if (targets_.empty() && pendingDrawsFrom(t)) finishPicture();
+    // Drawn into between frames (a touch handler) while the waiting part shows it: that part
+    // must show what it held, so the writes wait for it (drawing it now would cost this frame
+    // the rest of the last picture on top of its own).
+    if (targets_.empty() && pendingDrawsFrom(t)) deferringWrites_ = true;
     targets_.push_back({t, target.getPixelsWide(), target.getPixelsHigh(), target.serial(), &target});
     bindTarget(targets_.back());
 }
@@ -469,7 +508,11 @@ void Renderer::noteChanged(const Target& t, const PixelBox& pixels) {
 void Renderer::clearTarget(Color4F c) {
     flush();
     auto to8 = [](float v) { return uint8_t(v <= 0 ? 0 : v >= 1 ? 255 : int(v * 255.0f + 0.5f)); };
-    backend_->fill(nullptr, Color4B{to8(c.r), to8(c.g), to8(c.b), to8(c.a)});
+    const Color4B color{to8(c.r), to8(c.g), to8(c.b), to8(c.a)};
+    if (keepsWritesBack())
+        deferredWrites_.push_back({true, targets_.back().texture, nullptr, {}, color, {}});
+    else
+        backend_->fill(nullptr, color);
     if (targets_.empty()) return;
     const Target& t = targets_.back();
     noteChanged(t, {0, 0, t.width, t.height});
@@ -761,7 +804,10 @@ void Renderer::batchQuad(const DrawnQuad& quad) {
 
 void Renderer::flush() {
     if (batch_.empty()) return;
-    backend_->drawBatch(batchTexture_, batchStyle_, batch_.data(), batch_.size() / 4);
+    if (keepsWritesBack())
+        deferredWrites_.push_back({false, targets_.back().texture, batchTexture_, batchStyle_, {}, std::move(batch_)});
+    else
+        backend_->drawBatch(batchTexture_, batchStyle_, batch_.data(), batch_.size() / 4);
     batch_.clear();
     batchTexture_ = nullptr;
 }
@@ -797,6 +843,8 @@ std::vector<uint8_t> Renderer::readPixelsOf(GpuTexture* target, int width, int h
 }
 
 std::vector<uint8_t> Renderer::readTargetPixels(Texture2D& target) {
+    flush();
+    if (!deferredWrites_.empty()) finishPicture();  // the writes kept back land first
     return readPixelsOf(target.currentGpuTexture(), target.getPixelsWide(), target.getPixelsHigh());
 }
 

@@ -24,7 +24,8 @@
 // - a frame whose drawing costs more than a frame's budget is finished over the next frames
 //   (at most kMostFramesPerPicture in all) and presented only once it is complete: the window
 //   keeps the last complete picture meanwhile, and whoever reads the frame's pixels gets the
-//   complete frame (the rest is drawn first).
+//   complete frame (the rest is drawn first). A render texture the waiting part shows, drawn
+//   into between frames (a stroke), is drawn into only once that part is drawn or given up.
 // With compositing off every quad is drawn whole, filtered and blended, into a frame cleared to
 // black: what the shortcuts are checked against.
 #pragma once
@@ -112,7 +113,9 @@ public:
     // about 10 ms on two cores, the rest of 16.7 ms left to the update: five eighths of the
     // frame's pixels (the bot's playthrough fills a whole frame's in 14-18 ms).
     static constexpr uint64_t kFrameBudgetPixels = uint64_t(kFrameWidth) * kFrameHeight * 5 / 8;
-    // A picture is complete by the frame after the next, whatever that one costs.
+    // A picture is complete by the frame after the next, whatever that one costs. A frame whose
+    // whole budget went to uploads and render textures (a snapshot) draws none of it and, once
+    // per picture, is not counted among these.
     static constexpr int kMostFramesPerPicture = 3;
     // The next picture is a new screen's first. The window keeps the old screen meanwhile, so
     // it may take up to kMostFramesForANewScreen frames (0.13 s): a screen of many see-through
@@ -242,6 +245,12 @@ private:
     void keepWaitingPictures();
     // Whether the part of the picture still waiting draws from `texture`.
     bool pendingDrawsFrom(const GpuTexture* texture) const;
+    // Whether what is sent to the current target now is kept back (see deferredWrites_).
+    bool keepsWritesBack() const;
+    // Draws into render textures what was kept back while the waiting part showed them.
+    void applyDeferredWrites();
+    // Whether a write kept back draws into or from `texture`.
+    bool deferredWritesUse(const GpuTexture* texture) const;
     void noteChanged(const Target& t, const PixelBox& pixels);
     // Of a render texture that is being drawn into: what it holds grows by `quad`.
     void noteDrawnInto(const Target& t, const DrawnQuad& quad);
@@ -289,11 +298,25 @@ private:
     std::vector<PixelBox> pendingBoxes_;
     bool pendingFromBase_ = false;
     int framesInProgress_ = 0;                          // frames the waiting picture has been drawn over
+    bool frameSkipped_ = false;                         // one of its frames drew none of it and was not counted
     int mostFramesForPicture_ = kMostFramesPerPicture;  // for the picture being drawn
     uint64_t switchPixels_ = 0;                         // the budget a scene switch took from this frame
-    bool pictureChanged_ = false;                       // drawn into since the last complete picture
-    bool presentDue_ = false;                           // a complete picture the window has not shown
-    bool shownOnce_ = false;                            // a frame has been drawn
+    // Writes into render textures made while the waiting part shows one of them, in order: the
+    // waiting part must be drawn from what they held at the frame. Drawn at the next endFrame
+    // (which draws that part again from the new state) or once the waiting part is drawn.
+    struct DeferredWrite {
+        bool isFill;  // a fill of the whole target, else a batch
+        GpuTexture* target;
+        GpuTexture* texture;
+        BatchStyle style;
+        Color4B fillColor;
+        std::vector<QuadVertex> vertices;
+    };
+    std::vector<DeferredWrite> deferredWrites_;
+    bool deferringWrites_ = false;
+    bool pictureChanged_ = false;  // drawn into since the last complete picture
+    bool presentDue_ = false;      // a complete picture the window has not shown
+    bool shownOnce_ = false;       // a frame has been drawn
     uint64_t frameBudget_ = kFrameBudgetPixels;
     uint64_t frameUploadPixels_ = 0;  // pixels of pictures uploaded since beginFrame
     uint64_t offscreenPixels_ = 0;    // pixels drawn into render textures since the last endFrame
