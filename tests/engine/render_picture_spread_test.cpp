@@ -242,6 +242,9 @@ TEST_F(PictureSpread, StrokesIntoAShownRenderTextureKeepEachFrameWithinItsBudget
         bool snapshotEveryFrame;  // a snapshot before every frame instead of strokes
         int readAfterStrokeAt;    // the frame read between the stroke before this frame and it (0: none)
     };
+    // The budget this room is sized for: a whole frame's pixels.
+    const uint64_t budget = uint64_t(Renderer::kFrameWidth) * Renderer::kFrameHeight;
+    renderer().setFrameBudget(budget);
     const Case cases[] = {
         {"strokes after a snapshot", false, 0},
         {"the frame read after a stroke", false, 2},
@@ -292,7 +295,7 @@ TEST_F(PictureSpread, StrokesIntoAShownRenderTextureKeepEachFrameWithinItsBudget
             frame(*room);
             const uint64_t filled = renderer().filledPixels() - filledBefore;
             if (!c.snapshotEveryFrame && f != c.readAfterStrokeAt) {
-                EXPECT_LE(filled, Renderer::kFrameBudgetPixels * 3 / 2) << "frame " << f << " drew too much";
+                EXPECT_LE(filled, budget * 3 / 2) << "frame " << f << " drew too much";
             }
             lastPicture = complete(*room);
             if (window_->presented.size() == presentsBefore) continue;
