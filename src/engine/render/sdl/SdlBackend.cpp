@@ -137,6 +137,12 @@ bool SdlBackend::init(const WindowOptions& options, bool headless) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && std::strncmp(info.name, "opengl", 6) == 0)
         glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+    if (glFinish_) {
+        using GetString = const unsigned char* (*)(unsigned);
+        const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const unsigned char* name = getString ? getString(GL_RENDERER) : nullptr;
+        waitsAtTargetSwitch_ = name && std::strstr(reinterpret_cast<const char*>(name), "llvmpipe");
+    }
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && std::strcmp(info.name, "opengl") == 0) {
         glReadPixels_ = reinterpret_cast<decltype(glReadPixels_)>(SDL_GL_GetProcAddress("glReadPixels"));
         glPixelStorei_ = reinterpret_cast<decltype(glPixelStorei_)>(SDL_GL_GetProcAddress("glPixelStorei"));
@@ -199,11 +205,11 @@ GpuTexture* SdlBackend::createTexture(int width, int height, bool target) {
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     if (target) {
         SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-        SDL_SetRenderTarget(renderer_, t);
+        switchTarget(t);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
         SDL_RenderClear(renderer_);
-        SDL_SetRenderTarget(renderer_, previous);
+        switchTarget(previous);
     }
     return new GpuTexture{t, width, height};
 }
@@ -223,8 +229,20 @@ void SdlBackend::destroyTexture(GpuTexture* texture) {
     delete texture;
 }
 
+void SdlBackend::switchTarget(SDL_Texture* target) {
+    if (SDL_GetRenderTarget(renderer_) == target) return;
+    SDL_SetRenderTarget(renderer_, target);
+    if (!waitsAtTargetSwitch_) return;
+    // The switch has handed the old target's drawing to the software driver's threads. Drawing
+    // on at once would make it start a second batch beside that one; it never frees a batch,
+    // and a batch holds the textures it last drew from (destroyed ones too) until it is used
+    // again, which the extra ones seldom are. Waiting here keeps it at one batch.
+    glFinish_();
+    ++targetSwitchWaits_;
+}
+
 void SdlBackend::setTarget(GpuTexture* target) {
-    SDL_SetRenderTarget(renderer_, target ? target->sdl : nullptr);
+    switchTarget(target ? target->sdl : nullptr);
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
@@ -284,7 +302,7 @@ bool SdlBackend::readPixels(GpuTexture* target, int width, int height, uint8_t* 
         return false;
     }
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    SDL_SetRenderTarget(renderer_, target->sdl);
+    switchTarget(target->sdl);
     bool read = false;
     if (glReadPixels_ && glPixelStorei_ && glGetError_) {
         // Straight into `out`: SDL's own read goes through a picture-sized buffer of its own,
@@ -301,7 +319,7 @@ bool SdlBackend::readPixels(GpuTexture* target, int width, int height, uint8_t* 
         read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out, width * 4) == 0;
         if (!read) log("renderer: cannot read pixels: %s", SDL_GetError());
     }
-    SDL_SetRenderTarget(renderer_, previous);
+    switchTarget(previous);
     return read;
 }
 
@@ -322,12 +340,12 @@ void SdlBackend::finish() {
 
 void SdlBackend::releaseDestroyed() {
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    SDL_SetRenderTarget(renderer_, scratch_->sdl);
+    switchTarget(scratch_->sdl);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderDrawPoint(renderer_, 0, 0);
     SDL_RenderFlush(renderer_);
-    SDL_SetRenderTarget(renderer_, previous);
+    switchTarget(previous);
 }
 
 }  // namespace engine

@@ -43,18 +43,26 @@ public:
     void finish() override;
     void releaseDestroyed() override;
     bool hasWindow() const override { return !headless_; }
+    // Whether each change of target waits for the driver to draw what the old target was
+    // given (the software GL driver, see switchTarget), and how many such waits there were.
+    bool waitsAtTargetSwitch() const { return waitsAtTargetSwitch_; }
+    uint64_t targetSwitchWaits() const { return targetSwitchWaits_; }
 
 private:
     SdlBackend() = default;
     bool init(const WindowOptions& options, bool headless);
     // Draws once with each program and blending the compositor uses, into targets of its own.
     void warmUp();
+    // Every change of target the backend makes goes through here.
+    void switchTarget(SDL_Texture* target);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     GpuTexture* scratch_ = nullptr;  // 1 × 1, drawn into by releaseDestroyed
     bool headless_ = false;
     void (*glFinish_)() = nullptr;  // the GL driver's, when the renderer draws through GL
+    bool waitsAtTargetSwitch_ = false;
+    uint64_t targetSwitchWaits_ = 0;
     // The GL driver's, when the renderer draws through desktop GL: frames read straight into
     // the caller's buffer.
     void (*glReadPixels_)(int x, int y, int w, int h, unsigned format, unsigned type, void* out) = nullptr;
