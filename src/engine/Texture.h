@@ -49,8 +49,9 @@ public:
     // all of it unless the picture was trimmed. Everything outside it is transparent.
     Rect getStoredRect() const { return Rect(float(storedX_), float(storedY_), float(storedW_), float(storedH_)); }
     bool isTrimmed() const { return storedW_ != width_ || storedH_ != height_; }
-    // The bytes of the stored part's pixels: what decoding it, or a texture of it, holds.
-    int64_t storedBytes() const { return int64_t(storedW_) * storedH_ * 4; }
+    // The stored part's pixels, and their bytes: what decoding it, or a texture of it, holds.
+    int64_t storedPixels() const { return int64_t(storedW_) * storedH_; }
+    int64_t storedBytes() const { return storedPixels() * 4; }
     // Every pixel has full alpha (known once decoded, or once knowOpacity found it): drawn over,
     // it hides what is beneath.
     bool isOpaque() const { return opaque_; }

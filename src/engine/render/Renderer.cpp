@@ -196,10 +196,10 @@ void Renderer::endFrame() {
     drawWithin(quads, boxes, budget, workBefore);
     backend_->setClip(nullptr);
     pendingFromBase_ = !pendingBoxes_.empty() && &quads == &baseAndRest_;
+    // Counted until the picture is complete (pictureDone starts the next one's count).
     const bool skipped = !atOnce && !frameSkipped_ && drawnBoxes_.empty() && !pendingBoxes_.empty();
-    frameSkipped_ = !pendingBoxes_.empty() && (frameSkipped_ || skipped);
-    framesInProgress_ = pendingBoxes_.empty() ? 0 : framesInProgress_ + (skipped ? 0 : 1);
-    if (pendingBoxes_.empty()) mostFramesForPicture_ = kMostFramesPerPicture;
+    frameSkipped_ = frameSkipped_ || skipped;
+    if (!skipped) ++framesInProgress_;
     pictureChanged_ = pictureChanged_ || !drawnBoxes_.empty();
     wholeFrame_ = false;
     lastFrameQuads_.swap(frameQuads_);
@@ -247,10 +247,8 @@ uint64_t mostFilledIn(const std::vector<DrawnQuad>& quads, const PixelBox& box) 
     for (const DrawnQuad& q : quads) {
         if (!q.bounds.intersects(box)) continue;
         pixels += uint64_t(q.bounds.intersect(box).area());
-        if (q.picture && q.picture != lastPicture && !q.picture->currentGpuTexture()) {
-            const Rect stored = q.picture->getStoredRect();
-            pixels += uint64_t(stored.size.width) * uint64_t(stored.size.height);
-        }
+        if (q.picture && q.picture != lastPicture && !q.picture->currentGpuTexture())
+            pixels += uint64_t(q.picture->storedPixels());
         if (q.picture) lastPicture = q.picture;
     }
     return pixels;
@@ -324,6 +322,9 @@ void Renderer::pictureDone() {
     }
     presentDue_ = presentDue_ || pictureChanged_;
     pictureChanged_ = false;
+    framesInProgress_ = 0;
+    frameSkipped_ = false;
+    mostFramesForPicture_ = kMostFramesPerPicture;
 }
 
 bool Renderer::pendingDrawsFrom(const GpuTexture* texture) const {
@@ -347,9 +348,6 @@ void Renderer::finishPicture() {
     for (const PixelBox& box : boxes) redrawBox(pendingFromBase_ ? baseAndRest_ : lastFrameQuads_, box);
     backend_->setClip(nullptr);
     pendingFromBase_ = false;
-    framesInProgress_ = 0;
-    mostFramesForPicture_ = kMostFramesPerPicture;
-    frameSkipped_ = false;
     pictureDone();
     applyDeferredWrites();
     if (!targets_.empty()) bindTarget(targets_.back());

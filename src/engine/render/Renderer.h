@@ -239,7 +239,8 @@ private:
     // filledPixels_ was `start`, the box that crosses it by bands of rows; what is left waits
     // in pendingBoxes_.
     void drawWithin(std::vector<DrawnQuad>& quads, const std::vector<PixelBox>& boxes, uint64_t budget, uint64_t start);
-    // The last frame's picture is complete in the frame: the window may show it.
+    // The last frame's picture is complete in the frame: the window may show it, and the
+    // next picture's frames are counted afresh.
     void pictureDone();
     // While part of the picture waits, the pictures of its quads not uploaded stay alive.
     void keepWaitingPictures();
